@@ -1,0 +1,16 @@
+# Script mode: -DOUTPUT=<file.cpp> -DFILES=<a;b;...>
+# Defines tinta::files::suppliedFiles(), a list of {name, bytes}.
+set(body "// Generated from the supplied files; do not edit.\n#include \"files/supplied.h\"\n\nnamespace tinta::files {\nnamespace {\n")
+set(index 0)
+set(entries "")
+foreach(file IN LISTS FILES)
+  file(READ ${file} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," hex "${hex}")
+  get_filename_component(name ${file} NAME)
+  string(APPEND body "const char kData${index}[] = {${hex} '\\0'};\n")
+  file(SIZE ${file} size)
+  string(APPEND entries "        {\"${name}\", std::string_view(kData${index}, ${size})},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst std::vector<SuppliedFile>& suppliedFiles() {\n    static const std::vector<SuppliedFile> files = {\n${entries}    };\n    return files;\n}\n\n}  // namespace tinta::files\n")
+file(WRITE ${OUTPUT} "${body}")

@@ -1,0 +1,25 @@
+// core/colorimetry.h
+#pragma once
+#include <cstdint>
+
+#include "core/result.h"
+#include "core/spectrum.h"
+
+namespace tinta::core {
+
+struct LightColorimetry {
+    float totalPower = 0;                  // sum of the 390 one-nanometre bins
+    float X = 0, Y = 0, Z = 0;
+    float x = 0, y = 0;                    // CIE 1931 chromaticity
+    float un = 0, vn = 0;                  // CIE 1976 u', v' of the light: the white point
+    float efficacy = 0;                    // lm/W, 683 * Y / totalPower
+    int16_t red = 0, green = 0, blue = 0;  // display colour, largest channel 255
+};
+
+// Fails, with a message, for a light without power or with a value that
+// overflows single precision; never returns NaN or infinity.
+[[nodiscard]] Result<LightColorimetry> computeColorimetry(const Spectrum& spectrum,
+                                                          const FineSpectrum& fine,
+                                                          const ObserverTables& tables);
+
+}  // namespace tinta::core

@@ -1,0 +1,21 @@
+// core/number_reader.h
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace tinta::core {
+
+// Reads the first count numbers of a text-number list.  Items are separated
+// by commas or line ends (CR LF or LF); blanks and tabs around an item are
+// ignored; an empty item (a blank line, two commas in a row) is skipped.  A
+// number is an optional sign, digits with an optional "." and an optional
+// exponent; "." is the decimal mark whatever the locale.  Anything after the
+// count-th number is ignored.
+// Fails when the text ends early ("ends after 2 of 3 numbers"), or when an
+// item is not a number or lies outside single precision (the message names
+// the item's position: "item 7 ...").
+[[nodiscard]] Result<std::vector<float>> readNumbers(std::string_view text, int count);
+
+}  // namespace tinta::core

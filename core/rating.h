@@ -1,0 +1,23 @@
+// core/rating.h
+#pragma once
+#include "core/colorimetry.h"
+#include "core/result.h"
+#include "core/solid.h"
+#include "core/spectrum.h"
+
+namespace tinta::core {
+
+// Everything one analysis of a light yields, short of the views.
+struct LightRating {
+    LightColorimetry colorimetry;
+    SolidSummary summary;
+    GamutStore store;
+};
+
+// The whole rating of one light: expand, colorimetry, the nine levels with
+// their areas, the capacity.  The window, the batch rater and the benchmark
+// all call this one function, so they agree to the bit.
+[[nodiscard]] Result<LightRating> rateLight(const Spectrum& spectrum, const ObserverTables& tables,
+                                            const LevelRatio& ratios);
+
+}  // namespace tinta::core

@@ -1,0 +1,44 @@
+// core/result.h
+#pragma once
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace tinta::core {
+
+// What went wrong, in words a user can act on: what failed, which file or
+// value, and what to do next.
+struct Error {
+    std::string message;
+};
+
+// A value or an error.  The core and file layers report every expected
+// failure this way instead of throwing.
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
+    Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+
+    [[nodiscard]] bool ok() const { return m_state.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    // Only valid when ok().
+    [[nodiscard]] T& value() & { return std::get<0>(m_state); }
+    [[nodiscard]] const T& value() const& { return std::get<0>(m_state); }
+    [[nodiscard]] T&& value() && { return std::get<0>(std::move(m_state)); }
+
+    // Only valid when !ok().
+    [[nodiscard]] const Error& error() const { return std::get<1>(m_state); }
+
+private:
+    std::variant<T, Error> m_state;
+};
+
+// A result that carries no value: success, or an error.
+using Status = Result<std::monostate>;
+
+[[nodiscard]] inline Status success() { return Status(std::monostate{}); }
+[[nodiscard]] inline Error fail(std::string message) { return Error{std::move(message)}; }
+
+}  // namespace tinta::core

@@ -1,0 +1,40 @@
+// core/solid.h
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "core/gamut.h"
+#include "core/result.h"
+#include "core/spectrum.h"
+
+namespace tinta::core {
+
+// The volume an equi-energy light gives; a capacity of 1.00 means this volume.
+inline constexpr double kEquiEnergyVolume = 274213.5;
+
+struct SolidSummary {
+    std::array<float, kLevels> area{};  // signed polygon area of each level, u* v* units
+    float volume = 0;                   // the nine areas summed in level order
+    float capacity = 0;                 // volume / kEquiEnergyVolume
+};
+
+// The boundary points of the last analysis.  Level n's points stand in slots
+// 0 ... count[n] - 1 and slot count[n] holds the (0, 0) end marker.  Readers
+// walk a level by its count, so a real boundary point at (0, 0) is read like
+// any other; the marker stays for the stored layout.
+struct GamutStore {
+    std::array<std::array<int16_t, kSlots>, kLevels> GamutU{};
+    std::array<std::array<int16_t, kSlots>, kLevels> GamutV{};
+    std::array<int16_t, kLevels> count{};
+};
+
+// Level n (1 ... 9): computes area[n], adds it to volume and stores the
+// points with their end marker.  A level without points gets area 0 and the
+// marker in slot 0.  Fails on a 16-bit overflow in the edge arithmetic.
+[[nodiscard]] Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary,
+                                  GamutStore& store);
+
+// capacity = volume / kEquiEnergyVolume, after level 9.
+void finishSolid(SolidSummary& summary);
+
+}  // namespace tinta::core

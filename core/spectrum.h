@@ -1,0 +1,47 @@
+// core/spectrum.h
+#pragma once
+#include <array>
+#include <filesystem>
+
+#include "core/result.h"
+
+namespace tinta::core {
+
+// Arrays here are indexed from 0; element i stands for the published index
+// i + 1 (band 1 is 380 nm, bin 1 is 380 nm, level 1 is L* = 10).
+inline constexpr int kBands = 39;    // 380, 390, ..., 760 nm
+inline constexpr int kBins = 390;    // 380, 381, ..., 769 nm
+inline constexpr int kLevels = 9;    // L* = 10, 20, ..., 90
+inline constexpr int kSlots = 83;    // point slots per level
+inline constexpr int kViews = 12;    // rotating-view directions
+
+// Relative spectral power per 10-nm band; element i is 380 + 10 i nm.
+using Spectrum = std::array<float, kBands>;
+
+// The same light on 1-nm bins; element k is 380 + k nm.  A step function:
+// bins 10 i ... 10 i + 9 all hold band i.
+using FineSpectrum = std::array<float, kBins>;
+
+// CIE 1931 2-degree colour-matching functions on the bins of FineSpectrum.
+// YBar is the photopic luminous efficiency, 1.0 at 555 nm.
+struct ObserverTables {
+    std::array<float, kBins> XBar{};
+    std::array<float, kBins> YBar{};
+    std::array<float, kBins> ZBar{};
+};
+
+// Y/Yn of the nine lightness levels, ((L* + 16) / 116)^3 rounded as published.
+using LevelRatio = std::array<float, kLevels>;
+
+[[nodiscard]] FineSpectrum expandSpectrum(const Spectrum& spectrum);
+
+// The nine fixed ratios 0.01126, 0.02989, ..., 0.763034.
+[[nodiscard]] LevelRatio loadLevelRatios();
+
+// Reads xstimuli.txt, ystimuli.txt and zstimuli.txt from folder, 390 numbers
+// each (extra numbers are ignored).  Fails, naming the file, when one cannot
+// be opened, holds fewer than 390 numbers or holds an item that is not a
+// number; no partly loaded table is ever returned.
+[[nodiscard]] Result<ObserverTables> loadObserverTables(const std::filesystem::path& folder);
+
+}  // namespace tinta::core

@@ -1,0 +1,46 @@
+// files/spectrum_file.h
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "core/spectrum.h"
+#include "files/folders.h"
+
+namespace tinta::files {
+
+// data folder / (name + ".spd").  The name must already be safe (see
+// newLightName); nothing here changes it.
+[[nodiscard]] std::filesystem::path spectrumPath(const Folders& folders, std::string_view name);
+
+// Turns the reply of the name box into the name of a new light: the first 10
+// characters, blanks filled up to 10; 10 blanks become "X"; trailing blanks
+// dropped, leading ones kept; then "+" appended while a spectrum file of that
+// name exists.  A character that would let the name leave the data folder or
+// act as a wildcard ("/", "\", "*", "?", control characters) is replaced by
+// "_", as is a name of only dots; every other name stays as typed.
+[[nodiscard]] std::string newLightName(const Folders& folders, std::string_view reply);
+
+// Writes the 39 values, one number line each, to path.  Writes a temporary
+// file in the same folder and renames it, so a failure never leaves a partial
+// file.  Fails, naming the path, when it cannot be written.
+[[nodiscard]] core::Status storeSpectrum(const std::filesystem::path& path,
+                                         const core::Spectrum& spectrum);
+
+// Reads data folder / fileName: the first 39 numbers, used as read (not
+// clamped).  Fails, naming the file and what is wrong, when it cannot be
+// opened or holds fewer than 39 numbers.
+[[nodiscard]] core::Result<core::Spectrum> loadSpectrum(const Folders& folders,
+                                                        std::string_view fileName);
+
+// Reads any spectrum file by its full path, as loadSpectrum does.
+[[nodiscard]] core::Result<core::Spectrum> loadSpectrumFile(const std::filesystem::path& path);
+
+// The names (with extension, without folder) of the regular files in folder
+// whose extension is ".spd" in any letter case, sorted alphabetically
+// ignoring letter case.  Empty when the folder does not exist.
+[[nodiscard]] std::vector<std::string> listSpectrumFiles(const std::filesystem::path& folder);
+
+}  // namespace tinta::files
