@@ -1,0 +1,2 @@
+// ui/seams.h
+#pragma once
