@@ -1,1 +1,125 @@
-// placeholder
+// files/spectrum_file.cpp
+#include "files/spectrum_file.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "core/number_reader.h"
+#include "files/number_line.h"
+#include "files/write_file.h"
+
+namespace tinta::files {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kNameField = 10;
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The first count characters of text, counting UTF-8 code points so that a
+// letter with an accent is never cut in half; filled up with blanks to count.
+std::string fitField(std::string_view text, std::size_t count) {
+    std::string field;
+    std::size_t characters = 0;
+    for (const char c : text) {
+        if (!isContinuationByte(c)) {
+            if (characters == count) break;
+            ++characters;
+        }
+        field.push_back(c);
+    }
+    field.append(count - characters, ' ');
+    return field;
+}
+
+// A path separator would lead out of the data folder, a wildcard would turn
+// the existence test into a pattern, and a control character has no place in
+// a file name.
+bool isUnsafe(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '/' || c == '\\' || c == '*' || c == '?' || c == '[' || c == ']' || byte < 0x20 ||
+           byte == 0x7F;
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Sorts like the pick list: by the name in lower case, ties (names that
+// differ only in case) in byte order so the order is always the same.
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+    const auto lowered = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), lowerAscii);
+        return text;
+    };
+    const std::string lowerA = lowered(a);
+    const std::string lowerB = lowered(b);
+    return lowerA != lowerB ? lowerA < lowerB : a < b;
+}
+
+bool hasSpectrumExtension(const std::string& name) {
+    constexpr std::string_view kExtension = ".spd";
+    if (name.size() < kExtension.size()) return false;
+    return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
+                      [](char x, char y) { return x == lowerAscii(y); });
+}
+
+}  // namespace
+
+fs::path spectrumPath(const Folders& folders, std::string_view name) {
+    return folders.dataFolder() / (std::string(name) + ".spd");
+}
+
+std::string newLightName(const Folders& folders, std::string_view reply) {
+    std::string name = fitField(reply, kNameField);
+    if (name == std::string(kNameField, ' ')) name.front() = 'X';
+    name.erase(name.find_last_not_of(' ') + 1);
+
+    std::replace_if(name.begin(), name.end(), isUnsafe, '_');
+    if (name.find_first_not_of('.') == std::string::npos) name.assign(name.size(), '_');
+
+    std::error_code error;
+    while (fs::exists(spectrumPath(folders, name), error)) name.push_back('+');
+    return name;
+}
+
+core::Status storeSpectrum(const fs::path& path, const core::Spectrum& spectrum) {
+    std::string text;
+    for (const float value : spectrum) {
+        const NumberItem item = value;
+        writeNumberLine(text, std::span(&item, 1));
+    }
+    return writeFileSafely(path, text);
+}
+
+core::Result<core::Spectrum> loadSpectrum(const Folders& folders, std::string_view fileName) {
+    return loadSpectrumFile(folders.dataFolder() / std::string(fileName));
+}
+
+core::Result<core::Spectrum> loadSpectrumFile(const fs::path& path) {
+    const auto text = readWholeFile(path, "spectrum file");
+    if (!text) return text.error();
+    const auto numbers = core::readNumbers(text.value(), core::kBands);
+    if (!numbers) {
+        return core::fail("Cannot read the spectrum file " + path.string() + ": " +
+                          numbers.error().message +
+                          ". It must hold 39 numbers, one per line or separated by commas.");
+    }
+    core::Spectrum spectrum{};
+    std::copy_n(numbers.value().begin(), core::kBands, spectrum.begin());
+    return spectrum;
+}
+
+std::vector<std::string> listSpectrumFiles(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::string name = it->path().filename().string();
+        if (hasSpectrumExtension(name)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end(), lessIgnoringCase);
+    return names;
+}
+
+}  // namespace tinta::files

@@ -19,7 +19,7 @@ namespace tinta::files {
 // characters, blanks filled up to 10; 10 blanks become "X"; trailing blanks
 // dropped, leading ones kept; then "+" appended while a spectrum file of that
 // name exists.  A character that would let the name leave the data folder or
-// act as a wildcard ("/", "\", "*", "?", control characters) is replaced by
+// act as a wildcard ("/", "\", "*", "?", "[", "]", control characters) is replaced by
 // "_", as is a name of only dots; every other name stays as typed.
 [[nodiscard]] std::string newLightName(const Folders& folders, std::string_view reply);
 

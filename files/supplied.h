@@ -7,7 +7,7 @@ namespace tinta::files {
 
 // A file supplied with the program, embedded in it at build time.
 struct SuppliedFile {
-    std::string_view name;   // e.g. "xstimuli.txt"
+    std::string_view name;  // e.g. "xstimuli.txt"
     std::string_view bytes;
 };
 
