@@ -1,8 +1,126 @@
 // ui/form1.h
 #pragma once
+#include <QString>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+#include "core/projection.h"
+#include "core/solid.h"
+#include "core/spectrum.h"
+#include "files/folders.h"
+#include "ui/canvas.h"
+#include "ui/music.h"
+#include "ui/seams.h"
+
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTimer;
+
 namespace tinta::ui {
+
+// The values of ScreenMode.
+inline constexpr int16_t kWelcome = 0;
+inline constexpr int16_t kStill = 1;
+inline constexpr int16_t kRotating = 2;
+
+// The main window: a fixed-size window whose client area is the canvas, the
+// four buttons "Continue", "Save", "Exit", "Back" along the bottom, the list
+// File1 that is shown while a stored light is picked, the one-second Timer1
+// and the invisible music control MMControl1.  It owns the state that lives
+// from one analysis to the next.  Every handler runs through one guard, so a
+// surprise becomes a message box instead of reaching the event loop.
+//
+// The welcome page is shown on the first showing of the window.  Closing the
+// window from its frame does what "Exit" does.
 class Form1 : public QWidget {
     Q_OBJECT
+
+public:
+    // folders: where the supplied files and the user's files live.  platform
+    // and clock must outlive the window.
+    Form1(files::Folders folders, Platform& platform, const Clock& clock,
+          std::unique_ptr<MidiPlayer> player, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    [[nodiscard]] int16_t screenMode() const { return m_screenMode; }
+    [[nodiscard]] int16_t viewIndex() const { return m_viewIndex; }
+    [[nodiscard]] const QString& lightName() const { return m_lightName; }
+    [[nodiscard]] const QString& runStamp() const { return m_runStamp; }
+    [[nodiscard]] const Canvas& canvas() const { return m_canvas; }
+    [[nodiscard]] const core::GamutStore& gamutStore() const { return m_store; }
+    [[nodiscard]] const MMControl& mmControl1() const { return m_mmControl1; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct ObtainedLight {
+        core::Spectrum spectrum{};
+        float displayScale = 0;
+    };
+
+    // Runs handler; an exception that escapes it stops the view and becomes
+    // a message box.
+    void guarded(const std::function<void()>& handler);
+    void recover(const QString& what);
+    void tellProblem(const QString& text);
+
+    // The welcome page.
+    void showWelcome();
+    bool loadTables();
+    void setButtons(std::initializer_list<QPushButton*> buttons, bool enabled);
+
+    // The handlers.
+    void onContinue();
+    void onSave();
+    void onExit();
+    void onBack();
+    void onTimer();
+    void onFileClicked(QListWidgetItem* item);
+
+    // The road of one analysis.
+    void runAnalysis();
+    std::optional<ObtainedLight> obtainLight();
+    std::optional<core::Spectrum> pickStoredLight();
+    core::Spectrum typeNewLight();
+    void saveScreenAndGamut();
+    void tickRotatingView();
+
+    files::Folders m_folders;
+    Platform& m_platform;
+    const Clock& m_clock;
+
+    Canvas m_canvas;
+    QWidget* m_canvasView = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QPushButton* m_command3 = nullptr;
+    QPushButton* m_command4 = nullptr;
+    QListWidget* m_file1 = nullptr;
+    QTimer* m_timer1 = nullptr;
+    MMControl m_mmControl1;
+
+    int16_t m_screenMode = kWelcome;
+    int16_t m_viewIndex = 0;
+    QString m_pickedFile;
+    QString m_lightName;
+    QString m_runStamp;
+    bool m_tablesLoaded = false;
+    core::ObserverTables m_tables;
+    core::LevelRatio m_ratios{};
+    core::GamutStore m_store;
+    core::ViewSet m_views;
+
+    bool m_shownOnce = false;
+    bool m_closed = false;
+    int m_handlerDepth = 0;  // handlers running, nested ones included
 };
+
 }  // namespace tinta::ui

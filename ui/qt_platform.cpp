@@ -1,1 +1,74 @@
-// placeholder
+// The real dialogues and the computer's clock.
+#include <QCoreApplication>
+#include <QDate>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTime>
+
+#include "ui/seams.h"
+
+namespace tinta::ui {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tinta");
+
+QMessageBox::Icon qtIcon(Icon icon) {
+    switch (icon) {
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Warning:
+            break;
+    }
+    return QMessageBox::Warning;
+}
+
+}  // namespace
+
+Answer QtPlatform::messageBox(const QString& text, Icon icon, Buttons buttons) {
+    QMessageBox box(qtIcon(icon), kTitle, text, QMessageBox::NoButton, m_parent);
+    if (buttons == Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+    }
+    box.exec();
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
+}
+
+QString QtPlatform::inputBox(const QString& prompt) {
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(kTitle);
+    dialog.setInputMode(QInputDialog::TextInput);
+    // A label breaks its lines at "\n"; a lone "\r" would show as a glyph.
+    QString label = prompt;
+    label.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    dialog.setLabelText(label);
+    dialog.setTextValue(QString());
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.textValue();
+}
+
+void QtPlatform::pumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtPlatform::waitForEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+double SystemClock::secondsSinceMidnight() const {
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+int SystemClock::weekday() const {
+    // Qt counts Monday = 1 ... Sunday = 7.
+    return QDate::currentDate().dayOfWeek() % 7 + 1;
+}
+
+}  // namespace tinta::ui
