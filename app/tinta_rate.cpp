@@ -1,0 +1,21 @@
+// app/tinta_rate.cpp: the batch rater's start.
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "rate/runner.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    try {
+        const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        return tinta::rate::runRate(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    } catch (const std::exception& e) {
+        // Out of memory or threads: nothing sensible is left to rate with.
+        std::cerr << "tinta-rate: " << e.what() << '\n';
+        return tinta::rate::kSomeFailed;
+    }
+}

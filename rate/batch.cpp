@@ -1,0 +1,119 @@
+// rate/batch.cpp
+#include "rate/batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "core/rating.h"
+#include "files/gamut_export.h"
+#include "files/spectrum_file.h"
+#include "rate/safe_name.h"
+
+namespace tinta::rate {
+namespace {
+
+// Entries are handed out in small runs so that the shared counter is not
+// contended, yet the last runs still spread over every thread.
+constexpr std::size_t kRun = 8;
+
+// The gamut file of each entry, empty for none: the first entry of a file
+// name gets it, later ones a note.
+std::vector<std::filesystem::path> luvTargets(const std::vector<LightInput>& lights,
+                                              const std::filesystem::path& folder,
+                                              std::vector<Outcome>& outcomes) {
+    std::vector<std::filesystem::path> targets(lights.size());
+    std::set<std::string> taken;
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+        if (!lights[i].problem.empty()) continue;
+        std::string fileName = luvFileName(lights[i].name);
+        if (taken.insert(fileName).second) {
+            targets[i] = folder / fileName;
+        } else {
+            outcomes[i].note = "an earlier light of this batch has the gamut file " + fileName +
+                               "; this light's is not written";
+        }
+    }
+    return targets;
+}
+
+void rateOne(const LightInput& light, const std::filesystem::path& luvTarget,
+             const core::ObserverTables& tables, const core::LevelRatio& ratios, Outcome& outcome) {
+    if (!light.problem.empty()) {
+        outcome.problem = light.problem;
+        return;
+    }
+    core::Spectrum spectrum = light.spectrum;
+    if (!light.file.empty()) {
+        auto loaded = files::loadSpectrumFile(light.file);
+        if (!loaded.ok()) {
+            outcome.problem = loaded.error().message;
+            return;
+        }
+        spectrum = loaded.value();
+    }
+    auto rating = core::rateLight(spectrum, tables, ratios);
+    if (!rating.ok()) {
+        outcome.problem = "cannot be rated: " + rating.error().message;
+        return;
+    }
+    outcome.rated = RatedLight{rating.value().colorimetry, rating.value().summary};
+    if (luvTarget.empty()) return;
+    auto written = files::writeGamutFile(luvTarget, rating.value().store);
+    if (!written.ok()) {
+        outcome.problem = written.error().message;
+    } else if (written.value() == files::GamutWrite::AlreadyThere) {
+        outcome.note = luvTarget.string() + " is there already and is left unchanged";
+    }
+}
+
+}  // namespace
+
+std::vector<Outcome> rateBatch(const std::vector<LightInput>& lights,
+                               const core::ObserverTables& tables, const core::LevelRatio& ratios,
+                               const BatchSettings& settings) {
+    const std::size_t total = lights.size();
+    std::vector<Outcome> outcomes(total);
+    std::vector<std::filesystem::path> targets =
+        settings.luvFolder ? luvTargets(lights, *settings.luvFolder, outcomes)
+                           : std::vector<std::filesystem::path>(total);
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    const auto work = [&] {
+        for (std::size_t first = next.fetch_add(kRun); first < total;
+             first = next.fetch_add(kRun)) {
+            const std::size_t last = std::min(first + kRun, total);
+            for (std::size_t i = first; i < last; ++i) {
+                rateOne(lights[i], targets[i], tables, ratios, outcomes[i]);
+            }
+            if (done.fetch_add(last - first) + (last - first) == total) {
+                const std::lock_guard lock(mutex);
+                finished.notify_all();
+            }
+        }
+    };
+
+    const std::size_t threadCount =
+        std::min<std::size_t>(std::size_t(std::max(settings.jobs, 1)), (total + kRun - 1) / kRun);
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 0; t < threadCount; ++t) threads.emplace_back(work);
+    if (settings.progress) {
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(100),
+                                  [&] { return done.load() == total; })) {
+            settings.progress(done.load(), total);
+        }
+    }
+    threads.clear();  // joins
+    if (settings.progress) settings.progress(total, total);
+    return outcomes;
+}
+
+}  // namespace tinta::rate

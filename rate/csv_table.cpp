@@ -1,0 +1,146 @@
+// rate/csv_table.cpp
+#include <charconv>
+#include <string>
+
+#include "rate/light_input.h"
+
+namespace tinta::rate {
+namespace {
+
+struct Field {
+    std::string_view text;  // without the blanks around it and without its quotes
+    bool quoted = false;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Splits one line into fields.  Fails only on a badly quoted field.
+std::string splitFields(std::string_view line, std::vector<Field>& fields) {
+    fields.clear();
+    std::size_t pos = 0;
+    while (true) {
+        while (pos < line.size() && isBlank(line[pos])) ++pos;
+        if (pos < line.size() && line[pos] == '"') {
+            std::size_t close = pos + 1;
+            while (close < line.size() &&
+                   !(line[close] == '"' && (close + 1 == line.size() || line[close + 1] != '"'))) {
+                close += line[close] == '"' ? 2 : 1;
+            }
+            if (close >= line.size()) {
+                return "field " + std::to_string(fields.size() + 1) +
+                       " opens a quote that is not closed";
+            }
+            fields.push_back({line.substr(pos + 1, close - pos - 1), true});
+            pos = close + 1;
+            while (pos < line.size() && isBlank(line[pos])) ++pos;
+            if (pos < line.size() && line[pos] != ',') {
+                return "field " + std::to_string(fields.size()) +
+                       " has text after its closing quote";
+            }
+        } else {
+            const std::size_t comma = std::min(line.find(',', pos), line.size());
+            fields.push_back({trimBlanks(line.substr(pos, comma - pos)), false});
+            pos = comma;
+        }
+        if (pos >= line.size()) return {};
+        ++pos;  // the comma
+    }
+}
+
+enum class Parsed { Number, NotNumber, OutOfRange };
+
+// The number syntax of the spectrum files: an optional sign, digits with an
+// optional ".", an optional exponent; no "inf", "nan" or hexadecimal.
+Parsed parseNumber(std::string_view text, float& value) {
+    const char* first = text.data();
+    const char* const last = text.data() + text.size();
+    const char* digit = first;
+    if (first != last && *first == '+') {
+        digit = ++first;  // from_chars takes no "+"
+    } else if (first != last && *first == '-') {
+        digit = first + 1;
+    }
+    if (digit == last || !((*digit >= '0' && *digit <= '9') || *digit == '.')) {
+        return Parsed::NotNumber;
+    }
+    const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) return Parsed::OutOfRange;
+    if (ec != std::errc() || end != last) return Parsed::NotNumber;
+    return Parsed::Number;
+}
+
+std::string unquote(const Field& field) {
+    std::string text;
+    text.reserve(field.text.size());
+    for (std::size_t i = 0; i < field.text.size(); ++i) {
+        text += field.text[i];
+        if (field.quoted && field.text[i] == '"') ++i;  // "" stands for one quote
+    }
+    return text;
+}
+
+// Fills light from a row's fields, or sets its problem.
+void readRow(const std::vector<Field>& fields, LightInput& light) {
+    light.name = unquote(fields[0]);
+    const std::size_t values = fields.size() - 1;
+    if (values != core::kBands) {
+        light.problem = "has " + std::to_string(values) + " values after the name, not 39";
+        return;
+    }
+    for (std::size_t i = 0; i < values; ++i) {
+        const std::string_view text = fields[i + 1].text;
+        const Parsed parsed = parseNumber(text, light.spectrum[i]);
+        if (parsed == Parsed::Number) continue;
+        const std::string where =
+            "value " + std::to_string(i + 1) + " (" + std::to_string(380 + 10 * i) + " nm)";
+        light.problem = text.empty() ? where + " is empty"
+                        : parsed == Parsed::OutOfRange
+                            ? where + " is outside single precision: \"" + std::string(text) + "\""
+                            : where + " is not a number: \"" + std::string(text) + "\"";
+        return;
+    }
+}
+
+}  // namespace
+
+std::vector<LightInput> parseCsvTable(std::string_view text, std::string_view source) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::vector<LightInput> lights;
+    std::vector<Field> fields;
+    bool firstRow = true;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        ++lineNumber;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (trimBlanks(line).empty()) continue;
+
+        LightInput light;
+        light.source = std::string(source);
+        light.line = lineNumber;
+        if (std::string problem = splitFields(line, fields); !problem.empty()) {
+            light.problem = std::move(problem);
+        } else {
+            float ignored = 0;
+            if (firstRow &&
+                (fields.size() < 2 || parseNumber(fields[1].text, ignored) == Parsed::NotNumber)) {
+                firstRow = false;
+                continue;  // a header
+            }
+            readRow(fields, light);
+        }
+        firstRow = false;
+        lights.push_back(std::move(light));
+    }
+    return lights;
+}
+
+}  // namespace tinta::rate

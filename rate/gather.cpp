@@ -1,0 +1,100 @@
+// rate/gather.cpp
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "files/spectrum_file.h"
+#include "rate/light_input.h"
+
+namespace tinta::rate {
+namespace {
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           std::equal(suffix.begin(), suffix.end(), text.end() - std::ptrdiff_t(suffix.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+// The light's name, as the window names a picked file: without its ".spd".
+std::string lightName(const std::filesystem::path& file) {
+    const std::string fileName = file.filename().string();
+    if (endsWithIgnoringCase(fileName, ".spd")) return fileName.substr(0, fileName.size() - 4);
+    return file.stem().string();
+}
+
+LightInput spectrumFile(const std::filesystem::path& path) {
+    LightInput light;
+    light.source = path.string();
+    light.name = lightName(path);
+    light.file = path;
+    return light;
+}
+
+LightInput problem(const std::filesystem::path& path, std::string message) {
+    LightInput light;
+    light.source = path.string();
+    light.name = lightName(path);
+    light.problem = std::move(message);
+    return light;
+}
+
+// The file into memory in one read, for the table parser to walk.
+bool readWholeFile(const std::filesystem::path& path, std::string& text) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::ifstream in(path, std::ios::binary);
+    if (error || !in) return false;
+    text.resize(std::size_t(size));
+    in.read(text.data(), std::streamsize(size));
+    return in.gcount() == std::streamsize(size);
+}
+
+}  // namespace
+
+std::string LightInput::origin() const {
+    return line > 0 ? source + ":" + std::to_string(line) : source;
+}
+
+PathKind classifyPath(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return PathKind::Folder;
+    if (endsWithIgnoringCase(path.string(), ".csv")) return PathKind::CsvTable;
+    return PathKind::SpectrumFile;
+}
+
+void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& lights) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        lights.push_back(problem(path, "no such file or folder"));
+        return;
+    }
+    switch (classifyPath(path)) {
+        case PathKind::Folder: {
+            const std::vector<std::string> names = files::listSpectrumFiles(path);
+            if (names.empty()) lights.push_back(problem(path, "the folder holds no *.spd files"));
+            for (const std::string& name : names) lights.push_back(spectrumFile(path / name));
+            return;
+        }
+        case PathKind::CsvTable: {
+            std::string text;
+            if (!readWholeFile(path, text)) {
+                lights.push_back(problem(path, "the table cannot be read"));
+                return;
+            }
+            std::vector<LightInput> rows = parseCsvTable(text, path.string());
+            lights.insert(lights.end(), std::make_move_iterator(rows.begin()),
+                          std::make_move_iterator(rows.end()));
+            return;
+        }
+        case PathKind::SpectrumFile:
+            lights.push_back(spectrumFile(path));
+            return;
+    }
+}
+
+}  // namespace tinta::rate

@@ -1,0 +1,123 @@
+// rate/options.cpp
+#include "rate/options.h"
+
+#include <charconv>
+
+namespace tinta::rate {
+namespace {
+
+constexpr std::string_view kHelp =
+    R"(Usage: tinta-rate [--format text|csv|json] [--tables DIR] [--luv DIR] [--jobs N] PATH...
+
+Rates lights as the Tinta window does: chromaticity x, y and u', v' (un, vn),
+luminous efficacy (lm/W), display colour (red, green, blue), the maximum
+colour gamut area at L* = 10 ... 90, the colour-solid volume and the Color
+Rendering Capacity.
+
+Each PATH is
+  a folder        its *.spd files, in the window's file list order
+  a file *.csv    a table: per line a name and the 39 values at 380, 390, ...,
+                  760 nm, comma-separated (a name may be in double quotes); a
+                  first line whose second field is not a number is a header
+  any other file  a spectrum file: 39 numbers, one a line or comma-separated,
+                  as the window stores them; the light is named after the file
+                  without its .spd
+
+Options
+  --format FORMAT  text (default): an aligned table with the numbers as the
+                   window's report shows them; csv: a header line and one line
+                   per light; json: an array of objects.  csv and json give
+                   every number with the digits that read back as the same
+                   single-precision value
+  --tables DIR     read xstimuli.txt, ystimuli.txt and zstimuli.txt from DIR
+                   instead of the tables built into the program
+  --luv DIR        also write each light's gamut file NAME_Luv.txt into DIR
+                   (made when missing), as the window's Save does; an existing
+                   file is left unchanged; "/", "\", "*", "?" and control
+                   characters in a name become "_"
+  --jobs N         rate on N threads (default: one per core)
+  --help           show this text
+
+A light that cannot be read or rated gets one line on stderr, naming its file
+(and line), and the others are still rated.  Exit status: 0 when every light
+was rated, 1 when any failed, 2 for a usage error or when the tables or the
+--luv folder cannot be used.
+)";
+
+core::Result<Format> parseFormat(std::string_view value) {
+    if (value == "text") return Format::Text;
+    if (value == "csv") return Format::Csv;
+    if (value == "json") return Format::Json;
+    return core::fail("--format takes text, csv or json, not \"" + std::string(value) + "\"");
+}
+
+core::Result<int> parseJobs(std::string_view value) {
+    int jobs = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+    if (ec != std::errc() || end != value.data() + value.size() || jobs < 1) {
+        return core::fail("--jobs takes a whole number of at least 1, not \"" + std::string(value) +
+                          "\"");
+    }
+    return jobs;
+}
+
+// Applies one option that takes a value.
+core::Status applyOption(std::string_view name, std::string_view value, Options& options) {
+    if (name == "--format") {
+        auto format = parseFormat(value);
+        if (!format.ok()) return format.error();
+        options.format = format.value();
+    } else if (name == "--jobs") {
+        auto jobs = parseJobs(value);
+        if (!jobs.ok()) return jobs.error();
+        options.jobs = jobs.value();
+    } else if (name == "--tables") {
+        options.tables = std::filesystem::path(value);
+    } else {
+        options.luv = std::filesystem::path(value);
+    }
+    return core::success();
+}
+
+}  // namespace
+
+std::string_view helpText() { return kHelp; }
+
+core::Result<Options> parseOptions(const std::vector<std::string>& args) {
+    Options options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            options.paths.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        if (name != "--format" && name != "--tables" && name != "--luv" && name != "--jobs") {
+            return core::fail("unknown option \"" + std::string(arg) + "\"");
+        }
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return core::fail(std::string(name) + " needs a value");
+        }
+        if (value.empty()) return core::fail(std::string(name) + " needs a value");
+        if (auto status = applyOption(name, value, options); !status.ok()) return status.error();
+    }
+    if (options.paths.empty() && !options.help) return core::fail("no PATH given");
+    return options;
+}
+
+}  // namespace tinta::rate

@@ -1,0 +1,21 @@
+// rate/runner.h
+#pragma once
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tinta::rate {
+
+// Exit statuses of tinta-rate.
+inline constexpr int kAllRated = 0;
+inline constexpr int kSomeFailed = 1;  // a light could not be read, rated or its gamut file written
+inline constexpr int kUsageError = 2;  // also: the tables or the --luv folder cannot be used
+
+// Runs tinta-rate with args (the command line without the program's name):
+// results to out, one line per failure (and per note) to err, in input
+// order, and a progress bar on err while a batch of 1000 lights or more is
+// rated when errIsTerminal.  Returns the exit status.
+[[nodiscard]] int runRate(const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err, bool errIsTerminal);
+
+}  // namespace tinta::rate

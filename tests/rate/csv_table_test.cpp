@@ -1,0 +1,85 @@
+// tests/rate/csv_table_test.cpp
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rate/light_input.h"
+
+namespace tinta::rate {
+namespace {
+
+// n comma-separated copies of value.
+std::string values(int n, std::string_view value = "100") {
+    std::string text;
+    for (int i = 0; i < n; ++i) (text += i ? "," : "") += value;
+    return text;
+}
+
+TEST(CsvTable, ReadsRowsAsWritten) {
+    const std::string text =
+        "\xEF\xBB\xBFname,v380,more\r\n"
+        "\r\n"
+        "  lamp  ," +
+        values(39) +
+        "\r\n"
+        "\"a \"\"b\"\", c\"," +
+        values(38, " +2.5e1 ") +
+        ",\t.5\n"
+        "last," +
+        values(39, "-1");  // no line end
+    const std::vector<LightInput> lights = parseCsvTable(text, "t.csv");
+    ASSERT_EQ(lights.size(), 3u);
+    EXPECT_EQ(lights[0].name, "lamp");
+    EXPECT_EQ(lights[0].line, 3);
+    EXPECT_EQ(lights[0].origin(), "t.csv:3");
+    EXPECT_EQ(lights[1].name, "a \"b\", c");
+    EXPECT_EQ(lights[1].spectrum[0], 25.f);
+    EXPECT_EQ(lights[1].spectrum[38], 0.5f);
+    EXPECT_EQ(lights[2].spectrum[20], -1.f);
+    for (const LightInput& light : lights) {
+        EXPECT_EQ(light.problem, "") << light.name;
+        EXPECT_TRUE(light.file.empty());
+    }
+}
+
+TEST(CsvTable, FirstLineIsAHeaderOnlyWhenItsSecondFieldIsNoNumber) {
+    EXPECT_EQ(parseCsvTable("name,v380\nx," + values(39), "t.csv").size(), 1u);
+    const auto lights = parseCsvTable("name," + values(39) + "\n", "t.csv");
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_EQ(lights[0].name, "name");
+    EXPECT_EQ(lights[0].problem, "");
+}
+
+TEST(CsvTable, NamesTheLineAndFieldOfABrokenRow) {
+    struct Case {
+        std::string row;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"short," + values(38), "has 38 values after the name, not 39"},
+        {"long," + values(40), "has 40 values after the name, not 39"},
+        {"trailing," + values(39) + ",", "has 40 values after the name, not 39"},
+        {"bad," + values(6) + ",abc," + values(32), "value 7 (440 nm) is not a number: \"abc\""},
+        {"gap," + values(2) + ", ," + values(36), "value 3 (400 nm) is empty"},
+        {"huge," + values(38) + ",1e39", "value 39 (760 nm) is outside single precision"},
+        {"inf,inf," + values(38), "value 1 (380 nm) is not a number: \"inf\""},
+        {"nan," + values(38) + ",nan", "value 39 (760 nm) is not a number"},
+        {"hex,0x10," + values(38), "value 1 (380 nm) is not a number"},
+        {"sign,+-1," + values(38), "value 1 (380 nm) is not a number"},
+        {"semicolon," + values(38) + ",1;5", "value 39 (760 nm) is not a number"},
+        {"\"open," + values(39), "field 1 opens a quote that is not closed"},
+        {"\"shut\" x," + values(39), "field 1 has text after its closing quote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const auto lights = parseCsvTable("good," + values(39) + "\n" + c.row + "\n", "t.csv");
+        ASSERT_EQ(lights.size(), 2u);
+        EXPECT_EQ(lights[0].problem, "");
+        EXPECT_EQ(lights[1].origin(), "t.csv:2");
+        EXPECT_THAT(lights[1].problem, testing::HasSubstr(c.message));
+    }
+}
+
+}  // namespace
+}  // namespace tinta::rate

@@ -1,0 +1,305 @@
+// tests/rate/runner_test.cpp: tinta-rate run in-process on string streams.
+#include "rate/runner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "core/rating.h"
+#include "files/gamut_export.h"
+#include "files/spectrum_file.h"
+#include "json_reader.h"
+#include "rate/tables.h"
+
+namespace tinta::rate {
+namespace {
+
+namespace fs = std::filesystem;
+using jsontest::JsonValue;
+using testing::HasSubstr;
+
+const fs::path kLights = TINTA_LIGHTS_DIR;
+
+struct RunOutcome {
+    int status = -1;
+    std::string out, err;
+};
+
+RunOutcome run(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    RunOutcome result;
+    result.status = runRate(args, out, err, false);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+float toFloat(const std::string& text) {
+    float value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(ec == std::errc() && end == text.data() + text.size()) << text;
+    return value;
+}
+
+// The numbers of one light in output order: x, y, un, vn, efficacy, red,
+// green, blue, the nine areas, volume, capacity.
+std::vector<float> numbersOf(const core::LightRating& rating) {
+    const core::LightColorimetry& c = rating.colorimetry;
+    std::vector<float> numbers = {c.x,        c.y,          c.un,           c.vn,
+                                  c.efficacy, float(c.red), float(c.green), float(c.blue)};
+    numbers.insert(numbers.end(), rating.summary.area.begin(), rating.summary.area.end());
+    numbers.push_back(rating.summary.volume);
+    numbers.push_back(rating.summary.capacity);
+    return numbers;
+}
+
+// What the core itself gives for each test light, in the file list's order.
+std::vector<std::pair<std::string, core::LightRating>> coreRatings() {
+    const auto tables = suppliedObserverTables();
+    EXPECT_TRUE(tables.ok());
+    std::vector<std::pair<std::string, core::LightRating>> ratings;
+    for (const std::string& fileName : files::listSpectrumFiles(kLights)) {
+        const auto spectrum = files::loadSpectrumFile(kLights / fileName);
+        EXPECT_TRUE(spectrum.ok()) << fileName;
+        auto rating = core::rateLight(spectrum.value(), tables.value(), core::loadLevelRatios());
+        EXPECT_TRUE(rating.ok()) << fileName;
+        ratings.emplace_back(fileName.substr(0, fileName.size() - 4), rating.value());
+    }
+    return ratings;
+}
+
+class TempFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() /
+                 ("tinta_rate_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    fs::path write(const fs::path& name, const std::string& text) const {
+        const fs::path path = m_root / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    fs::path m_root;
+};
+
+std::string equiEnergyRow(const std::string& name) {
+    std::string row = name;
+    for (int i = 0; i < core::kBands; ++i) row += ",100";
+    return row + "\n";
+}
+
+TEST(RateRunner, JsonHoldsWhatTheCoreComputes) {
+    const RunOutcome result = run({"--format", "json", kLights.string()});
+    ASSERT_EQ(result.status, kAllRated) << result.err;
+    EXPECT_EQ(result.err, "");
+    const auto json = jsontest::readJson(result.out);
+    ASSERT_TRUE(json.has_value()) << result.out;
+    const auto expected = coreRatings();
+    ASSERT_EQ(json->items.size(), expected.size());
+    const std::vector<std::string> keys = {"name", "x",     "y",    "un",    "vn",     "efficacy",
+                                           "red",  "green", "blue", "areas", "volume", "capacity"};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].first);
+        const JsonValue& light = json->items[i];
+        std::vector<std::string> seenKeys;
+        std::vector<float> numbers;
+        for (const auto& [key, value] : light.members) {
+            seenKeys.push_back(key);
+            if (key == "name") {
+                EXPECT_EQ(value.text, expected[i].first);
+            }
+            for (const JsonValue& area : value.items) numbers.push_back(toFloat(area.text));
+            if (value.kind == JsonValue::Kind::Number) numbers.push_back(toFloat(value.text));
+        }
+        EXPECT_EQ(seenKeys, keys);
+        // areas stand between blue and volume, as in numbersOf
+        EXPECT_EQ(numbers, numbersOf(expected[i].second));
+    }
+}
+
+TEST(RateRunner, CsvHoldsWhatTheCoreComputes) {
+    const RunOutcome result = run({"--format", "csv", "--jobs", "2", kLights.string()});
+    ASSERT_EQ(result.status, kAllRated) << result.err;
+    const std::vector<std::string> rows = lines(result.out);
+    const auto expected = coreRatings();
+    ASSERT_EQ(rows.size(), expected.size() + 1);
+    EXPECT_EQ(rows[0],
+              "name,x,y,un,vn,efficacy,red,green,blue,area10,area20,area30,area40,area50,area60,"
+              "area70,area80,area90,volume,capacity");
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].first);
+        const std::vector<std::string> fields = split(rows[i + 1]);
+        ASSERT_EQ(fields.size(), 20u);
+        EXPECT_EQ(fields[0], expected[i].first);
+        std::vector<float> numbers;
+        for (std::size_t f = 1; f < fields.size(); ++f) numbers.push_back(toFloat(fields[f]));
+        EXPECT_EQ(numbers, numbersOf(expected[i].second));
+    }
+}
+
+TEST(RateRunner, TextShowsTheEquiEnergyLightAsTheReportDoes) {
+    const RunOutcome result = run({(kLights / "CIE-E.spd").string()});
+    ASSERT_EQ(result.status, kAllRated) << result.err;
+    const std::vector<std::string> rows = lines(result.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_THAT(rows[0], testing::StartsWith("name "));
+    std::istringstream cells(rows[1]);
+    std::vector<std::string> row{std::istream_iterator<std::string>(cells), {}};
+    ASSERT_EQ(row.size(), 20u) << rows[1];
+    // Equal energy: x = y = 1/3, and the capacity is scaled to 1.00 for it.
+    EXPECT_EQ(row[0], "CIE-E");
+    EXPECT_EQ(row[1], "0.333");
+    EXPECT_EQ(row[2], "0.333");
+    EXPECT_EQ(row[19], "1.00");
+    EXPECT_EQ(rows[0].size(), rows[1].size());  // right-aligned under the heading
+}
+
+TEST_F(TempFolder, AnyThreadCountKeepsTheInputOrder) {
+    std::string table;
+    for (int i = 0; i < 120; ++i) {
+        table += "light" + std::to_string(i);
+        for (int band = 0; band < core::kBands; ++band) {
+            table += "," + std::to_string(50 + (band * (i + 3)) % 97);
+        }
+        table += "\n";
+    }
+    const fs::path csv = write("many.csv", table);
+    const RunOutcome one = run({"--format", "csv", "--jobs", "1", csv.string()});
+    const RunOutcome seven = run({"--format", "csv", "--jobs", "7", csv.string()});
+    ASSERT_EQ(one.status, kAllRated) << one.err;
+    EXPECT_EQ(seven.out, one.out);
+    const std::vector<std::string> rows = lines(one.out);
+    ASSERT_EQ(rows.size(), 121u);
+    EXPECT_THAT(rows[120], testing::StartsWith("light119,"));
+}
+
+TEST_F(TempFolder, ABrokenLightIsReportedAndTheOthersRated) {
+    const fs::path folder = m_root / "lights";
+    fs::create_directories(folder);
+    fs::copy_file(kLights / "CIE-A.spd", folder / "CIE-A.spd");
+    write("lights/broken.spd", "1\r\n2\r\n");
+    fs::copy_file(kLights / "CIE-E.spd", folder / "CIE-E.spd");
+    std::string dark = "dark";
+    for (int i = 0; i < core::kBands; ++i) dark += ",0";
+    const fs::path csv =
+        write("t.csv", "name,a\n" + equiEnergyRow("even") + "odd,1,2\n" + dark + "\n");
+
+    const RunOutcome result =
+        run({"--format", "csv", folder.string(), csv.string(), (m_root / "none.spd").string()});
+    EXPECT_EQ(result.status, kSomeFailed);
+    const std::vector<std::string> errors = lines(result.err);
+    ASSERT_EQ(errors.size(), 4u) << result.err;
+    EXPECT_THAT(errors[0], HasSubstr((folder / "broken.spd").string()));
+    EXPECT_THAT(errors[0], HasSubstr("2 of 39"));
+    EXPECT_EQ(errors[1], csv.string() + ":3: odd: has 2 values after the name, not 39");
+    EXPECT_THAT(errors[2], testing::StartsWith(csv.string() + ":4: dark: cannot be rated: "));
+    EXPECT_EQ(errors[3], (m_root / "none.spd").string() + ": no such file or folder");
+
+    const std::vector<std::string> rows = lines(result.out);
+    ASSERT_EQ(rows.size(), 4u) << result.out;
+    EXPECT_THAT(rows[1], testing::StartsWith("CIE-A,"));
+    EXPECT_THAT(rows[2], testing::StartsWith("CIE-E,"));
+    EXPECT_THAT(rows[3], testing::StartsWith("even,"));
+    EXPECT_EQ(split(rows[2]).back(), split(rows[3]).back());  // the same light twice
+}
+
+TEST_F(TempFolder, NoNameWritesOutsideTheLuvFolder) {
+    const fs::path out = m_root / "luv";
+    const std::vector<std::string> names = {"../up",
+                                            "../../../../../../../../tmp/tinta-rate-escape",
+                                            (m_root / "abs").string(),
+                                            "a/../../b",
+                                            "..",
+                                            ".",
+                                            "",
+                                            "back\\slash",
+                                            "ctl\x01\x1f",
+                                            "wild*?",
+                                            "\"q,uote\"",
+                                            "a/b",
+                                            "a_b"};
+    std::string table;
+    for (const std::string& name : names) table += equiEnergyRow(name);
+    const fs::path csv = write("hostile.csv", table);
+
+    const RunOutcome result = run({"--format", "json", "--luv", out.string(), csv.string()});
+    EXPECT_EQ(result.status, kAllRated) << result.err;
+    // "a/b" and "a_b" share a file name: the first one gets it.
+    EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(":13: a_b: note: "));
+
+    std::vector<std::string> inRoot;
+    for (const auto& entry : fs::recursive_directory_iterator(m_root)) {
+        inRoot.push_back(fs::relative(entry.path(), m_root).string());
+    }
+    std::vector<std::string> expected = {"hostile.csv", "luv"};
+    for (const auto& entry : fs::directory_iterator(out)) {
+        EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+        expected.push_back(fs::relative(entry.path(), m_root).string());
+    }
+    EXPECT_THAT(inRoot, testing::UnorderedElementsAreArray(expected));
+    EXPECT_EQ(expected.size(), 2 + names.size() - 1);
+    EXPECT_FALSE(fs::exists("/tmp/tinta-rate-escape_Luv.txt"));
+
+    // The file is the window's gamut file for the light.
+    const auto rating = core::rateLight(files::loadSpectrumFile(kLights / "CIE-E.spd").value(),
+                                        suppliedObserverTables().value(), core::loadLevelRatios());
+    ASSERT_TRUE(rating.ok());
+    std::ifstream in(out / ".._up_Luv.txt", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text, files::gamutText(rating.value().store));
+}
+
+TEST(RateRunner, UsageErrorsGiveStatusTwo) {
+    const std::string light = (kLights / "CIE-E.spd").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--format"},
+        {"--format", "xml", light},
+        {"--format=", light},
+        {"--bogus", light},
+        {"-x", light},
+        {"--jobs", "0", light},
+        {"--jobs", "2x", light},
+        {"--tables", "/no/such/folder", light},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const RunOutcome result = run(args);
+        EXPECT_EQ(result.status, kUsageError);
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, testing::StartsWith("tinta-rate: "));
+    }
+    const RunOutcome help = run({"--help"});
+    EXPECT_EQ(help.status, kAllRated);
+    EXPECT_THAT(help.out, testing::StartsWith("Usage: tinta-rate "));
+}
+
+}  // namespace
+}  // namespace tinta::rate
