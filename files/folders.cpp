@@ -25,7 +25,13 @@ core::Status makeFolder(const fs::path& folder) {
 
 core::Status prepareDataFolder(const Folders& folders) {
     std::error_code error;
-    if (fs::exists(folders.firstRunMarker(), error)) return core::success();
+    if (fs::exists(folders.firstRunMarker(), error)) {
+        // Everything else assumes the data folder is there whenever the
+        // marker is; a user who deleted it gets a fresh, empty one rather
+        // than a failure after typing 39 values.
+        if (fs::is_directory(folders.dataFolder(), error)) return core::success();
+        return makeFolder(folders.dataFolder());
+    }
 
     // The marker may be gone while the data folder is still there (someone
     // deleted it): the folder and its spectra are kept and only what is

@@ -51,6 +51,16 @@ TEST(PrepareDataFolder, MarkerMissingWhileTheDataFolderExistsKeepsTheFolder) {
     EXPECT_EQ(readText(root.folders().dataFolder() / "lamp.spd"), "100\r\n");
 }
 
+TEST(PrepareDataFolder, MarkerPresentButDataFolderDeletedMakesAnEmptyOne) {
+    const TempRoot root;
+    ASSERT_TRUE(prepareDataFolder(root.folders()).ok());
+    fs::remove_all(root.folders().dataFolder());
+
+    ASSERT_TRUE(prepareDataFolder(root.folders()).ok());
+    EXPECT_TRUE(fs::is_directory(root.folders().dataFolder()));
+    EXPECT_TRUE(folderListing(root.folders().dataFolder()).empty());
+}
+
 TEST(PrepareDataFolder, FailsNamingTheFolderWhenItCannotBeMade) {
     const TempRoot root;
     // A regular file where the home folder should be: nothing can be made
