@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -51,7 +52,7 @@ public:
 
     void fillBox(float x1, float y1, float x2, float y2);  // current point (x2, y2)
     void fillBoxSized(float x, float y, float width, float height);
-    void line(float x1, float y1, float x2, float y2);     // current point (x2, y2)
+    void line(float x1, float y1, float x2, float y2);  // current point (x2, y2)
     void lineTo(float x, float y);
     void plot(float x, float y);  // a dot draw-width pixels across
 
@@ -69,10 +70,24 @@ public:
     void setChangedCallback(std::function<void()> callback) { m_changed = std::move(callback); }
 
 private:
+    [[nodiscard]] QPointF toPixel(float x, float y) const;
+    [[nodiscard]] double unitsPerPixelX() const;  // signed: negative if x grows leftward
+    [[nodiscard]] double unitsPerPixelY() const;  // signed: negative if y grows upward
+    void printText(const QString& text);
+    void endLine();
+    void changed();
+
     QImage m_image;
     double m_dpiX, m_dpiY;
     float m_cursorX = 0, m_cursorY = 0;
-    // Further state (scale, colour, font, width) is the implementation's.
+    bool m_scaled = false;  // false: twips from the top-left corner
+    float m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+    QColor m_background;
+    QColor m_fore{0, 0, 0};
+    QString m_face = QStringLiteral("Arial Black");
+    double m_points = 36;
+    bool m_bold = false;
+    int m_drawWidth = 1;
     std::function<void()> m_changed;
 };
 
