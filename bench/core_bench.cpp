@@ -1,0 +1,69 @@
+// Times one whole analysis of a light: expansion, colorimetry, the nine
+// gamut levels with their areas, the capacity and the twelve views.
+//
+//   tinta_core_bench --benchmark_filter=Analysis
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/number_reader.h"
+#include "core/projection.h"
+#include "core/rating.h"
+
+namespace tinta::core {
+namespace {
+
+ObserverTables tables() {
+    auto loaded = loadObserverTables(TINTA_DATA_DIR);
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", loaded.error().message.c_str());
+        return {};
+    }
+    return loaded.value();
+}
+
+Spectrum light(const char* name) {
+    const std::string path = std::string(TINTA_LIGHTS_DIR) + "/" + name + ".spd";
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto numbers = readNumbers(text, kBands);
+    Spectrum spectrum{};
+    if (!numbers) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), numbers.error().message.c_str());
+        return spectrum;
+    }
+    for (int i = 0; i < kBands; ++i) spectrum[i] = numbers.value()[i];
+    return spectrum;
+}
+
+void analysis(benchmark::State& state, const char* name) {
+    const ObserverTables observer = tables();
+    const LevelRatio ratios = loadLevelRatios();
+    const Spectrum spectrum = light(name);
+    static ViewSet views;
+    for (auto _ : state) {
+        auto rating = rateLight(spectrum, observer, ratios);
+        if (!rating) {
+            state.SkipWithError(rating.error().message.c_str());
+            break;
+        }
+        const Status projected = projectViews(rating.value().store, kLargerDisplay, views);
+        if (!projected) {
+            state.SkipWithError(projected.error().message.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(rating.value().summary.capacity);
+        benchmark::DoNotOptimize(views.ViewX[11][8][0]);
+    }
+}
+
+BENCHMARK_CAPTURE(analysis, CIE_E, "CIE-E")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(analysis, CIE_F2, "CIE-F2")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tinta::core
+
+BENCHMARK_MAIN();

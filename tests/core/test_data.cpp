@@ -1,0 +1,44 @@
+#include "test_data.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "core/number_reader.h"
+
+namespace tinta::core::testdata {
+
+const ObserverTables& shippedTables() {
+    static const ObserverTables tables = [] {
+        auto loaded = loadObserverTables(TINTA_DATA_DIR);
+        if (!loaded) {
+            ADD_FAILURE() << loaded.error().message;
+            return ObserverTables{};
+        }
+        return loaded.value();
+    }();
+    return tables;
+}
+
+Spectrum light(const std::string& name) {
+    const std::string path = std::string(TINTA_LIGHTS_DIR) + "/" + name + ".spd";
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto numbers = readNumbers(text, kBands);
+    Spectrum spectrum{};
+    if (!numbers) {
+        ADD_FAILURE() << path << ": " << numbers.error().message;
+        return spectrum;
+    }
+    for (int i = 0; i < kBands; ++i) spectrum[i] = numbers.value()[i];
+    return spectrum;
+}
+
+Spectrum equiEnergy() {
+    Spectrum spectrum;
+    spectrum.fill(100.0f);
+    return spectrum;
+}
+
+}  // namespace tinta::core::testdata
