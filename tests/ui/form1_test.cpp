@@ -1,1 +1,383 @@
+// The main window driven offscreen with scripted dialogues: its controls, the
+// welcome page, the mode machine, the Enter key, the ticks, and what happens
+// when a file cannot be read or written.
 #include <gtest/gtest.h>
+
+#include <QScreen>
+#include <cmath>
+#include <filesystem>
+
+#include "form_support.h"
+
+namespace tinta::ui::formtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString kScreenSaved = QStringLiteral("Screen Display saved to c:\\zzzzz\\*.BMP");
+const QString kGamutSaved = QStringLiteral("Gamut L*u*v* saved to c:\\zzzzz\\*.TXT");
+
+double dpiX() { return QGuiApplication::primaryScreen()->logicalDotsPerInchX(); }
+double dpiY() { return QGuiApplication::primaryScreen()->logicalDotsPerInchY(); }
+int px(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
+
+// The canvas colour at a point given in twips.
+QColor canvasAt(const Form1& form, int xTwips, int yTwips) {
+    return form.canvas().image().pixelColor(px(xTwips, dpiX()), px(yTwips, dpiY()));
+}
+
+bool welcomePageShown(const Form1& form) {
+    // The middle of the first red square, and the gap right of it.
+    return canvasAt(form, 375, 925) == QColor(255, 0, 0) &&
+           canvasAt(form, 575, 925) == form.canvas().backgroundColor();
+}
+
+void pressEnter(const Form1& form) {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr || target->window() != &form) target = const_cast<Form1*>(&form);
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+TEST(Form1Window, HasItsControlsAtTheirPlacesInTwips) {
+    Harness h;
+    ScriptedPlatform platform;
+    Form1 form(h.folders, platform, h.clock, std::make_unique<LoggingPlayer>(h.music));
+
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tinta"));
+    EXPECT_EQ(form.size(), QSize(px(8520, dpiX()), px(8268, dpiY())));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_FALSE(form.windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(form.canvas().image().size(), form.size());
+
+    struct Control {
+        const char* name;
+        const char* caption;
+        int left, width;
+    };
+    const Control buttons[] = {{"Command1", "Continue", 600, 2172},
+                               {"Command2", "Save", 3360, 972},
+                               {"Command3", "Exit", 4920, 972},
+                               {"Command4", "Back", 6480, 972}};
+    for (const Control& c : buttons) {
+        SCOPED_TRACE(c.name);
+        const auto* button = form.findChild<QPushButton*>(QString::fromLatin1(c.name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(button->geometry(), QRect(px(c.left, dpiX()), px(7800, dpiY()),
+                                            px(c.width, dpiX()), px(408, dpiY())));
+        EXPECT_EQ(button->font().pointSizeF(), 15);
+    }
+    const auto* list = form.findChild<QListWidget*>(QStringLiteral("File1"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isHidden());
+    EXPECT_EQ(list->geometry(),
+              QRect(px(3240, dpiX()), px(1080, dpiY()), px(2412, dpiX()), px(3744, dpiY())));
+    const auto* timer = form.findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 1000);
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST(Form1Welcome, PlaysTheDaysPieceAndOffersContinueAndExit) {
+    struct Case {
+        int weekday;
+        const char* piece;
+    };
+    for (const Case c :
+         {Case{1, "zz0.mid"}, Case{5, "zz0.mid"}, Case{6, "zz1.mid"}, Case{7, "zz1.mid"}}) {
+        SCOPED_TRACE(c.weekday);
+        Harness h;
+        h.clock.day = c.weekday;
+        const Form1& form = h.show();
+        EXPECT_EQ(*h.music, (std::vector<std::string>{std::string("open ") + c.piece, "play"}));
+        EXPECT_EQ(h.buttons(), "1010");
+        EXPECT_FALSE(h.timer()->isActive());
+        EXPECT_EQ(form.screenMode(), kWelcome);
+        EXPECT_TRUE(welcomePageShown(form));
+        EXPECT_TRUE(fs::is_directory(h.folders.dataFolder()));
+        EXPECT_TRUE(fs::exists(h.folders.firstRunMarker()));
+    }
+}
+
+enum class State { Welcome, Starting, Turning, Still };
+
+void reach(Harness& h, State state) {
+    h.show();
+    if (state == State::Welcome) return;
+    h.analyseNewLight();
+    if (state == State::Starting) return;
+    h.tick();
+    if (state == State::Turning) return;
+    h.click(1);
+}
+
+TEST(ModeMachine, EachButtonInEachState) {
+    struct Row {
+        State state;
+        int button;
+        int16_t mode;  // -1: the window has closed
+        const char* buttons;
+        bool timer;
+        std::function<void(Harness&)> dialogs;
+    };
+    const auto newLight = [](Harness& h) {
+        h.platform.expectStart(true, std::nullopt);
+        h.platform.expectNewLight(QStringLiteral("lamp"));
+    };
+    const auto saved = [](Harness& h) {
+        h.platform.expectMessage(kScreenSaved);
+        h.platform.expectMessage(kGamutSaved);
+    };
+    const Row rows[] = {
+        {State::Welcome, 1, kRotating, "0000", true, newLight},
+        {State::Welcome, 2, kWelcome, "1010", false, {}},
+        {State::Welcome, 3, -1, "", false, {}},
+        {State::Welcome, 4, kWelcome, "1010", false, {}},
+        {State::Starting, 1, kRotating, "0000", true, {}},
+        {State::Starting, 3, kRotating, "0000", true, {}},
+        {State::Turning, 1, kStill, "1111", false, {}},
+        {State::Turning, 2, kRotating, "1000", true, {}},
+        {State::Turning, 3, kRotating, "1000", true, {}},
+        {State::Turning, 4, kRotating, "1000", true, {}},
+        {State::Still, 1, kRotating, "0000", true, {}},
+        {State::Still, 2, kStill, "1011", false, saved},
+        {State::Still, 3, -1, "", false, {}},
+        {State::Still, 4, kWelcome, "1010", false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << "state " << static_cast<int>(row.state) << ", Command" << row.button);
+        Harness h;
+        reach(h, row.state);
+        if (row.dialogs) row.dialogs(h);
+        const bool usable = h.button(row.button)->isEnabled();
+        h.click(row.button);
+        EXPECT_TRUE(h.platform.allShown());
+        if (usable && (row.button == 1 || row.button == 3)) {
+            EXPECT_EQ(h.music->back(), "close");  // every Continue and Exit closes the music
+        }
+        if (row.mode < 0) {
+            EXPECT_FALSE(h.form->isVisible());
+            continue;
+        }
+        EXPECT_TRUE(h.form->isVisible());
+        EXPECT_EQ(h.form->screenMode(), row.mode);
+        EXPECT_EQ(h.buttons(), row.buttons);
+        EXPECT_EQ(h.timer()->isActive(), row.timer);
+    }
+}
+
+TEST(ModeMachine, NothingIsUsableWhileTheLightIsEntered) {
+    Harness h;
+    h.show();
+    h.platform.expectMessage(QStringLiteral("LARGER Display ?"), Answer::Yes, [&] {
+        EXPECT_EQ(h.music->back(), "close");
+        EXPECT_EQ(h.form->screenMode(), kRotating);
+        EXPECT_EQ(h.buttons(), "0000");
+        EXPECT_FALSE(h.timer()->isActive());
+        // A tick arriving now must not draw over the box.
+        const QImage before = h.form->canvas().image();
+        h.tick();
+        EXPECT_EQ(h.form->viewIndex(), 0);
+        EXPECT_EQ(h.form->canvas().image(), before);
+    });
+    h.platform.expectNewLight(QStringLiteral("lamp"));
+    h.click(1);
+    EXPECT_TRUE(h.platform.allShown());
+}
+
+TEST(ModeMachine, ViewIndexRunsOnAcrossStopsAndAnalyses) {
+    Harness h;
+    h.clock.seconds = 5.7;
+    h.show();
+    h.analyseNewLight();
+    EXPECT_EQ(h.form->runStamp(), QStringLiteral("5"));
+    for (int view : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1}) {
+        h.tick();
+        EXPECT_EQ(h.form->viewIndex(), view);
+    }
+    for (int n = 0; n < 4; ++n) h.tick();
+    EXPECT_EQ(h.form->viewIndex(), 5);
+    h.click(1);  // stop
+    h.click(4);  // back
+    h.analyseNewLight(QStringLiteral("lamp"), true);
+    h.tick();
+    EXPECT_EQ(h.form->viewIndex(), 6);
+    EXPECT_EQ(h.form->lightName(), QStringLiteral("lamp+"));
+}
+
+TEST(EnterKey, PressesContinueOnlyWhenItIsUsable) {
+    Harness h;
+    h.show();
+    h.platform.expectStart(true, std::nullopt);
+    h.platform.expectNewLight(QStringLiteral("lamp"));
+    pressEnter(*h.form);  // on the welcome page: a new analysis
+    EXPECT_TRUE(h.platform.allShown());
+    EXPECT_EQ(h.form->screenMode(), kRotating);
+
+    pressEnter(*h.form);  // before the first tick "Continue" is off
+    EXPECT_EQ(h.form->screenMode(), kRotating);
+    EXPECT_TRUE(h.timer()->isActive());
+
+    h.tick();
+    pressEnter(*h.form);
+    EXPECT_EQ(h.form->screenMode(), kStill);
+    EXPECT_FALSE(h.timer()->isActive());
+
+    h.button(3)->setFocus();  // Enter still means "Continue", not the focused "Exit"
+    pressEnter(*h.form);
+    EXPECT_TRUE(h.form->isVisible());
+    EXPECT_EQ(h.form->screenMode(), kRotating);
+    EXPECT_TRUE(h.timer()->isActive());
+}
+
+TEST(Tables, BackDoesNotReadThemAgain) {
+    Harness h;
+    h.show();
+    // Spoil a table after the start: only a second reading would notice.
+    std::ofstream(h.folders.installFolder() / "xstimuli.txt", std::ios::trunc) << "spoilt\r\n";
+    h.analyseNewLight();
+    h.tick();
+    h.click(1);
+    h.click(4);
+    EXPECT_EQ(h.form->screenMode(), kWelcome);
+    EXPECT_TRUE(welcomePageShown(*h.form));
+    EXPECT_EQ(h.music->size(), 6U);  // open, play, close, close, open, play
+
+    h.analyseNewLight(QStringLiteral("lamp"), true);
+    EXPECT_TRUE(h.platform.allShown());
+    EXPECT_EQ(h.form->screenMode(), kRotating);
+    EXPECT_TRUE(h.timer()->isActive());
+}
+
+TEST(Tables, AMissingTableIsReportedAndContinueReadsItAgain) {
+    Harness h;
+    fs::remove(h.folders.installFolder() / "ystimuli.txt");
+    h.platform.expectProblem(QStringLiteral("ystimuli.txt"));
+    h.show();
+    EXPECT_EQ(h.buttons(), "1010");
+
+    h.platform.expectProblem(QStringLiteral("ystimuli.txt"));
+    h.click(1);
+    EXPECT_EQ(h.form->screenMode(), kWelcome);
+    EXPECT_EQ(h.buttons(), "1010");
+    EXPECT_TRUE(welcomePageShown(*h.form));
+
+    ASSERT_TRUE(files::installSuppliedFiles(h.folders).ok());  // put right
+    h.analyseNewLight();
+    EXPECT_TRUE(h.platform.allShown());
+    EXPECT_EQ(h.form->screenMode(), kRotating);
+}
+
+TEST(StoredLight, AnUnreadableFileGivesAMessageAndTheWelcomePage) {
+    Harness h;
+    h.show();
+    std::ofstream(h.folders.dataFolder() / "broken.spd", std::ios::binary) << "1\r\n2\r\n";
+    h.platform.expectStart(true, false);
+    h.pickOnWait(QStringLiteral("broken.spd"));
+    h.platform.expectProblem(QStringLiteral("broken.spd"));
+    h.click(1);
+    EXPECT_TRUE(h.platform.allShown());
+    EXPECT_EQ(h.form->screenMode(), kWelcome);
+    EXPECT_EQ(h.buttons(), "1010");
+    EXPECT_TRUE(welcomePageShown(*h.form));
+    EXPECT_TRUE(h.list()->isHidden());
+
+    fs::copy_file(fs::path(TINTA_LIGHTS_DIR) / "CIE-A.spd", h.folders.dataFolder() / "CIE-A.spd");
+    h.platform.expectStart(false, false);
+    h.pickOnWait(QStringLiteral("CIE-A.spd"));
+    h.click(1);
+    EXPECT_EQ(h.form->screenMode(), kRotating);
+    EXPECT_EQ(h.form->lightName(), QStringLiteral("CIE-A"));
+}
+
+TEST(StoredLight, ClosingTheWindowEndsTheWaitForAPick) {
+    Harness h;
+    h.show();
+    std::ofstream(h.folders.dataFolder() / "lamp.spd") << "1\r\n";
+    h.platform.expectStart(true, false);
+    h.platform.onWait = [&] { h.form->close(); };
+    h.click(1);
+    EXPECT_FALSE(h.form->isVisible());
+    EXPECT_EQ(h.music->back(), "close");
+}
+
+TEST(NewLight, ALightThatCannotBeStoredIsAnalysedAndSavingSaysWhatFailed) {
+    Harness h;
+    h.show();
+    fs::remove_all(h.folders.dataFolder());
+    h.platform.expectStart(true, std::nullopt);
+    h.platform.expectNewLight(QStringLiteral("lamp"));
+    h.platform.expectProblem(QStringLiteral("was not stored"));
+    h.click(1);
+    EXPECT_TRUE(h.platform.allShown());
+    EXPECT_EQ(h.form->screenMode(), kRotating);
+    EXPECT_TRUE(h.timer()->isActive());
+
+    h.tick();
+    h.click(1);
+    h.platform.expectProblem(QStringLiteral("lamp_3723.bmp"));
+    h.platform.expectProblem(QStringLiteral("lamp_Luv.txt"));
+    h.click(2);
+    EXPECT_TRUE(h.platform.allShown());
+    EXPECT_TRUE(h.form->isVisible());
+    EXPECT_EQ(h.form->screenMode(), kStill);
+}
+
+TEST(NewLight, TheListingGrowsWithEveryValue) {
+    Harness h;
+    h.show();
+    // Rows of the canvas that hold listing ink, in lines of the 6-pt font.
+    const auto inkedLines = [&] {
+        const QImage& image = h.form->canvas().image();
+        const double lineTwips = h.form->canvas().lineHeight();
+        int last = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width() / 3; ++x) {
+                if (image.pixelColor(x, y).blue() > 150 && image.pixelColor(x, y).red() < 100) {
+                    last = static_cast<int>(y * 1440.0 / dpiY() / lineTwips);
+                }
+            }
+        }
+        return last + 1;
+    };
+    h.platform.expectStart(true, std::nullopt);
+    h.platform.expectInput(QStringLiteral("NAME your Spectral Power Data please:"),
+                           QStringLiteral("lamp"));
+    for (int band = 1; band <= 39; ++band) {
+        h.platform.expectInput(valuePrompt(band), QStringLiteral("50"), [&, band] {
+            EXPECT_EQ(inkedLines(), band + 1) << "at the prompt of band " << band;
+        });
+    }
+    h.click(1);
+    EXPECT_TRUE(h.platform.allShown());
+}
+
+TEST(LightEntry, LabelsAndPrompts) {
+    EXPECT_EQ(wavelengthLabel(1), QStringLiteral("380 nm "));
+    EXPECT_EQ(wavelengthLabel(39), QStringLiteral("760 nm "));
+    EXPECT_EQ(valuePrompt(1), QStringLiteral("ENTER the Spectral Power Data\r\nat 380 nm : "));
+}
+
+TEST(LightEntry, AcceptPowerReadsDecimalNumbersAndClamps) {
+    struct Case {
+        const char* reply;
+        float power;
+    };
+    const Case cases[] = {
+        {"", 0.1f},        {"abc", 0.1f},      {"-5", 0.1f},          {"0.05", 0.1f},
+        {"0.1", 0.1f},     {"10000", 9999.9f}, {"1E6", 9999.9f},      {"9999.9", 9999.9f},
+        {"  42  ", 42.0f}, {"+7.5", 7.5f},     {".5", 0.5f},          {"5.", 5.0f},
+        {"2.5e1", 25.0f},  {"1e400", 9999.9f}, {"1e-400", 0.1f},      {"-1e400", 0.1f},
+        {"1.2.3", 0.1f},   {"1e", 0.1f},       {"12,5", 0.1f},        {"&H10", 0.1f},
+        {".", 0.1f},       {"1 2", 0.1f},      {"123.456", 123.456f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        EXPECT_EQ(acceptPower(QString::fromLatin1(c.reply)), c.power);
+    }
+}
+
+}  // namespace
+}  // namespace tinta::ui::formtest
