@@ -15,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/rating.h"
 #include "files/spectrum_file.h"
 #include "rate/light_input.h"
 #include "rate/runner.h"
+#include "rate/tables.h"
 
 namespace tinta::rate {
 namespace {
@@ -102,6 +104,22 @@ void ParseTable(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLights);
 }
 BENCHMARK(ParseTable)->Unit(benchmark::kMillisecond);
+
+// core::rateLight alone on the same lights, one thread: the floor under the
+// tool's own share (reading, parsing, threads, output).
+void RateLightOnly(benchmark::State& state) {
+    const std::vector<LightInput> lights = parseCsvTable(makeTable(), "bench.csv");
+    const auto tables = suppliedObserverTables();
+    const core::LevelRatio ratios = core::loadLevelRatios();
+    for (auto _ : state) {
+        for (const LightInput& light : lights) {
+            auto rating = core::rateLight(light.spectrum, tables.value(), ratios);
+            benchmark::DoNotOptimize(rating);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(lights.size()));
+}
+BENCHMARK(RateLightOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tinta::rate
