@@ -144,24 +144,24 @@ def greensleeves() -> bytes:
     tempo_and_meter(track, "Greensleeves", bpm, 3)
     track.program(0, 73)  # flute
     track.program(1, 24)  # nylon-string guitar
-    track.volume(0, 110)
-    track.volume(1, 80)
+    track.volume(0, 127)
+    track.volume(1, 96)
     eighth = TICKS // 2
     bar = 3 * TICKS
-    start = melody(track, 0, 0, [("A4", 2)], eighth, 88)  # the pick-up
-    melody(track, 0, start, GREENSLEEVES_VERSE + GREENSLEEVES_CHORUS, eighth, 88)
+    start = melody(track, 0, 0, [("A4", 2)], eighth, 112)  # the pick-up
+    melody(track, 0, start, GREENSLEEVES_VERSE + GREENSLEEVES_CHORUS, eighth, 112)
     # The guitar breaks each bar's chord into root, then the upper notes.
     for index, chord in enumerate(GREENSLEEVES_HARMONY):
         root, low, mid, high = (pitch(n) for n in CHORDS[chord])
         at = start + index * bar
         if index == len(GREENSLEEVES_HARMONY) - 1:
             for key in (root, low, mid, high):  # the closing chord rings on
-                track.note(1, at, 2 * bar, key, 60)
+                track.note(1, at, 2 * bar, key, 72)
             continue
-        track.note(1, at, bar, root, 70)
+        track.note(1, at, bar, root, 84)
         for beat, keys in enumerate(((low, mid), (mid, high))):
             for key in keys:
-                track.note(1, at + (beat + 1) * TICKS, TICKS, key, 52)
+                track.note(1, at + (beat + 1) * TICKS, TICKS, key, 64)
     return smf(track, TICKS * 2)
 
 

@@ -33,6 +33,10 @@ void silenceAudioLogs() {
 // out: asking for it may start a JACK server.
 constexpr const char* kAudioDrivers[] = {"pulseaudio", "alsa"};
 
+// FluidSynth's default gain of 0.2 leaves the pieces at about -18 dBFS;
+// this lifts them to a comfortable level without clipping.
+constexpr double kGain = 0.5;
+
 class FluidSynthPlayer final : public MidiPlayer {
 public:
     explicit FluidSynthPlayer(std::filesystem::path soundFont)
@@ -52,6 +56,7 @@ public:
         }
         m_settings = new_fluid_settings();
         if (m_settings == nullptr) return fail();
+        fluid_settings_setnum(m_settings, "synth.gain", kGain);
         m_synth = new_fluid_synth(m_settings);
         if (m_synth == nullptr) return fail();
         if (fluid_synth_sfload(m_synth, m_soundFont.c_str(), 1) == FLUID_FAILED) return fail();
