@@ -1,48 +1,60 @@
 // rate/report_format.cpp
 #include "rate/report_format.h"
 
-#include <algorithm>
-#include <array>
 #include <charconv>
-#include <cmath>
 
 namespace tinta::rate {
+namespace {
+
+// Adds one unit in the last place of a string of decimal digits.
+std::string incremented(std::string digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return digits;
+        }
+        *it = '0';
+    }
+    return "1" + digits;
+}
+
+}  // namespace
 
 std::string formatReportNumber(float value, std::string_view pattern) {
     const std::size_t mark = pattern.find('.');
-    const int decimals =
-        mark == std::string_view::npos ? 0 : std::min(int(pattern.size() - mark - 1), 8);
-    const bool zeroBeforeMark =
-        mark != std::string_view::npos && mark > 0 && pattern[mark - 1] == '0';
+    const std::size_t decimals = mark == std::string_view::npos ? 0 : pattern.size() - mark - 1;
+    const std::size_t integerEnd = mark == std::string_view::npos ? pattern.size() : mark;
+    const bool zeroBeforeMark = integerEnd > 0 && pattern[integerEnd - 1] == '0';
 
+    // The rounding works on the float's shortest decimal, the number a user
+    // would be shown for it, so 1.005f rounds like 1.005 and not like its
+    // binary expansion 1.00499999523...; the window's report does the same.
     char buffer[64];
-    if (!std::isfinite(value)) {
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        return std::string(buffer, end);
-    }
-    // A float has 24 significant bits and 10^8 fits in 27, so the scaled
-    // value is exact in double and std::round (halves away from zero) sees
-    // the very decimal the float stands for.
-    static constexpr std::array<double, 9> kPowers = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    const double scaled = std::round(double(value) * kPowers[std::size_t(decimals)]);
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    std::string text(buffer, end);
+    const bool negative = text.front() == '-';
+    if (negative) text.erase(0, 1);
+    if (text.front() < '0' || text.front() > '9') return std::string(buffer, end);  // inf, nan
 
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(scaled),
-                                   std::chars_format::fixed, 0)
-                         .ptr;
-    std::string digits(buffer, end);
-    if (digits.size() < std::size_t(decimals) + 1) {
-        digits.insert(0, std::size_t(decimals) + 1 - digits.size(), '0');
+    const std::size_t point = text.find('.');
+    std::string integer = text.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    const bool roundUp = fraction.size() > decimals && fraction[decimals] >= '5';
+    fraction.resize(decimals, '0');
+    if (roundUp) {
+        const std::string all = incremented(integer + fraction);
+        integer = all.substr(0, all.size() - decimals);
+        fraction = all.substr(all.size() - decimals);
     }
-    std::string integerPart = digits.substr(0, digits.size() - std::size_t(decimals));
-    if (integerPart == "0" && !zeroBeforeMark) integerPart.clear();
 
-    std::string text = scaled < 0 ? "-" : "";
-    text += integerPart;
-    if (decimals > 0) {
-        text += '.';
-        text += digits.substr(integerPart.empty() ? 1 : integerPart.size());
-    }
-    return text;
+    integer.erase(0, integer.find_first_not_of('0'));
+    const bool isZero = integer.empty() && fraction.find_first_not_of('0') == std::string::npos;
+    if (integer.empty() && zeroBeforeMark) integer = "0";
+    std::string shown = negative && !isZero ? "-" : "";
+    shown += integer;
+    if (decimals > 0) (shown += '.') += fraction;
+    return shown;
 }
 
 void appendShortest(std::string& out, float value) {

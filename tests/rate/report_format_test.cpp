@@ -21,6 +21,7 @@ TEST(FormatReportNumber, FollowsTheReportPatterns) {
         {0.05f, "0.#00", "0.050"},
         {0.3125f, "0.#00", "0.313"},   // exactly half way in binary: away from zero
         {-0.0004f, "0.#00", "0.000"},  // rounds to 0: no sign
+        {0.9996f, "0.#00", "1.000"},
         {287.4f, "###", "287"},
         {0.4f, "###", ""},
         {-0.4f, "###", ""},
@@ -30,7 +31,7 @@ TEST(FormatReportNumber, FollowsTheReportPatterns) {
         {-1530.5f, "######", "-1531"},
         {12345678.f, "#######", "12345678"},
         {1.2345f, "0.00", "1.23"},
-        {1.005f, "0.00", "1.00"},  // the float lies just below 1.005
+        {1.005f, "0.00", "1.01"},  // rounded as shown (1.005), not as stored (1.00499...)
         {100.f, "###0.0", "100.0"},
         {2.25f, "###0.0", "2.3"},
         {0.21f, "0.0000", "0.2100"},
