@@ -66,8 +66,8 @@ void rateOne(const LightInput& light, const std::filesystem::path& luvTarget,
     auto written = files::writeGamutFile(luvTarget, rating.value().store);
     if (!written.ok()) {
         outcome.problem = written.error().message;
-    } else if (written.value() == files::GamutWrite::AlreadyThere) {
-        outcome.note = luvTarget.string() + " is there already and is left unchanged";
+    } else {
+        outcome.luvKept = written.value() == files::GamutWrite::AlreadyThere;
     }
 }
 

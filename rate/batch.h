@@ -25,13 +25,14 @@ struct Outcome {
     std::optional<RatedLight> rated;  // empty when the light could not be read or rated
     std::string problem;              // a failure, for stderr; empty when none
     std::string note;                 // a remark that is not a failure; empty when none
+    bool luvKept = false;             // its gamut file was there already and is left unchanged
 };
 
 struct BatchSettings {
     int jobs = 1;  // worker threads, at least 1
     // When set, each rated light's gamut file (luvFileName) is written there,
-    // unless one of that name exists already or an earlier light of the
-    // batch has the same file name (then a note says so).
+    // unless one of that name exists already (luvKept) or an earlier light
+    // of the batch has the same file name (a note says so).
     std::optional<std::filesystem::path> luvFolder;
     // Called on the calling thread about ten times a second while the batch
     // runs and once at the end, with the number of entries done.

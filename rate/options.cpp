@@ -17,15 +17,17 @@ Rendering Capacity.
 Each PATH is
   a folder        its *.spd files, in the window's file list order
   a file *.csv    a table: per line a name and the 39 values at 380, 390, ...,
-                  760 nm, comma-separated (a name may be in double quotes); a
-                  first line whose second field is not a number is a header
+                  760 nm, comma-separated, "." as the decimal mark (a name
+                  may be in double quotes); a first line whose second field
+                  is not a number is a header
   any other file  a spectrum file: 39 numbers, one a line or comma-separated,
                   as the window stores them; the light is named after the file
                   without its .spd
 
 Options
   --format FORMAT  text (default): an aligned table with the numbers as the
-                   window's report shows them; csv: a header line and one line
+                   window's report shows them (un and vn, which it does not
+                   show, to four decimals); csv: a header line and one line
                    per light; json: an array of objects.  csv and json give
                    every number with the digits that read back as the same
                    single-precision value

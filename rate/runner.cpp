@@ -114,6 +114,13 @@ int runRate(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         rateBatch(lights, tables.value(), core::loadLevelRatios(), settings);
 
     const bool failed = reportProblems(err, lights, outcomes);
+    // A second run over the same lights finds every file: one line for all.
+    const auto kept = std::count_if(outcomes.begin(), outcomes.end(),
+                                    [](const Outcome& outcome) { return outcome.luvKept; });
+    if (kept > 0) {
+        err << "tinta-rate: note: " << kept << " of the gamut files were in "
+            << oneLine(options.luv->string()) << " already and are left unchanged\n";
+    }
     std::vector<OutputRow> rows;
     for (std::size_t i = 0; i < lights.size(); ++i) {
         if (outcomes[i].rated) rows.push_back({lights[i].name, &*outcomes[i].rated});

@@ -274,6 +274,11 @@ TEST_F(TempFolder, NoNameWritesOutsideTheLuvFolder) {
     std::ifstream in(out / ".._up_Luv.txt", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(text, files::gamutText(rating.value().store));
+
+    // A second run finds every file and leaves it, as the window's Save does.
+    const RunOutcome again = run({"--format", "json", "--luv", out.string(), csv.string()});
+    EXPECT_EQ(again.status, kAllRated);
+    EXPECT_THAT(again.err, HasSubstr("note: 12 of the gamut files were in "));
 }
 
 TEST(RateRunner, UsageErrorsGiveStatusTwo) {
