@@ -1,6 +1,7 @@
 // ui/canvas.cpp
 #include "ui/canvas.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -50,10 +51,11 @@ int averageCharWidthPx(const QFont& font) {
     return std::max(1, static_cast<int>(std::lround(sum / kWeightTotal)));
 }
 
+// The font's line spacing: ascent, descent and the design's line gap.  It
+// keeps the 41 lines of a 6-point listing above the report's swatch and,
+// at 8 points, the report's capacity line below the rotating view.
 int lineHeightPx(const QFont& font) {
-    const QFontMetricsF metrics(font);
-    return std::max(1,
-                    static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent())));
+    return std::max(1, static_cast<int>(std::lround(QFontMetricsF(font).lineSpacing())));
 }
 
 }  // namespace
@@ -129,15 +131,14 @@ double Canvas::lineHeight() const { return lineHeightPx(font()) * std::abs(units
 
 void Canvas::printText(const QString& text) {
     const QFont f = font();
-    const QFontMetricsF metrics(f);
     const QPoint topLeft = roundedPoint(toPixel(m_cursorX, m_cursorY));
     {
         QPainter painter(&m_image);
         painter.setFont(f);
         painter.setPen(m_fore);
-        painter.drawText(QPointF(topLeft.x(), topLeft.y() + std::ceil(metrics.ascent())), text);
+        painter.drawText(QPoint(topLeft.x(), topLeft.y() + QFontMetrics(f).ascent()), text);
     }
-    m_cursorX += static_cast<float>(metrics.horizontalAdvance(text) * unitsPerPixelX());
+    m_cursorX += static_cast<float>(QFontMetricsF(f).horizontalAdvance(text) * unitsPerPixelX());
 }
 
 void Canvas::endLine() {

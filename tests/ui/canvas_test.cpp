@@ -211,5 +211,15 @@ TEST_F(CanvasTest, ReportColumnsFitBetweenTheViewAndTheRightEdge) {
     EXPECT_LT(box->right, kWidthPx - 1);
 }
 
+// A light's listing, 41 lines of 6-point text from the top, stays above the
+// report's swatch at y = 6000 twips, so its 760-nm line stays readable.
+TEST_F(CanvasTest, ASixPointListingEndsAboveTheSwatch) {
+    canvas.setFontName(QStringLiteral("Arial"));
+    canvas.setFontBold(true);
+    canvas.setFontSize(6);
+    for (int i = 0; i < 41; ++i) canvas.printLine({tab(2), QStringLiteral("760 nm          1.0")});
+    EXPECT_LE(canvas.cursorY(), 6000);
+}
+
 }  // namespace
 }  // namespace tinta::ui
