@@ -88,7 +88,7 @@ std::vector<std::pair<std::string, core::LightRating>> coreRatings() {
     return ratings;
 }
 
-class TempFolder : public ::testing::Test {
+class RateRunnerFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         m_root = fs::temp_directory_path() /
@@ -180,7 +180,7 @@ TEST(RateRunner, TextShowsTheEquiEnergyLightAsTheReportDoes) {
     EXPECT_EQ(rows[0].size(), rows[1].size());  // right-aligned under the heading
 }
 
-TEST_F(TempFolder, AnyThreadCountKeepsTheInputOrder) {
+TEST_F(RateRunnerFiles, AnyThreadCountKeepsTheInputOrder) {
     std::string table;
     for (int i = 0; i < 120; ++i) {
         table += "light" + std::to_string(i);
@@ -199,7 +199,7 @@ TEST_F(TempFolder, AnyThreadCountKeepsTheInputOrder) {
     EXPECT_THAT(rows[120], testing::StartsWith("light119,"));
 }
 
-TEST_F(TempFolder, ABrokenLightIsReportedAndTheOthersRated) {
+TEST_F(RateRunnerFiles, ABrokenLightIsReportedAndTheOthersRated) {
     const fs::path folder = m_root / "lights";
     fs::create_directories(folder);
     fs::copy_file(kLights / "CIE-A.spd", folder / "CIE-A.spd");
@@ -229,7 +229,7 @@ TEST_F(TempFolder, ABrokenLightIsReportedAndTheOthersRated) {
     EXPECT_EQ(split(rows[2]).back(), split(rows[3]).back());  // the same light twice
 }
 
-TEST_F(TempFolder, NoNameWritesOutsideTheLuvFolder) {
+TEST_F(RateRunnerFiles, NoNameWritesOutsideTheLuvFolder) {
     const fs::path out = m_root / "luv";
     const std::vector<std::string> names = {"../up",
                                             "../../../../../../../../tmp/tinta-rate-escape",
