@@ -81,7 +81,7 @@ void writeText(std::ostream& out, std::span<const OutputRow> rows) {
             const std::string padding(widths[i] - displayWidth(cells[i]), ' ');
             if (i > 0) text += "  ";
             // The name reads from the left, numbers line up on their last digit.
-            text += i == 0 ? cells[i] + (cells.size() > 1 ? padding : "") : padding + cells[i];
+            text += i == 0 ? cells[i] + padding : padding + cells[i];
         }
         text += '\n';
         flushIfFull(out, text);
