@@ -2,13 +2,18 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "core/band_sums.h"
 #include "core/numbers.h"
 
 namespace tinta::core {
 namespace {
+
+constexpr int kLast = kBins - 1;
+constexpr float kSkip = std::numeric_limits<float>::quiet_NaN();
 
 std::string text(float value) {
     char buffer[32];
@@ -26,21 +31,13 @@ struct Where {
     }
 };
 
-struct Level {
-    int n;
-    const FineSpectrum& s;
-    const ObserverTables& t;
-    const LightColorimetry& light;
-    float yr;
-    float f;
-    GamutLevel out;
-};
+Error zeroYBar(const Where& where, int k) {
+    return fail(where.describe() + ": YBar is 0 at " + std::to_string(380 + k) +
+                " nm, where the band ends; the observer table ystimuli.txt must be positive");
+}
 
-std::optional<Error> coordinate(float value, const char* name, const Where& where, int16_t& to) {
-    if (const auto r = roundHalfEven(value)) {
-        to = *r;
-        return std::nullopt;
-    }
+// Why a coordinate could not be stored.
+Error badCoordinate(float value, const char* name, const Where& where) {
     if (std::isnan(value)) {
         return fail(where.describe() + ": " + name +
                     " cannot be computed; the light's values are too large or too odd");
@@ -49,90 +46,108 @@ std::optional<Error> coordinate(float value, const char* name, const Where& wher
                 " is outside the range the program can hold (-32768 ... 32767)");
 }
 
-std::optional<Error> addPoint(Level& level, float x, float z, const Where& where) {
-    const float d = 15.0f * level.yr + x + 3.0f * z;
-    if (d == 0) return fail(where.describe() + ": the colour's X + 15 Y + 3 Z is 0");
-    const float u = (4.0f * x / d - level.light.un) * level.f;
-    const float v = (9.0f * level.yr / d - level.light.vn) * level.f;
-    GamutLevel& out = level.out;
-    if (out.count >= kSlots) return fail(where.describe() + ": too many boundary points");
-    if (auto e = coordinate(u, "u*", where, out.u[out.count])) return e;
-    if (auto e = coordinate(v, "v*", where, out.v[out.count])) return e;
-    ++out.count;
-    return std::nullopt;
-}
+// One level under construction.
+struct LevelSearch {
+    int n;
+    const ObserverTables& t;
+    detail::LevelFrame frame;
+    GamutLevel out;
 
-std::optional<Error> zeroYBar(const Where& where, int k) {
-    return fail(where.describe() + ": YBar is 0 at " + std::to_string(380 + k) +
-                " nm, where the band ends; the observer table ystimuli.txt must be positive");
-}
-
-std::optional<Error> passBands(Level& level) {
-    const FineSpectrum& s = level.s;
-    const ObserverTables& t = level.t;
-    for (int b = 0; b < kBands; ++b) {
-        const int start = 10 * b;
-        const Where where{level.n, false, start};
-        float ysum = 0;
-        int k = start;
-        for (; k < kBins; ++k) {
-            ysum = t.YBar[k] * s[k] + ysum;
-            if (ysum >= level.yr) break;
+    // Stores the colour of band b as the next point.
+    std::optional<Error> add(const detail::BandPoints& points, int b, const Where& where) {
+        const auto u = roundHalfEven(points.u[b]);
+        const auto v = roundHalfEven(points.v[b]);
+        if (points.d[b] != 0 && u && v && out.count < kSlots) {
+            out.u[out.count] = *u;
+            out.v[out.count] = *v;
+            ++out.count;
+            return std::nullopt;
         }
-        if (k == kBins) return std::nullopt;
-        float x = 0, z = 0;
-        for (int m = start; m <= k; ++m) {
-            x = t.XBar[m] * s[m] + x;
-            z = t.ZBar[m] * s[m] + z;
-        }
-        if (t.YBar[k] == 0) return zeroYBar(where, k);
-        const float w = (ysum - level.yr) / t.YBar[k];
-        x = x - w * t.XBar[k];
-        z = z - w * t.ZBar[k];
-        if (auto e = addPoint(level, x, z, where)) return e;
+        return explain(points, b, where);
     }
-    return std::nullopt;
+
+    [[gnu::cold, gnu::noinline]] static Error explain(const detail::BandPoints& points, int b,
+                                                      const Where& where) {
+        if (points.d[b] == 0) return fail(where.describe() + ": the colour's X + 15 Y + 3 Z is 0");
+        if (!roundHalfEven(points.u[b])) return badCoordinate(points.u[b], "u*", where);
+        if (!roundHalfEven(points.v[b])) return badCoordinate(points.v[b], "v*", where);
+        return fail(where.describe() + ": too many boundary points");
+    }
+
+    // Pass bands in order of their start, until one no longer reaches yr.
+    std::optional<Error> passBands(const std::array<detail::Crossing, kBands>& crossing) {
+        detail::BandPoints points;
+        detail::passPoints(crossing, t, frame, points);
+        for (int b = 0; b < kBands && crossing[b].k >= 0; ++b) {
+            const Where where{n, false, 10 * b};
+            if (t.YBar[crossing[b].k] == 0) return zeroYBar(where, crossing[b].k);
+            if (auto e = add(points, b, where)) return e;
+        }
+        return std::nullopt;
+    }
+
+    // Stop bands in order of their start, until one no longer reaches yc or
+    // runs to the last bin.  A band whose first bin alone passes yc gives no
+    // point; one that meets yc exactly needs no partial bin.
+    std::optional<Error> stopBands(const std::array<detail::Crossing, kBands>& crossing,
+                                   const detail::BinProducts& p) {
+        const float yc = frame.yc;
+        std::array<int16_t, kBands> from;
+        from.fill(-1);
+        for (int b = 0; b < kBands && crossing[b].k >= 0; ++b) {
+            const bool firstBinAlone = crossing[b].k == 10 * b + 2 && crossing[b].y != yc;
+            if (!firstBinAlone) from[b] = crossing[b].k;
+            if (crossing[b].k == kLast) break;
+        }
+        std::array<float, kBands> sx, sz;
+        detail::sumOutsideBands(p, from, sx, sz);
+        detail::BandPoints points;
+        detail::stopPoints(crossing, sx, sz, t, frame, points);
+
+        for (int b = 0; b < kBands && crossing[b].k >= 0; ++b) {
+            const detail::Crossing& c = crossing[b];
+            const Where where{n, true, 10 * b + 2};
+            if (c.k == kLast && c.y == yc) return std::nullopt;
+            if (c.k == where.start && c.y != yc) continue;
+            if (c.y != yc && t.YBar[c.k] == 0) return zeroYBar(where, c.k);
+            if (auto e = add(points, b, where)) return e;
+            if (c.k == kLast) return std::nullopt;
+        }
+        return std::nullopt;
+    }
+};
+
+// Levels first ... last (1-based); the sums for all of them are made at once.
+Status searchLevels(int first, int last, const FineSpectrum& fine, const ObserverTables& tables,
+                    const LightColorimetry& light, const LevelRatio& ratios,
+                    const LevelSink& onLevel) {
+    std::array<float, kLevels> yr, yc;
+    yr.fill(kSkip);
+    yc.fill(kSkip);
+    for (int n = first; n <= last; ++n) {
+        yr[n - 1] = light.Y * ratios[n - 1];
+        yc[n - 1] = light.Y - yr[n - 1];
+    }
+    detail::BinProducts p;
+    detail::binProducts(fine, tables, p);
+    detail::Crossings pass, stop;
+    detail::findCrossings(p, 0, yr, true, pass);
+    detail::findCrossings(p, 2, yc, false, stop);
+
+    for (int n = first; n <= last; ++n) {
+        const detail::LevelFrame frame{yr[n - 1], yc[n - 1], light.un, light.vn,
+                                       static_cast<float>(130 * n)};
+        LevelSearch level{n, tables, frame, {}};
+        if (auto e = level.passBands(pass[n - 1])) return *e;
+        if (auto e = level.stopBands(stop[n - 1], p)) return *e;
+        removeRepeats(level.out);
+        const Status taken = onLevel(n, level.out);
+        if (!taken) return taken;
+    }
+    return success();
 }
 
-std::optional<Error> stopBands(Level& level, float yc) {
-    const FineSpectrum& s = level.s;
-    const ObserverTables& t = level.t;
-    constexpr int kLast = kBins - 1;
-    for (int b = 0; b < kBands; ++b) {
-        const int start = 10 * b + 2;
-        const Where where{level.n, true, start};
-        float ysum = 0;
-        int k = start;
-        for (; k < kBins; ++k) {
-            ysum = t.YBar[k] * s[k] + ysum;
-            if (ysum >= yc) break;
-        }
-        if (k == kBins) return std::nullopt;
-        if (k == start && k != kLast && ysum != yc) continue;
-        float x = 0, z = 0;
-        for (int m = 0; m < start; ++m) {
-            x = t.XBar[m] * s[m] + x;
-            z = t.ZBar[m] * s[m] + z;
-        }
-        if (k == kLast) {
-            if (ysum == yc) return std::nullopt;
-        } else {
-            for (int m = k + 1; m < kBins; ++m) {
-                x = t.XBar[m] * s[m] + x;
-                z = t.ZBar[m] * s[m] + z;
-            }
-        }
-        if (ysum != yc) {
-            if (t.YBar[k] == 0) return zeroYBar(where, k);
-            const float w = (ysum - yc) / t.YBar[k];
-            x = w * t.XBar[k] + x;
-            z = w * t.ZBar[k] + z;
-        }
-        if (auto e = addPoint(level, x, z, where)) return e;
-        if (k == kLast) return std::nullopt;
-    }
-    return std::nullopt;
-}
+}  // namespace
 
 void removeRepeats(GamutLevel& level) {
     int16_t previousU = 0, previousV = 0;
@@ -149,17 +164,23 @@ void removeRepeats(GamutLevel& level) {
     level.count = kept;
 }
 
-}  // namespace
-
 Result<GamutLevel> searchGamutLevel(int n, const FineSpectrum& fine, const ObserverTables& tables,
                                     const LightColorimetry& light, const LevelRatio& ratios) {
     if (n < 1 || n > kLevels) return fail("there is no lightness level " + std::to_string(n));
-    Level level{n, fine, tables, light, light.Y * ratios[n - 1], static_cast<float>(130 * n), {}};
-    const float yc = light.Y - level.yr;
-    if (auto e = passBands(level)) return *e;
-    if (auto e = stopBands(level, yc)) return *e;
-    removeRepeats(level.out);
-    return level.out;
+    GamutLevel found;
+    const Status searched =
+        searchLevels(n, n, fine, tables, light, ratios, [&found](int, const GamutLevel& level) {
+            found = level;
+            return success();
+        });
+    if (!searched) return searched.error();
+    return found;
+}
+
+Status searchGamut(const FineSpectrum& fine, const ObserverTables& tables,
+                   const LightColorimetry& light, const LevelRatio& ratios,
+                   const LevelSink& onLevel) {
+    return searchLevels(1, kLevels, fine, tables, light, ratios, onLevel);
 }
 
 }  // namespace tinta::core

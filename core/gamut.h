@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "core/colorimetry.h"
 #include "core/result.h"
@@ -26,5 +27,20 @@ struct GamutLevel {
                                                   const ObserverTables& tables,
                                                   const LightColorimetry& light,
                                                   const LevelRatio& ratios);
+
+// Receives each level (n = 1 ... 9) as soon as it is found; an error stops
+// the search.
+using LevelSink = std::function<Status(int n, const GamutLevel& level)>;
+
+// Searches the nine levels in order, as searchGamutLevel does each, and hands
+// every one to onLevel before the next.  The sums shared by the levels are
+// made once.  Fails with the first error of the search or of onLevel.
+[[nodiscard]] Status searchGamut(const FineSpectrum& fine, const ObserverTables& tables,
+                                 const LightColorimetry& light, const LevelRatio& ratios,
+                                 const LevelSink& onLevel);
+
+// Removes consecutive repeats in place, keeping the first of each run; a
+// first point at (0, 0) is removed too.  Repeats that are not adjacent stay.
+void removeRepeats(GamutLevel& level);
 
 }  // namespace tinta::core

@@ -16,12 +16,11 @@ namespace tinta::core {
 [[nodiscard]] inline std::optional<int16_t> floorToInt(double value);
 
 // 16-bit integer arithmetic that reports overflow instead of wrapping.
-[[nodiscard]] std::optional<int16_t> checkedAdd(int16_t a, int16_t b);
-[[nodiscard]] std::optional<int16_t> checkedSub(int16_t a, int16_t b);
+[[nodiscard]] inline std::optional<int16_t> checkedAdd(int16_t a, int16_t b);
+[[nodiscard]] inline std::optional<int16_t> checkedSub(int16_t a, int16_t b);
 
-// The conversions are inline: the projection calls them some ten thousand
-// times per analysis, and an out-of-line std::optional return costs more than
-// the rounding itself.
+// All of these are inline: an analysis calls them some ten thousand times,
+// and an out-of-line std::optional return costs more than the work itself.
 namespace detail {
 
 inline std::optional<int16_t> narrow(int value) {
@@ -48,6 +47,14 @@ inline std::optional<int16_t> floorToInt(double value) {
     if (!(value > -32769.0 && value < 32768.0)) return std::nullopt;  // also NaN
     const int t = static_cast<int>(value);                            // toward zero
     return detail::narrow(t - static_cast<int>(value < t));
+}
+
+inline std::optional<int16_t> checkedAdd(int16_t a, int16_t b) {
+    return detail::narrow(int{a} + int{b});
+}
+
+inline std::optional<int16_t> checkedSub(int16_t a, int16_t b) {
+    return detail::narrow(int{a} - int{b});
 }
 
 }  // namespace tinta::core

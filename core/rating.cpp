@@ -11,12 +11,11 @@ Result<LightRating> rateLight(const Spectrum& spectrum, const ObserverTables& ta
     if (!colorimetry) return colorimetry.error();
     LightRating rating;
     rating.colorimetry = colorimetry.value();
-    for (int n = 1; n <= kLevels; ++n) {
-        const auto level = searchGamutLevel(n, fine, tables, rating.colorimetry, ratios);
-        if (!level) return level.error();
-        const Status measured = measureLevel(n, level.value(), rating.summary, rating.store);
-        if (!measured) return measured.error();
-    }
+    const Status searched = searchGamut(
+        fine, tables, rating.colorimetry, ratios, [&rating](int n, const GamutLevel& level) {
+            return measureLevel(n, level, rating.summary, rating.store);
+        });
+    if (!searched) return searched.error();
     finishSolid(rating.summary);
     return rating;
 }

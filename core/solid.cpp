@@ -24,15 +24,17 @@ std::optional<double> trapezoid(int16_t u1, int16_t v1, int16_t u2, int16_t v2) 
     return static_cast<double>(*du) * 0.5 * static_cast<double>(*sum);
 }
 
+std::string levelName(int n) {
+    return "level " + std::to_string(n) + " (L* = " + std::to_string(10 * n) + ")";
+}
+
 }  // namespace
 
 Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary, GamutStore& store) {
     if (n < 1 || n > kLevels) return fail("there is no lightness level " + std::to_string(n));
     const int count = level.count;
-    const std::string name =
-        "level " + std::to_string(n) + " (L* = " + std::to_string(10 * n) + ")";
     if (count < 0 || count >= kSlots) {
-        return fail(name + " has " + std::to_string(count) + " boundary points; at most " +
+        return fail(levelName(n) + " has " + std::to_string(count) + " boundary points; at most " +
                     std::to_string(kSlots - 1) + " fit");
     }
     float area = 0;
@@ -40,7 +42,7 @@ Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary, Gamut
         const int q = p + 1 < count ? p + 1 : 0;  // the last edge closes the polygon
         const auto term = trapezoid(level.u[p], level.v[p], level.u[q], level.v[q]);
         if (!term) {
-            return fail(name + ": the edge from " + point(level.u[p], level.v[p]) + " to " +
+            return fail(levelName(n) + ": the edge from " + point(level.u[p], level.v[p]) + " to " +
                         point(level.u[q], level.v[q]) +
                         " is too long for the program's 16-bit arithmetic");
         }
