@@ -1,17 +1,12 @@
 // rate/batch.cpp
 #include "rate/batch.h"
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <set>
-#include <thread>
 
 #include "core/rating.h"
 #include "files/gamut_export.h"
 #include "files/spectrum_file.h"
+#include "rate/parallel.h"
 #include "rate/safe_name.h"
 
 namespace tinta::rate {
@@ -82,36 +77,14 @@ std::vector<Outcome> rateBatch(const std::vector<LightInput>& lights,
         settings.luvFolder ? luvTargets(lights, *settings.luvFolder, outcomes)
                            : std::vector<std::filesystem::path>(total);
 
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> done{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-    const auto work = [&] {
-        for (std::size_t first = next.fetch_add(kRun); first < total;
-             first = next.fetch_add(kRun)) {
-            const std::size_t last = std::min(first + kRun, total);
-            for (std::size_t i = first; i < last; ++i) {
-                rateOne(lights[i], targets[i], tables, ratios, outcomes[i]);
-            }
-            if (done.fetch_add(last - first) + (last - first) == total) {
-                const std::lock_guard lock(mutex);
-                finished.notify_all();
-            }
-        }
-    };
-
-    const std::size_t threadCount =
-        std::min<std::size_t>(std::size_t(std::max(settings.jobs, 1)), (total + kRun - 1) / kRun);
-    std::vector<std::jthread> threads;
-    for (std::size_t t = 0; t < threadCount; ++t) threads.emplace_back(work);
+    std::function<void(std::size_t)> progress;
     if (settings.progress) {
-        std::unique_lock lock(mutex);
-        while (!finished.wait_for(lock, std::chrono::milliseconds(100),
-                                  [&] { return done.load() == total; })) {
-            settings.progress(done.load(), total);
-        }
+        progress = [&](std::size_t done) { settings.progress(done, total); };
     }
-    threads.clear();  // joins
+    parallelFor(
+        total, settings.jobs, kRun,
+        [&](std::size_t i) { rateOne(lights[i], targets[i], tables, ratios, outcomes[i]); },
+        progress);
     if (settings.progress) settings.progress(total, total);
     return outcomes;
 }

@@ -1,8 +1,11 @@
 // rate/csv_table.cpp
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string>
 
 #include "rate/light_input.h"
+#include "rate/parallel.h"
 
 namespace tinta::rate {
 namespace {
@@ -75,6 +78,15 @@ Parsed parseNumber(std::string_view text, float& value) {
     return Parsed::Number;
 }
 
+// The next line of text without its line end; text moves past it.
+std::string_view nextLine(std::string_view& text) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+}
+
 std::string unquote(const Field& field) {
     std::string text;
     text.reserve(field.text.size());
@@ -107,38 +119,79 @@ void readRow(const std::vector<Field>& fields, LightInput& light) {
     }
 }
 
-}  // namespace
-
-std::vector<LightInput> parseCsvTable(std::string_view text, std::string_view source) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    std::vector<LightInput> lights;
+// Reads the rows of text, whose first line is line firstLine of the table.
+void readRows(std::string_view text, int firstLine, std::string_view source,
+              std::vector<LightInput>& lights) {
     std::vector<Field> fields;
-    bool firstRow = true;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        ++lineNumber;
-        if (line.ends_with('\r')) line.remove_suffix(1);
+    for (int lineNumber = firstLine; !text.empty(); ++lineNumber) {
+        std::string_view line = nextLine(text);
         if (trimBlanks(line).empty()) continue;
-
         LightInput light;
         light.source = std::string(source);
         light.line = lineNumber;
         if (std::string problem = splitFields(line, fields); !problem.empty()) {
             light.problem = std::move(problem);
         } else {
-            float ignored = 0;
-            if (firstRow &&
-                (fields.size() < 2 || parseNumber(fields[1].text, ignored) == Parsed::NotNumber)) {
-                firstRow = false;
-                continue;  // a header
-            }
             readRow(fields, light);
         }
-        firstRow = false;
         lights.push_back(std::move(light));
+    }
+}
+
+// Skips the blank lines at the start of text and its first line too when
+// that is a header; returns the number of lines skipped.
+int skipHeader(std::string_view& text) {
+    std::vector<Field> fields;
+    for (int skipped = 0; !text.empty(); ++skipped) {
+        std::string_view rest = text;
+        const std::string_view line = nextLine(rest);
+        if (trimBlanks(line).empty()) {
+            text = rest;
+            continue;
+        }
+        float ignored = 0;
+        const bool header =
+            splitFields(line, fields).empty() &&
+            (fields.size() < 2 || parseNumber(fields[1].text, ignored) == Parsed::NotNumber);
+        if (header) text = rest;
+        return header ? skipped + 1 : skipped;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<LightInput> parseCsvTable(std::string_view text, std::string_view source, int jobs) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    const int firstLine = 1 + skipHeader(text);
+
+    // Large tables are read in pieces side by side, each cut at a line end.
+    const std::size_t pieceCount =
+        jobs > 1 ? std::min<std::size_t>(std::size_t(jobs) * 4, text.size() / 4096 + 1) : 1;
+    std::vector<std::string_view> pieces;
+    std::vector<int> pieceLines;
+    for (int line = firstLine; !text.empty();) {
+        const std::size_t piecesLeft = std::max<std::size_t>(pieceCount - pieces.size(), 1);
+        const std::size_t nominal = text.size() / piecesLeft;
+        const std::size_t lineEnd = text.find('\n', nominal == 0 ? 0 : nominal - 1);
+        const std::size_t cut = lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
+        pieces.push_back(text.substr(0, cut));
+        pieceLines.push_back(line);
+        line += int(std::count(pieces.back().begin(), pieces.back().end(), '\n'));
+        text.remove_prefix(cut);
+    }
+    std::vector<std::vector<LightInput>> rows(pieces.size());
+    parallelFor(pieces.size(), jobs, 1,
+                [&](std::size_t i) { readRows(pieces[i], pieceLines[i], source, rows[i]); });
+
+    std::vector<LightInput> lights;
+    for (std::vector<LightInput>& piece : rows) {
+        if (lights.empty()) {
+            lights = std::move(piece);
+        } else {
+            lights.insert(lights.end(), std::make_move_iterator(piece.begin()),
+                          std::make_move_iterator(piece.end()));
+        }
     }
     return lights;
 }

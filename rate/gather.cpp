@@ -67,7 +67,7 @@ PathKind classifyPath(const std::filesystem::path& path) {
     return PathKind::SpectrumFile;
 }
 
-void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& lights) {
+void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& lights, int jobs) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         lights.push_back(problem(path, "no such file or folder"));
@@ -86,7 +86,7 @@ void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& li
                 lights.push_back(problem(path, "the table cannot be read"));
                 return;
             }
-            std::vector<LightInput> rows = parseCsvTable(text, path.string());
+            std::vector<LightInput> rows = parseCsvTable(text, path.string(), jobs);
             lights.insert(lights.end(), std::make_move_iterator(rows.begin()),
                           std::make_move_iterator(rows.end()));
             return;

@@ -28,8 +28,10 @@ struct LightInput {
 // ends, a leading UTF-8 byte-order mark and blank lines are skipped; so is
 // the first line when its second field is not a number (a header).  A row
 // with a field that is not a number, or with more or fewer than 39 values,
-// becomes a light with its problem set, naming the field.
-[[nodiscard]] std::vector<LightInput> parseCsvTable(std::string_view text, std::string_view source);
+// becomes a light with its problem set, naming the field.  A large table is
+// read on up to jobs threads.
+[[nodiscard]] std::vector<LightInput> parseCsvTable(std::string_view text, std::string_view source,
+                                                    int jobs = 1);
 
 enum class PathKind { Folder, CsvTable, SpectrumFile };
 
@@ -41,7 +43,7 @@ enum class PathKind { Folder, CsvTable, SpectrumFile };
 // order, a CSV table's rows, or the one spectrum file (named like a picked
 // light: the file name without ".spd").  A path that does not exist, a
 // table that cannot be read or a folder without spectrum files adds one
-// entry with its problem set.
-void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& lights);
+// entry with its problem set.  A table is read on up to jobs threads.
+void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& lights, int jobs = 1);
 
 }  // namespace tinta::rate

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "rate/parallel.h"
 #include "rate/report_format.h"
 
 namespace tinta::rate {
@@ -60,15 +62,16 @@ std::vector<std::string> textCells(const OutputRow& row) {
     return cells;
 }
 
-void writeText(std::ostream& out, std::span<const OutputRow> rows) {
+void writeText(std::ostream& out, std::span<const OutputRow> rows, int jobs) {
     std::vector<std::string> heading = {"name",     "x",   "y",     "un",  "vn",
                                         "efficacy", "red", "green", "blue"};
     heading.insert(heading.end(), kAreaKeys.begin(), kAreaKeys.end());
     heading.push_back("volume");
     heading.push_back("capacity");
 
-    std::vector<std::vector<std::string>> table = {heading};
-    for (const OutputRow& row : rows) table.push_back(textCells(row));
+    std::vector<std::vector<std::string>> table(rows.size() + 1);
+    table[0] = heading;
+    parallelFor(rows.size(), jobs, 64, [&](std::size_t i) { table[i + 1] = textCells(rows[i]); });
     std::vector<std::size_t> widths(heading.size(), 0);
     for (const auto& cells : table) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -112,27 +115,20 @@ void appendShortestAfter(std::string& text, std::string_view separator, float va
     appendShortest(text, value);
 }
 
-void writeCsv(std::ostream& out, std::span<const OutputRow> rows) {
-    std::string text = "name,x,y,un,vn,efficacy,red,green,blue";
-    for (const std::string_view key : kAreaKeys) (text += ',') += key;
-    text += ",volume,capacity\n";
-    for (const OutputRow& row : rows) {
-        const core::LightColorimetry& c = row.light->colorimetry;
-        const core::SolidSummary& s = row.light->summary;
-        appendCsvName(text, row.name);
-        for (const float value : {c.x, c.y, c.un, c.vn, c.efficacy}) {
-            appendShortestAfter(text, ",", value);
-        }
-        for (const int channel : {int(c.red), int(c.green), int(c.blue)}) {
-            (text += ',') += std::to_string(channel);
-        }
-        for (const float area : s.area) appendShortestAfter(text, ",", area);
-        appendShortestAfter(text, ",", s.volume);
-        appendShortestAfter(text, ",", s.capacity);
-        text += '\n';
-        flushIfFull(out, text);
+void appendCsvRow(std::string& text, const OutputRow& row) {
+    const core::LightColorimetry& c = row.light->colorimetry;
+    const core::SolidSummary& s = row.light->summary;
+    appendCsvName(text, row.name);
+    for (const float value : {c.x, c.y, c.un, c.vn, c.efficacy}) {
+        appendShortestAfter(text, ",", value);
     }
-    flushIfFull(out, text, true);
+    for (const int channel : {int(c.red), int(c.green), int(c.blue)}) {
+        (text += ',') += std::to_string(channel);
+    }
+    for (const float area : s.area) appendShortestAfter(text, ",", area);
+    appendShortestAfter(text, ",", s.volume);
+    appendShortestAfter(text, ",", s.capacity);
+    text += '\n';
 }
 
 // ---- json ----
@@ -191,44 +187,74 @@ void appendJsonNumber(std::string& text, std::string_view key, float value) {
     appendShortest(text, value);
 }
 
-void writeJson(std::ostream& out, std::span<const OutputRow> rows) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const core::LightColorimetry& c = rows[i].light->colorimetry;
-        const core::SolidSummary& s = rows[i].light->summary;
-        text += i == 0 ? "\n  {\"name\":" : ",\n  {\"name\":";
-        appendJsonString(text, rows[i].name);
-        appendJsonNumber(text, "x", c.x);
-        appendJsonNumber(text, "y", c.y);
-        appendJsonNumber(text, "un", c.un);
-        appendJsonNumber(text, "vn", c.vn);
-        appendJsonNumber(text, "efficacy", c.efficacy);
-        text += ",\"red\":" + std::to_string(c.red) + ",\"green\":" + std::to_string(c.green) +
-                ",\"blue\":" + std::to_string(c.blue) + ",\"areas\":[";
-        for (std::size_t level = 0; level < s.area.size(); ++level) {
-            if (level > 0) text += ',';
-            appendShortest(text, s.area[level]);
-        }
-        text += ']';
-        appendJsonNumber(text, "volume", s.volume);
-        appendJsonNumber(text, "capacity", s.capacity);
-        text += '}';
-        flushIfFull(out, text);
+void appendJsonRow(std::string& text, const OutputRow& row, bool first) {
+    const core::LightColorimetry& c = row.light->colorimetry;
+    const core::SolidSummary& s = row.light->summary;
+    text += first ? "\n  {\"name\":" : ",\n  {\"name\":";
+    appendJsonString(text, row.name);
+    appendJsonNumber(text, "x", c.x);
+    appendJsonNumber(text, "y", c.y);
+    appendJsonNumber(text, "un", c.un);
+    appendJsonNumber(text, "vn", c.vn);
+    appendJsonNumber(text, "efficacy", c.efficacy);
+    text += ",\"red\":" + std::to_string(c.red) + ",\"green\":" + std::to_string(c.green) +
+            ",\"blue\":" + std::to_string(c.blue) + ",\"areas\":[";
+    for (std::size_t level = 0; level < s.area.size(); ++level) {
+        if (level > 0) text += ',';
+        appendShortest(text, s.area[level]);
     }
-    text += rows.empty() ? "]\n" : "\n]\n";
-    flushIfFull(out, text, true);
+    text += ']';
+    appendJsonNumber(text, "volume", s.volume);
+    appendJsonNumber(text, "capacity", s.capacity);
+    text += '}';
+}
+
+// ---- all formats ----
+
+// Formats the rows block by block on up to jobs threads and writes the
+// blocks in order, a window of blocks at a time so that a long output is
+// never all in memory.
+void writeRows(std::ostream& out, std::size_t count, int jobs,
+               const std::function<void(std::string&, std::size_t)>& appendRow) {
+    constexpr std::size_t kBlock = 256;
+    const std::size_t window = kBlock * 4 * std::size_t(std::max(jobs, 1));
+    std::vector<std::string> blocks;
+    for (std::size_t first = 0; first < count; first += window) {
+        const std::size_t last = std::min(first + window, count);
+        blocks.assign((last - first + kBlock - 1) / kBlock, std::string());
+        parallelFor(blocks.size(), jobs, 1, [&](std::size_t b) {
+            const std::size_t from = first + b * kBlock;
+            for (std::size_t i = from; i < std::min(from + kBlock, last); ++i) {
+                appendRow(blocks[b], i);
+            }
+        });
+        for (const std::string& block : blocks) {
+            out.write(block.data(), std::streamsize(block.size()));
+        }
+    }
 }
 
 }  // namespace
 
-void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows) {
+void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows, int jobs) {
     switch (format) {
         case Format::Text:
-            return writeText(out, rows);
-        case Format::Csv:
-            return writeCsv(out, rows);
+            return writeText(out, rows, jobs);
+        case Format::Csv: {
+            std::string header = "name,x,y,un,vn,efficacy,red,green,blue";
+            for (const std::string_view key : kAreaKeys) (header += ',') += key;
+            out << header << ",volume,capacity\n";
+            return writeRows(out, rows.size(), jobs, [&](std::string& text, std::size_t i) {
+                appendCsvRow(text, rows[i]);
+            });
+        }
         case Format::Json:
-            return writeJson(out, rows);
+            out << '[';
+            writeRows(out, rows.size(), jobs, [&](std::string& text, std::size_t i) {
+                appendJsonRow(text, rows[i], i == 0);
+            });
+            out << (rows.empty() ? "]\n" : "\n]\n");
+            return;
     }
 }
 

@@ -30,7 +30,8 @@ struct OutputRow {
 // - Json: an array of objects, one a line, "areas" an array of nine numbers;
 //   numbers as for Csv; names as JSON strings (a byte that is not UTF-8
 //   becomes U+FFFD).
-// Lines end in LF.  An empty batch gives the heading alone, or "[]".
-void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows);
+// Lines end in LF.  An empty batch gives the heading alone, or "[]".  The
+// rows are formatted on up to jobs threads.
+void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows, int jobs = 1);
 
 }  // namespace tinta::rate

@@ -98,12 +98,13 @@ int runRate(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
     }
 
+    const int jobs =
+        options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
     std::vector<LightInput> lights;
-    for (const std::filesystem::path& path : options.paths) gatherLights(path, lights);
+    for (const std::filesystem::path& path : options.paths) gatherLights(path, lights, jobs);
 
     BatchSettings settings;
-    settings.jobs =
-        options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
+    settings.jobs = jobs;
     settings.luvFolder = options.luv;
     if (errIsTerminal && lights.size() >= kProgressFrom) {
         settings.progress = [&err](std::size_t done, std::size_t total) {
@@ -125,7 +126,7 @@ int runRate(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (std::size_t i = 0; i < lights.size(); ++i) {
         if (outcomes[i].rated) rows.push_back({lights[i].name, &*outcomes[i].rated});
     }
-    writeResults(out, options.format, rows);
+    writeResults(out, options.format, rows, jobs);
     out.flush();
     if (!out) {
         err << "tinta-rate: the results cannot be written\n";

@@ -181,22 +181,37 @@ TEST(RateRunner, TextShowsTheEquiEnergyLightAsTheReportDoes) {
 }
 
 TEST_F(RateRunnerFiles, AnyThreadCountKeepsTheInputOrder) {
-    std::string table;
-    for (int i = 0; i < 120; ++i) {
+    // Enough rows for the table to be read, and the output written, in
+    // several pieces on two threads; blank lines and a broken row test the
+    // line numbers across the pieces.
+    constexpr int kRows = 2100;
+    std::string table = "name,first\r\n";
+    for (int i = 0; i < kRows; ++i) {
         table += "light" + std::to_string(i);
-        for (int band = 0; band < core::kBands; ++band) {
+        const int bands = i == 2000 ? core::kBands - 1 : core::kBands;
+        for (int band = 0; band < bands; ++band) {
             table += "," + std::to_string(50 + (band * (i + 3)) % 97);
         }
-        table += "\n";
+        table += i % 500 == 7 ? "\r\n\r\n" : "\r\n";
     }
     const fs::path csv = write("many.csv", table);
-    const RunOutcome one = run({"--format", "csv", "--jobs", "1", csv.string()});
-    const RunOutcome seven = run({"--format", "csv", "--jobs", "7", csv.string()});
-    ASSERT_EQ(one.status, kAllRated) << one.err;
-    EXPECT_EQ(seven.out, one.out);
-    const std::vector<std::string> rows = lines(one.out);
-    ASSERT_EQ(rows.size(), 121u);
-    EXPECT_THAT(rows[120], testing::StartsWith("light119,"));
+    for (const std::string format : {"csv", "json"}) {
+        SCOPED_TRACE(format);
+        const RunOutcome one = run({"--format", format, "--jobs", "1", csv.string()});
+        const RunOutcome two = run({"--format", format, "--jobs", "2", csv.string()});
+        EXPECT_EQ(one.status, kSomeFailed);
+        EXPECT_EQ(one.err,
+                  csv.string() + ":2006: light2000: has 38 values after the name, not 39\n");
+        EXPECT_EQ(two.err, one.err);
+        EXPECT_TRUE(two.out == one.out);
+    }
+    const std::vector<std::string> rows =
+        lines(run({"--format", "csv", "--jobs", "2", csv.string()}).out);
+    ASSERT_EQ(rows.size(), std::size_t(kRows));  // the heading, and one light failed
+    EXPECT_THAT(rows[1], testing::StartsWith("light0,"));
+    EXPECT_THAT(rows[2000], testing::StartsWith("light1999,"));
+    EXPECT_THAT(rows[2001], testing::StartsWith("light2001,"));
+    EXPECT_THAT(rows.back(), testing::StartsWith("light2099,"));
 }
 
 TEST_F(RateRunnerFiles, ABrokenLightIsReportedAndTheOthersRated) {
