@@ -1,0 +1,50 @@
+// rate/parallel.cpp
+#include "rate/parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tinta::rate {
+
+void parallelFor(std::size_t count, int jobs, std::size_t run,
+                 const std::function<void(std::size_t)>& work,
+                 const std::function<void(std::size_t)>& progress) {
+    run = std::max<std::size_t>(run, 1);
+    const std::size_t runs = (count + run - 1) / run;
+    const std::size_t threadCount = std::min<std::size_t>(std::size_t(std::max(jobs, 1)), runs);
+    if (threadCount <= 1 && !progress) {
+        for (std::size_t i = 0; i < count; ++i) work(i);
+        return;
+    }
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    const auto worker = [&] {
+        for (std::size_t first = next.fetch_add(run); first < count; first = next.fetch_add(run)) {
+            const std::size_t last = std::min(first + run, count);
+            for (std::size_t i = first; i < last; ++i) work(i);
+            if (done.fetch_add(last - first) + (last - first) == count) {
+                const std::lock_guard lock(mutex);
+                finished.notify_all();
+            }
+        }
+    };
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 0; t < threadCount; ++t) threads.emplace_back(worker);
+    if (progress) {
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(100),
+                                  [&] { return done.load() == count; })) {
+            progress(done.load());
+        }
+    }
+}  // the threads join here
+
+}  // namespace tinta::rate
