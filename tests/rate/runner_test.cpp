@@ -163,6 +163,14 @@ TEST(RateRunner, CsvHoldsWhatTheCoreComputes) {
     }
 }
 
+TEST(RateRunner, TablesFromAFolderRateAsTheBuiltInOnes) {
+    const RunOutcome builtIn = run({"--format", "csv", kLights.string()});
+    const RunOutcome fromFolder =
+        run({"--format", "csv", "--tables", TINTA_DATA_DIR, kLights.string()});
+    EXPECT_EQ(fromFolder.status, kAllRated) << fromFolder.err;
+    EXPECT_EQ(fromFolder.out, builtIn.out);
+}
+
 TEST(RateRunner, TextShowsTheEquiEnergyLightAsTheReportDoes) {
     const RunOutcome result = run({(kLights / "CIE-E.spd").string()});
     ASSERT_EQ(result.status, kAllRated) << result.err;
