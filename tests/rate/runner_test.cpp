@@ -163,14 +163,6 @@ TEST(RateRunner, CsvHoldsWhatTheCoreComputes) {
     }
 }
 
-TEST(RateRunner, TablesFromAFolderRateAsTheBuiltInOnes) {
-    const RunOutcome builtIn = run({"--format", "csv", kLights.string()});
-    const RunOutcome fromFolder =
-        run({"--format", "csv", "--tables", TINTA_DATA_DIR, kLights.string()});
-    EXPECT_EQ(fromFolder.status, kAllRated) << fromFolder.err;
-    EXPECT_EQ(fromFolder.out, builtIn.out);
-}
-
 TEST(RateRunner, TextShowsTheEquiEnergyLightAsTheReportDoes) {
     const RunOutcome result = run({(kLights / "CIE-E.spd").string()});
     ASSERT_EQ(result.status, kAllRated) << result.err;
@@ -220,6 +212,24 @@ TEST_F(RateRunnerFiles, AnyThreadCountKeepsTheInputOrder) {
     EXPECT_THAT(rows[2000], testing::StartsWith("light1999,"));
     EXPECT_THAT(rows[2001], testing::StartsWith("light2001,"));
     EXPECT_THAT(rows.back(), testing::StartsWith("light2099,"));
+}
+
+TEST_F(RateRunnerFiles, TablesComeFromTheFolderGiven) {
+    const RunOutcome builtIn = run({"--format", "csv", kLights.string()});
+    const RunOutcome shipped =
+        run({"--format", "csv", "--tables", TINTA_DATA_DIR, kLights.string()});
+    EXPECT_EQ(shipped.status, kAllRated) << shipped.err;
+    EXPECT_EQ(shipped.out, builtIn.out);
+
+    // x-bar replaced by y-bar: every chromaticity moves.
+    for (const char* table : {"ystimuli.txt", "zstimuli.txt"}) {
+        fs::copy_file(fs::path(TINTA_DATA_DIR) / table, m_root / table);
+    }
+    fs::copy_file(fs::path(TINTA_DATA_DIR) / "ystimuli.txt", m_root / "xstimuli.txt");
+    const RunOutcome changed =
+        run({"--format", "csv", "--tables", m_root.string(), (kLights / "CIE-E.spd").string()});
+    EXPECT_EQ(changed.status, kAllRated) << changed.err;
+    EXPECT_NE(split(lines(changed.out)[1])[1], split(lines(builtIn.out)[3])[1]);  // x of CIE-E
 }
 
 TEST_F(RateRunnerFiles, ABrokenLightIsReportedAndTheOthersRated) {
