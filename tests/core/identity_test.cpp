@@ -3,7 +3,9 @@
 // reference.cpp gives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +113,86 @@ TEST(Identity, OneLevelAloneMatchesThePlainSearch) {
             expectSameLevel(fast.value(), plain.value());
         }
     }
+}
+
+// The running Y sum of the band from bin start up to bin k, as the search
+// forms it.
+float bandSum(const FineSpectrum& fine, const ObserverTables& t, int start, int k) {
+    float sum = 0;
+    for (int m = start; m <= k; ++m) sum = t.YBar[m] * fine[m] + sum;
+    return sum;
+}
+
+// A white Y for which the stop target Y - Y r of some level is exactly sum,
+// if one lies near; the level (1 ... 9) goes to n.
+std::optional<float> whiteForStopTarget(float sum, const LevelRatio& ratios, int& n) {
+    for (n = 1; n <= kLevels; ++n) {
+        const float r = ratios[n - 1];
+        float up = sum / (1 - r), down = up;
+        for (int i = 0; i < 1000; ++i) {
+            if (up - up * r == sum) return up;
+            if (down - down * r == sum) return down;
+            up = std::nextafter(up, 1e30f);
+            down = std::nextafter(down, 0.0f);
+        }
+    }
+    return std::nullopt;
+}
+
+// Lights whose targets make the search take its rare turns: a stop band whose
+// first bin alone passes the target, stop bands that meet it exactly (in the
+// middle and at the last bin), and targets no band reaches.  The white Y is
+// set by hand; the rest of the light stays as measured.
+TEST(Identity, RareEndingsMatchThePlainSearch) {
+    const ObserverTables& tables = testdata::shippedTables();
+    const LevelRatio ratios = loadLevelRatios();
+    struct Variant {
+        Spectrum spectrum;
+        FineSpectrum fine;
+        LightColorimetry light;
+    };
+    const auto variant = [&tables](const Spectrum& s) {
+        Variant v{s, expandSpectrum(s), {}};
+        v.light = computeColorimetry(s, v.fine, tables).value();
+        return v;
+    };
+    Spectrum redEnd = testdata::equiEnergy();
+    redEnd[kBands - 1] = 9999.9f;  // so that the last bins still add to the sum
+    std::vector<Variant> variants(4, variant(testdata::light("CIE-F2")));
+    variants[0].light.Y /= 1000;
+    variants[3].light.Y *= 1000;
+    int level = 0;
+    const auto middle =
+        whiteForStopTarget(bandSum(variants[1].fine, tables, 2, 200), ratios, level);
+    variants[2] = variant(redEnd);
+    const auto end =
+        whiteForStopTarget(bandSum(variants[2].fine, tables, 2, kBins - 1), ratios, level);
+    ASSERT_TRUE(middle && end);
+    variants[1].light.Y = *middle;
+    variants[2].light.Y = *end;
+
+    bool skipped = false, exactInside = false, exactAtEnd = false;
+    for (size_t i = 0; i < variants.size(); ++i) {
+        for (int n = 1; n <= kLevels; ++n) {
+            SCOPED_TRACE("light " + std::to_string(i) + " level " + std::to_string(n));
+            const Variant& v = variants[i];
+            std::vector<reference::Step> trace;
+            const auto fast = searchGamutLevel(n, v.fine, tables, v.light, ratios);
+            const auto plain =
+                reference::searchGamutLevel(n, v.fine, tables, v.light, ratios, &trace);
+            ASSERT_EQ(fast.ok(), plain.ok());
+            if (fast.ok()) expectSameLevel(fast.value(), plain.value());
+            for (const reference::Step& step : trace) {
+                if (!step.stop) continue;
+                skipped |= !step.point && !step.exact;
+                exactInside |= step.point && step.exact;
+                exactAtEnd |= !step.point && step.exact && step.k == kBins - 1;
+            }
+        }
+    }
+    EXPECT_TRUE(skipped);
+    EXPECT_TRUE(exactInside);
+    EXPECT_TRUE(exactAtEnd);
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ struct Search {
     GamutLevel level;
     std::vector<Step>* trace;
 
+    void note(Step step) {
+        if (trace) trace->push_back(step);
+    }
+
     bool addPoint(float x, float z, Step step) {
         const float d = 15.0f * yr + x + 3.0f * z;
         if (d == 0) return false;
@@ -33,7 +37,7 @@ struct Search {
         level.u[level.count] = *u;
         level.v[level.count] = *v;
         ++level.count;
-        if (trace) trace->push_back(step);
+        note(step);
         return true;
     }
 
@@ -56,7 +60,7 @@ struct Search {
             const float w = (ysum - yr) / t.YBar[k];
             x = x - w * t.XBar[k];
             z = z - w * t.ZBar[k];
-            if (!addPoint(x, z, {false, start, k})) return false;
+            if (!addPoint(x, z, {false, start, k, ysum == yr, true})) return false;
         }
         return true;
     }
@@ -73,7 +77,10 @@ struct Search {
             }
             float x = 0, z = 0;
             if (k == kLast) {
-                if (ysum == yc) return true;
+                if (ysum == yc) {
+                    note({true, start, k, true, false});
+                    return true;
+                }
                 for (int m = 0; m < start; ++m) {
                     x = t.XBar[m] * s[m] + x;
                     z = t.ZBar[m] * s[m] + z;
@@ -82,9 +89,12 @@ struct Search {
                 const float w = (ysum - yc) / t.YBar[kLast];
                 x = w * t.XBar[kLast] + x;
                 z = w * t.ZBar[kLast] + z;
-                return addPoint(x, z, {true, start, k});
+                return addPoint(x, z, {true, start, k, false, true});
             }
-            if (ysum != yc && k == start) continue;
+            if (ysum != yc && k == start) {
+                note({true, start, k, false, false});
+                continue;
+            }
             for (int m = 0; m < start; ++m) {
                 x = t.XBar[m] * s[m] + x;
                 z = t.ZBar[m] * s[m] + z;
@@ -99,7 +109,7 @@ struct Search {
                 x = w * t.XBar[k] + x;
                 z = w * t.ZBar[k] + z;
             }
-            if (!addPoint(x, z, {true, start, k})) return false;
+            if (!addPoint(x, z, {true, start, k, ysum == yc, true})) return false;
         }
         return true;
     }

@@ -9,11 +9,13 @@
 
 namespace tinta::core::reference {
 
-// How one boundary point was found, before repeats are removed.
+// How each band that reached its target ended, in the order of the search.
 struct Step {
-    bool stop;  // stop band (true) or pass band
-    int start;  // first bin of the band
-    int k;      // the bin where the band's running Y sum met the target
+    bool stop;   // stop band (true) or pass band
+    int start;   // first bin of the band
+    int k;       // the bin where the band's running Y sum met the target
+    bool exact;  // the sum there equals the target
+    bool point;  // the band gave a boundary point (before repeats are removed)
 };
 
 [[nodiscard]] Result<GamutLevel> searchGamutLevel(int n, const FineSpectrum& fine,

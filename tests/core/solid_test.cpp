@@ -1,0 +1,96 @@
+#include "core/solid.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+namespace tinta::core {
+namespace {
+
+GamutLevel levelOf(std::initializer_list<std::pair<int16_t, int16_t>> points) {
+    GamutLevel level;
+    for (const auto& [u, v] : points) {
+        level.u[level.count] = u;
+        level.v[level.count] = v;
+        ++level.count;
+    }
+    return level;
+}
+
+TEST(MeasureLevel, GivesTheSignedAreaOfThePolygon) {
+    struct Case {
+        const char* name;
+        GamutLevel level;
+        float area;
+    };
+    const Case cases[] = {
+        {"square, clockwise", levelOf({{1, 1}, {1, 11}, {11, 11}, {11, 1}}), 100},
+        {"square, anticlockwise", levelOf({{11, 1}, {11, 11}, {1, 11}, {1, 1}}), -100},
+        {"triangle with a half", levelOf({{0, 0}, {0, 3}, {3, 0}}), 4.5f},
+        {"one point", levelOf({{5, 7}}), 0},
+        {"no point", levelOf({}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolidSummary summary;
+        GamutStore store;
+        ASSERT_TRUE(measureLevel(4, c.level, summary, store).ok());
+        EXPECT_EQ(summary.area[3], c.area);
+        EXPECT_EQ(summary.volume, c.area);
+    }
+}
+
+TEST(MeasureLevel, StoresThePointsWithTheMarkerRightAfterThem) {
+    GamutStore store;
+    SolidSummary summary;
+    // An earlier analysis left five points in level 2.
+    ASSERT_TRUE(
+        measureLevel(2, levelOf({{9, 9}, {8, 8}, {7, 7}, {6, 6}, {5, 5}}), summary, store).ok());
+    // The new level holds a real boundary point at (0, 0) in its middle.
+    ASSERT_TRUE(measureLevel(2, levelOf({{3, 4}, {0, 0}, {-2, 6}}), summary, store).ok());
+    EXPECT_EQ(store.count[1], 3);
+    const std::pair<int16_t, int16_t> expected[] = {{3, 4}, {0, 0}, {-2, 6}, {0, 0}, {5, 5}};
+    for (int p = 0; p < 5; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(store.GamutU[1][p], expected[p].first);
+        EXPECT_EQ(store.GamutV[1][p], expected[p].second);
+    }
+
+    // A level left with no points keeps a well-formed store: the marker in
+    // the first slot.
+    ASSERT_TRUE(measureLevel(2, levelOf({}), summary, store).ok());
+    EXPECT_EQ(store.count[1], 0);
+    EXPECT_EQ(store.GamutU[1][0], 0);
+    EXPECT_EQ(store.GamutV[1][0], 0);
+}
+
+TEST(MeasureLevel, AddsTheLevelsToTheVolumeAndTheCapacity) {
+    SolidSummary summary;
+    GamutStore store;
+    for (int n = 1; n <= kLevels; ++n) {
+        const auto side = static_cast<int16_t>(10 * n);
+        ASSERT_TRUE(
+            measureLevel(n, levelOf({{0, 0}, {0, side}, {side, side}, {side, 0}}), summary, store)
+                .ok());
+    }
+    finishSolid(summary);
+    // 100 (1 + 4 + ... + 81) = 28500
+    EXPECT_EQ(summary.volume, 28500);
+    EXPECT_FLOAT_EQ(summary.capacity, static_cast<float>(28500 / 274213.5));
+}
+
+TEST(MeasureLevel, ReportsAnEdgeTooLongForSixteenBits) {
+    SolidSummary summary;
+    GamutStore store;
+    const Status status = measureLevel(3, levelOf({{-20000, 5}, {20000, 5}}), summary, store);
+    ASSERT_FALSE(status.ok());
+    EXPECT_THAT(status.error().message,
+                testing::HasSubstr("level 3 (L* = 30): the edge from (-20000, 5) to (20000, 5)"));
+    const Status badLevel = measureLevel(10, levelOf({}), summary, store);
+    EXPECT_FALSE(badLevel.ok());
+}
+
+}  // namespace
+}  // namespace tinta::core
