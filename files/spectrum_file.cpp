@@ -65,6 +65,13 @@ bool hasSpectrumExtension(const std::string& name) {
 
 }  // namespace
 
+std::string safeFileStem(std::string_view name) {
+    std::string stem(name);
+    std::replace_if(stem.begin(), stem.end(), isUnsafe, '_');
+    if (stem.find_first_not_of('.') == std::string::npos) stem.assign(stem.size(), '_');
+    return stem;
+}
+
 fs::path spectrumPath(const Folders& folders, std::string_view name) {
     return folders.dataFolder() / (std::string(name) + ".spd");
 }
@@ -74,8 +81,7 @@ std::string newLightName(const Folders& folders, std::string_view reply) {
     if (name == std::string(kNameField, ' ')) name.front() = 'X';
     name.erase(name.find_last_not_of(' ') + 1);
 
-    std::replace_if(name.begin(), name.end(), isUnsafe, '_');
-    if (name.find_first_not_of('.') == std::string::npos) name.assign(name.size(), '_');
+    name = safeFileStem(name);
 
     std::error_code error;
     while (fs::exists(spectrumPath(folders, name), error)) name.push_back('+');

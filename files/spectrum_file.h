@@ -11,6 +11,12 @@
 
 namespace tinta::files {
 
+// name with each character that would let it leave a folder or act as a
+// wildcard ("/", "\", "*", "?", "[", "]", control characters) replaced by
+// "_", and a name of only dots ("." or "..") turned into underscores.  Any
+// other name comes back as it is.
+[[nodiscard]] std::string safeFileStem(std::string_view name);
+
 // data folder / (name + ".spd").  The name must already be safe (see
 // newLightName); nothing here changes it.
 [[nodiscard]] std::filesystem::path spectrumPath(const Folders& folders, std::string_view name);
@@ -18,9 +24,8 @@ namespace tinta::files {
 // Turns the reply of the name box into the name of a new light: the first 10
 // characters, blanks filled up to 10; 10 blanks become "X"; trailing blanks
 // dropped, leading ones kept; then "+" appended while a spectrum file of that
-// name exists.  A character that would let the name leave the data folder or
-// act as a wildcard ("/", "\", "*", "?", "[", "]", control characters) is replaced by
-// "_", as is a name of only dots; every other name stays as typed.
+// name exists.  The name is made safe by safeFileStem first, so it cannot
+// leave the data folder; every other name stays as typed.
 [[nodiscard]] std::string newLightName(const Folders& folders, std::string_view reply);
 
 // Writes the 39 values, one number line each, to path.  Writes a temporary

@@ -6,8 +6,7 @@
 namespace tinta::rate {
 
 // The gamut file's name for a light, NAME_Luv.txt as the window names it,
-// made safe to join to a folder: "/", "\", control characters and the
-// wildcards "*" and "?" in the light's name become "_".  The result is one
+// made safe to join to a folder with files::safeFileStem.  The result is one
 // plain file name (never "." or "..", no separator), so folder / result
 // stays inside folder whatever the light's name holds; every other name
 // stays as it is.
