@@ -1,7 +1,9 @@
 // Times one whole analysis of a light: expansion, colorimetry, the nine
-// gamut levels with their areas, the capacity and the twelve views.
+// gamut levels with their areas, the capacity and the twelve views; the
+// "plain" runs do the same with the step-by-step version of the search and
+// the projection that the core tests compare against.
 //
-//   tinta_core_bench --benchmark_filter=Analysis
+//   build/bench/tinta_core_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "core/number_reader.h"
 #include "core/projection.h"
 #include "core/rating.h"
+#include "reference.h"
 
 namespace tinta::core {
 namespace {
@@ -39,18 +42,21 @@ Spectrum light(const char* name) {
     return spectrum;
 }
 
-void analysis(benchmark::State& state, const char* name) {
+using Rate = Result<LightRating> (*)(const Spectrum&, const ObserverTables&, const LevelRatio&);
+using Project = Status (*)(const GamutStore&, float, ViewSet&);
+
+void run(benchmark::State& state, const char* name, Rate rate, Project project) {
     const ObserverTables observer = tables();
     const LevelRatio ratios = loadLevelRatios();
     const Spectrum spectrum = light(name);
     static ViewSet views;
     for (auto _ : state) {
-        auto rating = rateLight(spectrum, observer, ratios);
+        auto rating = rate(spectrum, observer, ratios);
         if (!rating) {
             state.SkipWithError(rating.error().message.c_str());
             break;
         }
-        const Status projected = projectViews(rating.value().store, kLargerDisplay, views);
+        const Status projected = project(rating.value().store, kLargerDisplay, views);
         if (!projected) {
             state.SkipWithError(projected.error().message.c_str());
             break;
@@ -60,8 +66,18 @@ void analysis(benchmark::State& state, const char* name) {
     }
 }
 
+void analysis(benchmark::State& state, const char* name) {
+    run(state, name, rateLight, projectViews);
+}
+
+void plainAnalysis(benchmark::State& state, const char* name) {
+    run(state, name, reference::rateLight, reference::projectViews);
+}
+
 BENCHMARK_CAPTURE(analysis, CIE_E, "CIE-E")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(analysis, CIE_F2, "CIE-F2")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(plainAnalysis, CIE_E, "CIE-E")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(plainAnalysis, CIE_F2, "CIE-F2")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tinta::core

@@ -11,17 +11,6 @@ namespace {
 constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
 constexpr int kLast = kBins - 1;
 
-bool any(I4 mask) {
-#if defined(__SSE__)
-    return __builtin_ia32_movmskps(std::bit_cast<F4>(mask)) != 0;
-#else
-    const auto words = std::bit_cast<std::array<uint64_t, 2> >(mask);
-    return (words[0] | words[1]) != 0;
-#endif
-}
-
-F4 splat(float value) { return F4{value, value, value, value}; }
-
 // Levels by rising target; the levels not asked for (NaN) are left out.
 struct Order {
     std::array<int, kLevels> level{};
@@ -47,6 +36,8 @@ Order byTarget(const std::array<float, kLevels>& targets) {
 // Bands b of group g: b = 8 g + 4 h + i for half h and lane i.
 int band(int g, int h, int i) { return g * kGroupSize + h * kLanes + i; }
 
+constexpr I4 kLane[kLanes] = {{-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}, {0, 0, 0, -1}};
+
 // What a group's walk remembers between hits: for each band the position
 // of its next target in the order.
 struct Watch {
@@ -66,7 +57,10 @@ struct Watch {
                 out[order.level[at]][band(g, h, i)] = {static_cast<int16_t>(k), y[i], x[i], z[i]};
                 ++at;
             }
-            next[i] = order.target[at];
+            // Lane by lane through registers: writing one lane in memory and
+            // reading the vector back would stall the store forwarding.
+            const I4 lane = kLane[i];
+            next = lane ? splat(order.target[at]) : next;
             if (at == order.size) --pending;
         }
         return next;
@@ -162,62 +156,6 @@ void findCrossings(const BinProducts& p, int offset, const std::array<float, kLe
     }
 }
 
-// Each group continues its eight sums from the earliest from[b] + 1; a band
-// adds nothing until it is past its own from[b], and after the latest of
-// them no mask is needed.  Bands nobody asked for add along throughout.
-void sumOutsideBands(const BinProducts& p, const std::array<int16_t, kBands>& from,
-                     std::array<float, kBands>& x, std::array<float, kBands>& z) {
-    const F4 zero{};
-    for (int g = 0; g < kGroups; ++g) {
-        F4 sx[kHalves] = {}, sz[kHalves] = {}, after[kHalves];
-        int first = kBins, last = 0;
-        for (int h = 0; h < kHalves; ++h) {
-            for (int i = 0; i < kLanes; ++i) {
-                const int b = band(g, h, i);
-                if (b >= kBands) continue;
-                sx[h][i] = p.prefixX[10 * b + 1];  // bins 0 ... start - 1
-                sz[h][i] = p.prefixZ[10 * b + 1];
-                if (from[b] < 0) continue;
-                if (from[b] + 1 < first) first = from[b] + 1;
-                if (from[b] + 1 > last) last = from[b] + 1;
-            }
-        }
-        for (int h = 0; h < kHalves; ++h) {
-            for (int i = 0; i < kLanes; ++i) {
-                const int b = band(g, h, i);
-                const bool wanted = b < kBands && from[b] >= 0;
-                after[h][i] = static_cast<float>(wanted ? from[b] : first - 1);
-            }
-        }
-        const F4 after0 = after[0], after1 = after[1];
-        F4 x0 = sx[0], x1 = sx[1], z0 = sz[0], z1 = sz[1];
-        int m = first;
-        for (; m < last; ++m) {
-            const float bin = static_cast<float>(m);
-            const I4 a0 = bin > after0, a1 = bin > after1;
-            x0 += a0 ? p.x[m] : zero;
-            x1 += a1 ? p.x[m] : zero;
-            z0 += a0 ? p.z[m] : zero;
-            z1 += a1 ? p.z[m] : zero;
-        }
-        for (; m < kBins; ++m) {
-            x0 += p.x[m];
-            x1 += p.x[m];
-            z0 += p.z[m];
-            z1 += p.z[m];
-        }
-        sx[0] = x0, sx[1] = x1, sz[0] = z0, sz[1] = z1;
-        for (int h = 0; h < kHalves; ++h) {
-            for (int i = 0; i < kLanes; ++i) {
-                const int b = band(g, h, i);
-                if (b >= kBands) continue;
-                x[b] = sx[h][i];
-                z[b] = sz[h][i];
-            }
-        }
-    }
-}
-
 namespace {
 
 // The crossing data of all bands, one array per quantity, so that four
@@ -252,11 +190,9 @@ void finish(F4 x, F4 z, const LevelFrame& f, int first, BandPoints& out) {
     const F4 d = (15.0f * f.yr + x) + 3.0f * z;
     const F4 u = (4.0f * x / d - f.un) * f.f;
     const F4 v = (9.0f * f.yr / d - f.vn) * f.f;
-    for (int i = 0; i < kLanes && first + i < kBands; ++i) {
-        out.u[first + i] = u[i];
-        out.v[first + i] = v[i];
-        out.d[first + i] = d[i];
-    }
+    std::memcpy(out.u + first, &u, sizeof u);
+    std::memcpy(out.v + first, &v, sizeof v);
+    std::memcpy(out.d + first, &d, sizeof d);
 }
 
 }  // namespace

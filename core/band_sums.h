@@ -7,6 +7,7 @@
 // agree with it to the bit.
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "core/spectrum.h"
@@ -22,6 +23,17 @@ inline constexpr int kLanes = 4;
 inline constexpr int kHalves = 2;
 inline constexpr int kGroupSize = kLanes * kHalves;
 inline constexpr int kGroups = (kBands + kGroupSize - 1) / kGroupSize;  // 5; lane 39 is idle
+
+inline bool any(I4 mask) {
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(std::bit_cast<F4>(mask)) != 0;
+#else
+    const auto words = std::bit_cast<std::array<uint64_t, 2> >(mask);
+    return (words[0] | words[1]) != 0;
+#endif
+}
+
+inline F4 splat(float value) { return F4{value, value, value, value}; }
 
 // XBar[k] * S[k], YBar[k] * S[k], ZBar[k] * S[k], each rounded to single once
 // and kept in every lane, and the running X and Z sums from bin 0.
@@ -44,16 +56,18 @@ using Crossings = std::array<std::array<Crossing, kBands>, kLevels>;
 void findCrossings(const BinProducts& p, int offset, const std::array<float, kLevels>& targets,
                    bool withXZ, Crossings& out);
 
-// For the stop bands of one level: x[b], z[b] = the X and Z sums over bins
-// 0 ... start - 1 (start = 10 b + 2), continued over bins from[b] + 1 ... 389;
-// a band with from[b] = -1 is not needed and gets an unspecified sum.
-void sumOutsideBands(const BinProducts& p, const std::array<int16_t, kBands>& from,
-                     std::array<float, kBands>& x, std::array<float, kBands>& z);
+// For the stop bands of every level: x[n][b], z[n][b] = the X and Z sums over
+// bins 0 ... start - 1 (start = 10 b + 2), continued over bins from[n][b] + 1
+// ... 389.  A band with from[n][b] = -1 is not needed; its sums are left.
+using BandEnds = std::array<std::array<int16_t, kBands>, kLevels>;
+using BandSums = std::array<std::array<float, kBands>, kLevels>;
+void sumOutsideBands(const BinProducts& p, const BandEnds& from, BandSums& x, BandSums& z);
 
 // The colours of one level's bands before rounding: u*, v* and the
 // denominator d = X + 15 Y + 3 Z, with Y the level's target yr.
+// Filled whole by passPoints or stopPoints, so left uninitialised here.
 struct BandPoints {
-    std::array<float, kBands> u{}, v{}, d{};
+    alignas(16) float u[kGroups * kGroupSize], v[kGroups * kGroupSize], d[kGroups * kGroupSize];
 };
 
 // What fixes a level's colours: its target, the white point and 13 L*.

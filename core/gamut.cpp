@@ -90,17 +90,9 @@ struct LevelSearch {
     // runs to the last bin.  A band whose first bin alone passes yc gives no
     // point; one that meets yc exactly needs no partial bin.
     std::optional<Error> stopBands(const std::array<detail::Crossing, kBands>& crossing,
-                                   const detail::BinProducts& p) {
+                                   const std::array<float, kBands>& sx,
+                                   const std::array<float, kBands>& sz) {
         const float yc = frame.yc;
-        std::array<int16_t, kBands> from;
-        from.fill(-1);
-        for (int b = 0; b < kBands && crossing[b].k >= 0; ++b) {
-            const bool firstBinAlone = crossing[b].k == 10 * b + 2 && crossing[b].y != yc;
-            if (!firstBinAlone) from[b] = crossing[b].k;
-            if (crossing[b].k == kLast) break;
-        }
-        std::array<float, kBands> sx, sz;
-        detail::sumOutsideBands(p, from, sx, sz);
         detail::BandPoints points;
         detail::stopPoints(crossing, sx, sz, t, frame, points);
 
@@ -116,6 +108,21 @@ struct LevelSearch {
         return std::nullopt;
     }
 };
+
+// Where each stop band of a level needs the sums outside it continued: from
+// the bin where it met yc, for the bands the level will use; -1 for the rest
+// (bands after the phase ends, and bands whose first bin alone passes yc).
+std::array<int16_t, kBands> stopBandEnds(const std::array<detail::Crossing, kBands>& crossing,
+                                         float yc) {
+    std::array<int16_t, kBands> from;
+    from.fill(-1);
+    for (int b = 0; b < kBands && crossing[b].k >= 0; ++b) {
+        const bool firstBinAlone = crossing[b].k == 10 * b + 2 && crossing[b].y != yc;
+        if (!firstBinAlone) from[b] = crossing[b].k;
+        if (crossing[b].k == kLast) break;
+    }
+    return from;
+}
 
 // Levels first ... last (1-based); the sums for all of them are made at once.
 Status searchLevels(int first, int last, const FineSpectrum& fine, const ObserverTables& tables,
@@ -133,13 +140,18 @@ Status searchLevels(int first, int last, const FineSpectrum& fine, const Observe
     detail::Crossings pass, stop;
     detail::findCrossings(p, 0, yr, true, pass);
     detail::findCrossings(p, 2, yc, false, stop);
+    detail::BandEnds from;
+    for (auto& level : from) level.fill(-1);
+    for (int n = first; n <= last; ++n) from[n - 1] = stopBandEnds(stop[n - 1], yc[n - 1]);
+    detail::BandSums sx, sz;
+    detail::sumOutsideBands(p, from, sx, sz);
 
     for (int n = first; n <= last; ++n) {
         const detail::LevelFrame frame{yr[n - 1], yc[n - 1], light.un, light.vn,
                                        static_cast<float>(130 * n)};
         LevelSearch level{n, tables, frame, {}};
         if (auto e = level.passBands(pass[n - 1])) return *e;
-        if (auto e = level.stopBands(stop[n - 1], p)) return *e;
+        if (auto e = level.stopBands(stop[n - 1], sx[n - 1], sz[n - 1])) return *e;
         removeRepeats(level.out);
         const Status taken = onLevel(n, level.out);
         if (!taken) return taken;

@@ -1,9 +1,7 @@
 #include "core/solid.h"
 
-#include <optional>
+#include <cstdint>
 #include <string>
-
-#include "core/numbers.h"
 
 namespace tinta::core {
 namespace {
@@ -13,15 +11,14 @@ std::string point(int16_t u, int16_t v) {
 }
 
 // One trapezoid of the polygon area: (u2 - u1) * 0.5 * (v2 + v1 + 1000), the
-// difference and the sum in 16-bit arithmetic, the products in double.  The
-// constant 1000 cancels around a closed polygon.
-std::optional<double> trapezoid(int16_t u1, int16_t v1, int16_t u2, int16_t v2) {
-    const auto du = checkedSub(u2, u1);
-    const auto vv = checkedAdd(v2, v1);
-    if (!du || !vv) return std::nullopt;
-    const auto sum = checkedAdd(*vv, 1000);
-    if (!sum) return std::nullopt;
-    return static_cast<double>(*du) * 0.5 * static_cast<double>(*sum);
+// difference and the sums in 16-bit arithmetic, the products in double.  The
+// constant 1000 cancels around a closed polygon.  False when a 16-bit value
+// would overflow.
+bool trapezoid(int16_t u1, int16_t v1, int16_t u2, int16_t v2, double& term) {
+    const int du = u2 - u1, vv = v2 + v1, sum = vv + 1000;
+    const auto fits = [](int x) { return x >= INT16_MIN && x <= INT16_MAX; };
+    term = static_cast<double>(du) * 0.5 * static_cast<double>(sum);
+    return fits(du) && fits(vv) && fits(sum);
 }
 
 std::string levelName(int n) {
@@ -40,13 +37,13 @@ Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary, Gamut
     float area = 0;
     for (int p = 0; p < count; ++p) {
         const int q = p + 1 < count ? p + 1 : 0;  // the last edge closes the polygon
-        const auto term = trapezoid(level.u[p], level.v[p], level.u[q], level.v[q]);
-        if (!term) {
+        double term = 0;
+        if (!trapezoid(level.u[p], level.v[p], level.u[q], level.v[q], term)) {
             return fail(levelName(n) + ": the edge from " + point(level.u[p], level.v[p]) + " to " +
                         point(level.u[q], level.v[q]) +
                         " is too long for the program's 16-bit arithmetic");
         }
-        area = static_cast<float>(*term) + area;
+        area = static_cast<float>(term) + area;
     }
     summary.area[n - 1] = area;
     summary.volume = summary.volume + area;
