@@ -9,7 +9,6 @@ namespace tinta::core::detail {
 namespace {
 
 constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-constexpr int kLast = kBins - 1;
 
 // Levels by rising target; the levels not asked for (NaN) are left out.
 struct Order {

@@ -1,5 +1,6 @@
 // core/numbers.h
 #pragma once
+#include <cfloat>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -32,6 +33,10 @@ inline std::optional<int16_t> narrow(int value) {
 }
 
 }  // namespace detail
+
+// The rounding below, and the program's single-precision sums, need every
+// operation rounded to its own type (SSE or NEON, not the x87 unit).
+static_assert(FLT_EVAL_METHOD == 0, "float and double operations must round to their own type");
 
 // Adding and removing 1.5 * 2^52 leaves the nearest integer, ties to even,
 // under the round-to-nearest mode that every other float operation of the

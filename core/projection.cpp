@@ -70,6 +70,7 @@ L2 inRange(D2 v) { return (v >= -32768.0) & (v <= 32767.0); }
 // the low 32 bits of each lane are the integer (kShift has none set), and of
 // those the low 16 bits are the 16-bit result.
 S4 lowBits(D2 a, D2 b) {
+    static_assert(std::endian::native == std::endian::little, "the low bits come first");
     const W4 words =
         __builtin_shufflevector(std::bit_cast<W4>(a), std::bit_cast<W4>(b), 0, 2, 4, 6);
 #if defined(__SSE2__)
@@ -77,7 +78,6 @@ S4 lowBits(D2 a, D2 b) {
     const S8 packed = __builtin_ia32_packssdw128(words, words);
     return __builtin_shufflevector(packed, packed, 0, 1, 2, 3);
 #else
-    static_assert(std::endian::native == std::endian::little, "the low bits come first");
     const S8 halves = std::bit_cast<S8>(words);
     return __builtin_shufflevector(halves, halves, 0, 2, 4, 6);
 #endif
