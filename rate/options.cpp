@@ -35,8 +35,8 @@ Options
                    instead of the tables built into the program
   --luv DIR        also write each light's gamut file NAME_Luv.txt into DIR
                    (made when missing), as the window's Save does; an existing
-                   file is left unchanged; "/", "\", "*", "?" and control
-                   characters in a name become "_"
+                   file is left unchanged; "/", "\", "*", "?", "[", "]" and
+                   control characters in a name become "_"
   --jobs N         rate on N threads (default: one per core)
   --help           show this text
 
