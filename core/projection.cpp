@@ -11,8 +11,8 @@
 namespace tinta::core {
 namespace {
 
-// The views lie at the odd multiples of this step, about 15 degrees; the
-// constant is 0.2618 as the program has always used, not pi / 12.
+// The views lie at the odd multiples of this step, about 15 degrees.  It is
+// 0.2618, not pi / 12: the axis ends and every drawn point depend on it.
 constexpr double kHalfStep = 0.2618;
 constexpr double kAxisLength = 80;
 constexpr double kLevelHeight = 24;
