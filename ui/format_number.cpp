@@ -1,86 +1,13 @@
 // ui/format_number.cpp
 #include "ui/format_number.h"
 
-#include <array>
-#include <charconv>
-#include <string>
-#include <string_view>
+#include "core/display_format.h"
 
 namespace tinta::ui {
 
-namespace {
-
-// The shortest decimal text that reads back as value, in fixed notation.
-// A value that is exactly a float (every stored quantity is one) is written
-// as that float, so 1.005f rounds like the 1.005 the user would see rather
-// than like its binary expansion 1.00499999523...
-std::string shortestFixed(double value) {
-    std::array<char, 400> buffer{};
-    const auto asFloat = static_cast<float>(value);
-    const auto result = static_cast<double>(asFloat) == value
-                            ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), asFloat,
-                                            std::chars_format::fixed)
-                            : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::fixed);
-    return {buffer.data(), result.ptr};
-}
-
-// Adds one unit in the last place of a string of decimal digits.
-std::string incremented(std::string digits) {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return digits;
-        }
-        *it = '0';
-    }
-    std::string carried(digits.size() + 1, '0');
-    carried.front() = '1';
-    return carried;
-}
-
-}  // namespace
-
 QString formatNumber(double value, const QString& pattern, const QLocale& locale) {
-    const qsizetype mark = pattern.indexOf(QLatin1Char('.'));
-    const qsizetype decimals = mark < 0 ? 0 : pattern.size() - mark - 1;
-    const qsizetype integerEnd = mark < 0 ? pattern.size() : mark;
-    const bool zeroBeforeMark = integerEnd > 0 && pattern[integerEnd - 1] == QLatin1Char('0');
-
-    std::string text = shortestFixed(value);
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative) text.erase(text.begin());
-    if (text.empty() || text.front() < '0' || text.front() > '9') {
-        return QString::fromStdString(shortestFixed(value));  // inf or nan, as it is
-    }
-
-    const std::size_t point = text.find('.');
-    std::string integer = text.substr(0, point);
-    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
-
-    // Half away from zero: on the magnitude, a first dropped digit of 5 or
-    // more rounds up.
-    const auto kept = static_cast<std::size_t>(decimals);
-    const bool roundUp = fraction.size() > kept && fraction[kept] >= '5';
-    fraction.resize(kept, '0');
-    if (roundUp) {
-        const std::string all = incremented(integer + fraction);
-        integer = all.substr(0, all.size() - kept);
-        fraction = all.substr(all.size() - kept);
-    }
-
-    integer.erase(0, integer.find_first_not_of('0'));
-    const bool isZero = integer.empty() && fraction.find_first_not_of('0') == std::string::npos;
-    if (integer.empty() && zeroBeforeMark) integer.assign(1, '0');
-
-    QString out;
-    if (negative && !isZero) out += QLatin1Char('-');
-    out += QString::fromStdString(integer);
-    if (decimals > 0) {
-        out += locale.decimalPoint();
-        out += QString::fromStdString(fraction);
-    }
-    return out;
+    return QString::fromStdString(
+        core::formatDisplay(value, pattern.toStdString(), locale.decimalPoint().toStdString()));
 }
 
 }  // namespace tinta::ui
