@@ -36,7 +36,7 @@ constexpr int kBlock = 4 * kLanes;  // sixteen sums side by side
 // Sums for lanes[first ... first + 15] (fewer at the end).  A lane adds
 // nothing until it is past its own from; after the latest no mask is needed.
 void sumBlock(const BinProducts& p, const Lane* lane, int size, BandSums& x, BandSums& z) {
-    F4 sx[4] = {}, sz[4] = {}, after[4];
+    F4 sx[4] = {}, sz[4] = {}, after[4] = {};
     const int begin = lane[0].from + 1, end = lane[size - 1].from + 1;
     for (int i = 0; i < kBlock; ++i) {
         F4& a = after[i / kLanes];

@@ -75,7 +75,7 @@ struct Watch {
 template <bool kWithXZ>
 void walkGroup(const BinProducts& p, int g, int offset, const Order& order, Crossings& out) {
     Watch watch{order, out, g};
-    F4 start[kHalves], next[kHalves];
+    F4 start[kHalves] = {}, next[kHalves] = {};
     int lastStart = 0;
     for (int h = 0; h < kHalves; ++h) {
         next[h] = splat(order.target[0]);
