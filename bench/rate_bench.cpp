@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/rating.h"
-#include "files/spectrum_file.h"
+#include "files/spd_file.h"
 #include "rate/light_input.h"
 #include "rate/runner.h"
 #include "rate/tables.h"

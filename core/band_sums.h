@@ -10,7 +10,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "core/spectrum.h"
+#include "core/records.h"
 
 namespace tinta::core::detail {
 

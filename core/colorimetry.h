@@ -2,13 +2,13 @@
 #pragma once
 #include <cstdint>
 
+#include "core/records.h"
 #include "core/result.h"
-#include "core/spectrum.h"
 
 namespace tinta::core {
 
 struct LightColorimetry {
-    float totalPower = 0;                  // sum of the 390 one-nanometre bins
+    float totalPower = 0;  // sum of the 390 one-nanometre bins
     float X = 0, Y = 0, Z = 0;
     float x = 0, y = 0;                    // CIE 1931 chromaticity
     float un = 0, vn = 0;                  // CIE 1976 u', v' of the light: the white point

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/colorimetry.h"
+#include "core/records.h"
 #include "core/result.h"
-#include "core/spectrum.h"
 
 namespace tinta::core {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "core/records.h"
 #include "core/result.h"
 #include "core/solid.h"
-#include "core/spectrum.h"
 
 namespace tinta::core {
 

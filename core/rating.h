@@ -1,9 +1,9 @@
 // core/rating.h
 #pragma once
 #include "core/colorimetry.h"
+#include "core/records.h"
 #include "core/result.h"
 #include "core/solid.h"
-#include "core/spectrum.h"
 
 namespace tinta::core {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "core/gamut.h"
+#include "core/records.h"
 #include "core/result.h"
-#include "core/spectrum.h"
 
 namespace tinta::core {
 

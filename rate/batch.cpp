@@ -5,7 +5,7 @@
 
 #include "core/rating.h"
 #include "files/gamut_export.h"
-#include "files/spectrum_file.h"
+#include "files/spd_file.h"
 #include "rate/parallel.h"
 #include "rate/safe_name.h"
 

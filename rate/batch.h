@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/colorimetry.h"
+#include "core/records.h"
 #include "core/solid.h"
-#include "core/spectrum.h"
 #include "rate/light_input.h"
 
 namespace tinta::rate {

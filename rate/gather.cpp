@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "files/spectrum_file.h"
+#include "files/spd_file.h"
 #include "rate/light_input.h"
 
 namespace tinta::rate {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/spectrum.h"
+#include "core/records.h"
 
 namespace tinta::rate {
 

@@ -1,7 +1,7 @@
 // rate/safe_name.cpp
 #include "rate/safe_name.h"
 
-#include "files/spectrum_file.h"
+#include "files/spd_file.h"
 
 namespace tinta::rate {
 

@@ -2,8 +2,8 @@
 #pragma once
 #include <string_view>
 
+#include "core/records.h"
 #include "core/result.h"
-#include "core/spectrum.h"
 
 namespace tinta::rate {
 

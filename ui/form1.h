@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "core/projection.h"
+#include "core/records.h"
 #include "core/solid.h"
-#include "core/spectrum.h"
 #include "files/folders.h"
 #include "ui/canvas.h"
 #include "ui/music.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/spectrum_file.h"
+#include "files/spd_file.h"
 #include "ui/form1.h"
 #include "ui/format_number.h"
 

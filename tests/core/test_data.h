@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "core/spectrum.h"
+#include "core/records.h"
 
 namespace tinta::core::testdata {
 

@@ -13,7 +13,7 @@
 
 #include "core/rating.h"
 #include "files/gamut_export.h"
-#include "files/spectrum_file.h"
+#include "files/spd_file.h"
 #include "json_reader.h"
 #include "rate/tables.h"
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "core/rating.h"
-#include "files/spectrum_file.h"
+#include "files/spd_file.h"
 #include "form_support.h"
 
 namespace tinta::ui::formtest {

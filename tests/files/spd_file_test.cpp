@@ -1,5 +1,5 @@
-// tests/files/spectrum_file_test.cpp
-#include "files/spectrum_file.h"
+// tests/files/spd_file_test.cpp
+#include "files/spd_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/spectrum.h"
+#include "core/records.h"
 
 #include <fstream>
 #include <iterator>

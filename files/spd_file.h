@@ -1,12 +1,12 @@
-// files/spectrum_file.h
+// files/spd_file.h
 #pragma once
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/records.h"
 #include "core/result.h"
-#include "core/spectrum.h"
 #include "files/folders.h"
 
 namespace tinta::files {

@@ -1,4 +1,4 @@
-#include "core/spectrum.h"
+#include "core/records.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

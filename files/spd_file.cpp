@@ -1,5 +1,5 @@
-// files/spectrum_file.cpp
-#include "files/spectrum_file.h"
+// files/spd_file.cpp
+#include "files/spd_file.h"
 
 #include <algorithm>
 #include <system_error>

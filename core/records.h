@@ -1,4 +1,4 @@
-// core/spectrum.h
+// core/records.h
 #pragma once
 #include <array>
 #include <filesystem>
@@ -9,11 +9,11 @@ namespace tinta::core {
 
 // Arrays here are indexed from 0; element i stands for the published index
 // i + 1 (band 1 is 380 nm, bin 1 is 380 nm, level 1 is L* = 10).
-inline constexpr int kBands = 39;    // 380, 390, ..., 760 nm
-inline constexpr int kBins = 390;    // 380, 381, ..., 769 nm
-inline constexpr int kLevels = 9;    // L* = 10, 20, ..., 90
-inline constexpr int kSlots = 83;    // point slots per level
-inline constexpr int kViews = 12;    // rotating-view directions
+inline constexpr int kBands = 39;  // 380, 390, ..., 760 nm
+inline constexpr int kBins = 390;  // 380, 381, ..., 769 nm
+inline constexpr int kLevels = 9;  // L* = 10, 20, ..., 90
+inline constexpr int kSlots = 83;  // point slots per level
+inline constexpr int kViews = 12;  // rotating-view directions
 
 // Relative spectral power per 10-nm band; element i is 380 + 10 i nm.
 using Spectrum = std::array<float, kBands>;
