@@ -7,13 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "core/number_reader.h"
 #include "core/projection.h"
 #include "core/rating.h"
+#include "files/spd_file.h"
 #include "reference.h"
 
 namespace tinta::core {
@@ -30,16 +28,12 @@ ObserverTables tables() {
 
 Spectrum light(const char* name) {
     const std::string path = std::string(TINTA_LIGHTS_DIR) + "/" + name + ".spd";
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto numbers = readNumbers(text, kBands);
-    Spectrum spectrum{};
-    if (!numbers) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), numbers.error().message.c_str());
-        return spectrum;
+    auto loaded = files::loadSpectrumFile(path);
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", loaded.error().message.c_str());
+        return {};
     }
-    for (int i = 0; i < kBands; ++i) spectrum[i] = numbers.value()[i];
-    return spectrum;
+    return loaded.value();
 }
 
 using Rate = Result<LightRating> (*)(const Spectrum&, const ObserverTables&, const LevelRatio&);
