@@ -9,4 +9,7 @@ $SUDO apt-get install -y --no-install-recommends \
   qt6-base-dev libgl-dev libfluidsynth-dev timgm6mb-soundfont \
   fonts-liberation fonts-dejavu-core fontconfig \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  python3 xvfb xauth
+  python3 xvfb xauth \
+  libpugixml-dev \
+  python3-dev pybind11-dev python3-numpy python3-pytest python3-dask python3-distributed \
+  python3-matplotlib
