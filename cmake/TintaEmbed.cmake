@@ -1,7 +1,7 @@
-# tinta_embed(<output.cpp> <symbol-prefix> FILES <file>...)
-# Writes a C++ source that holds the bytes of each file, so the program can
-# lay down its supplied files without an installer.  Regenerated when a file
-# changes.
+# tinta_embed(<output.cpp> FILES <file>...)
+# Writes a C++ source that defines tinta::files::suppliedFiles() with the
+# name and bytes of each file, so the program can lay down its supplied files
+# without an installer.  Regenerated when a file changes.
 function(tinta_embed output)
   cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
   add_custom_command(

@@ -1,13 +1,21 @@
-# tinta_gtest(<target> LIBS <lib>... SOURCES <file>...)
+# tinta_gtest(<target> [QT] LIBS <lib>... SOURCES <file>...)
 # A GoogleTest binary with the project's warnings, the paths of the shipped
-# data and the test lights, and its tests registered with CTest.
+# data and the test lights, and its tests registered with CTest.  With QT the
+# sources bring their own main (one that makes a QApplication) and the tests
+# run on Qt's offscreen platform, so they need no display.
 function(tinta_gtest target)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "LIBS;SOURCES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  if(ARG_QT)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    gtest_discover_tests(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                         DISCOVERY_TIMEOUT 60)
+  else()
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${target})
+  endif()
   tinta_test_paths(${target})
   tinta_warnings(${target})
-  gtest_discover_tests(${target})
 endfunction()
 
 # Where a test or benchmark finds the shipped data and the test lights.
