@@ -9,16 +9,20 @@
 namespace tinta::core {
 namespace {
 
+// Every step below either fills its fields of the record or says why it
+// cannot; the first step that fails ends the computation.
+using StepError = std::optional<Error>;
+
 std::string nm(int band) { return std::to_string(380 + 10 * band) + " nm"; }
 
-std::optional<Error> overflowed(float value, const char* what) {
+StepError overflowed(float value, const char* what) {
     if (std::isfinite(value)) return std::nullopt;
     return fail(std::string("the light's ") + what +
                 " overflows single precision: the spectrum's values are too large; "
                 "scale them down");
 }
 
-std::optional<Error> checkSpectrum(const Spectrum& spectrum) {
+StepError checkSpectrum(const Spectrum& spectrum) {
     bool allZero = true;
     for (int i = 0; i < kBands; ++i) {
         if (!std::isfinite(spectrum[i])) {
@@ -30,26 +34,45 @@ std::optional<Error> checkSpectrum(const Spectrum& spectrum) {
     return std::nullopt;
 }
 
-// Display colour channel: floorToInt(c * 255 / M).  The product is exact in
-// double, so the largest channel becomes exactly 255.  With 0.01 <= c <= M the
-// quotient lies in 0 ... 255 and the conversion cannot fail.
-int16_t channel(float c, float m) {
-    return floorToInt(static_cast<double>(c) * 255.0 / m).value_or(0);
+StepError checkBins(const FineSpectrum& fine) {
+    bool allZero = true;
+    for (int k = 0; k < kBins; ++k) {
+        if (!std::isfinite(fine[k])) {
+            return fail("the light's value at " + std::to_string(380 + k) +
+                        " nm is not a finite number");
+        }
+        allZero = allZero && fine[k] == 0;
+    }
+    if (allZero) return fail("the light has no power: every value is 0");
+    return std::nullopt;
 }
 
-}  // namespace
-
-Result<LightColorimetry> computeColorimetry(const Spectrum& spectrum, const FineSpectrum& fine,
-                                            const ObserverTables& tables) {
-    if (auto error = checkSpectrum(spectrum)) return *error;
-    LightColorimetry c;
-
-    float p = 0;
-    for (int i = 0; i < kBands; ++i) p = 10.0f * spectrum[i] + p;
-    if (auto error = overflowed(p, "total power")) return *error;
+StepError setTotalPower(float p, LightColorimetry& c) {
+    if (auto error = overflowed(p, "total power")) return error;
     if (p == 0) return fail("the light's values add up to a total power of 0");
     c.totalPower = p;
+    return std::nullopt;
+}
 
+// The power of the 390 bins of a step-expanded record: each band holds its
+// value over 10 bins.
+float bandPower(const Spectrum& spectrum) {
+    float p = 0;
+    for (int i = 0; i < kBands; ++i) p = 10.0f * spectrum[i] + p;
+    return p;
+}
+
+// The power of a spectrum measured at every nanometre: its plain sum.
+float binPower(const FineSpectrum& fine) {
+    float p = 0;
+    for (int k = 0; k < kBins; ++k) p = fine[k] + p;
+    return p;
+}
+
+// CIE 15 tristimulus values as sums over the 1-nm bins, all three in one
+// pass so that every term is added in index order.
+StepError tristimulusValues(const FineSpectrum& fine, const ObserverTables& tables,
+                            LightColorimetry& c) {
     float x = 0, y = 0, z = 0;
     for (int k = 0; k < kBins; ++k) {
         x = tables.XBar[k] * fine[k] + x;
@@ -59,32 +82,61 @@ Result<LightColorimetry> computeColorimetry(const Spectrum& spectrum, const Fine
     c.X = x;
     c.Y = y;
     c.Z = z;
-    if (auto error = overflowed(x, "X")) return *error;
-    if (auto error = overflowed(y, "Y")) return *error;
-    if (auto error = overflowed(z, "Z")) return *error;
+    if (auto error = overflowed(x, "X")) return error;
+    if (auto error = overflowed(y, "Y")) return error;
+    return overflowed(z, "Z");
+}
 
-    const float t = x + y + z;
-    if (auto error = overflowed(t, "X + Y + Z")) return *error;
+// CIE 15 chromaticity coordinates: x = X / (X + Y + Z), y = Y / (X + Y + Z).
+StepError chromaticity(LightColorimetry& c) {
+    const float t = c.X + c.Y + c.Z;
+    if (auto error = overflowed(t, "X + Y + Z")) return error;
     if (t == 0) return fail("the light's X + Y + Z is 0, so it has no chromaticity");
-    c.x = x / t;
-    c.y = y / t;
+    c.x = c.X / t;
+    c.y = c.Y / t;
+    return std::nullopt;
+}
 
-    const float d = 15.0f * y + x + 3.0f * z;
-    if (auto error = overflowed(d, "X + 15 Y + 3 Z")) return *error;
+// CIE 1976 UCS (CIE 15): the light's own u' = 4X / D and v' = 9Y / D with
+// D = X + 15Y + 3Z, which the gamut search takes as the reference white
+// u'n, v'n.  The efficacy of radiation, 683 lm/W times Y over the radiant
+// power, comes with it.
+StepError whitePoint(LightColorimetry& c) {
+    const float d = 15.0f * c.Y + c.X + 3.0f * c.Z;
+    if (auto error = overflowed(d, "X + 15 Y + 3 Z")) return error;
     if (d == 0) return fail("the light's X + 15 Y + 3 Z is 0, so it has no white point u', v'");
-    c.un = 4.0f * x / d;
-    c.vn = 9.0f * y / d;
-    c.efficacy = 683.0f * y / p;
-    if (auto error = overflowed(c.un, "u'")) return *error;
-    if (auto error = overflowed(c.vn, "v'")) return *error;
-    if (auto error = overflowed(c.efficacy, "efficacy")) return *error;
+    c.un = 4.0f * c.X / d;
+    c.vn = 9.0f * c.Y / d;
+    c.efficacy = 683.0f * c.Y / c.totalPower;
+    if (auto error = overflowed(c.un, "u'")) return error;
+    if (auto error = overflowed(c.vn, "v'")) return error;
+    return overflowed(c.efficacy, "efficacy");
+}
 
-    // Linear display colour; coefficients in double, results stored as single.
+// Display colour channel: floorToInt(c * 255 / M).  The product is exact in
+// double, so the largest channel becomes exactly 255.  With 0.01 <= c <= M the
+// quotient lies in 0 ... 255 and the conversion cannot fail.
+int16_t channel(float c, float m) {
+    return floorToInt(static_cast<double>(c) * 255.0 / m).value_or(0);
+}
+
+// The swatch colour.  The matrix is the inverse of the CIE 1931 RGB to XYZ
+// matrix (the CIE 1931 primaries at 700, 546.1 and 435.8 nm), whose
+// rows to four decimals read 0.4185 -0.1587 -0.0828 / -0.0912 0.2524 0.0157 /
+// 0.0009 -0.0025 0.1786.  The Y term of the blue row is +0.0026 here, not
+// -0.0025: that is deliberate, it is the coefficient every swatch of this
+// program has been painted with, so a light keeps the colour its earlier
+// reports showed.  It makes the swatch slightly bluer (for equal energy B
+// grows by about 3 %); no rated number depends on it.  The coefficients are
+// double, each channel is stored as single, channels below 0.01 are raised
+// to 0.01, and the largest becomes 255.
+StepError displayColour(LightColorimetry& c) {
+    const double x = c.X, y = c.Y, z = c.Z;
     float r = static_cast<float>(0.4184 * x - 0.1587 * y - 0.0828 * z);
     float g = static_cast<float>(0.2524 * y + 0.0157 * z - 0.0912 * x);
     float b = static_cast<float>(0.0009 * x + 0.0026 * y + 0.1786 * z);
     for (const float channelValue : {r, g, b}) {
-        if (auto error = overflowed(channelValue, "display colour")) return *error;
+        if (auto error = overflowed(channelValue, "display colour")) return error;
     }
     constexpr float kFloor = 0.01f;
     if (r < kFloor) r = kFloor;
@@ -96,7 +148,32 @@ Result<LightColorimetry> computeColorimetry(const Spectrum& spectrum, const Fine
     c.red = channel(r, m);
     c.green = channel(g, m);
     c.blue = channel(b, m);
+    return std::nullopt;
+}
+
+Result<LightColorimetry> colorimetryOfBins(const FineSpectrum& fine, float totalPower,
+                                           const ObserverTables& tables) {
+    LightColorimetry c;
+    if (auto error = setTotalPower(totalPower, c)) return *error;
+    if (auto error = tristimulusValues(fine, tables, c)) return *error;
+    if (auto error = chromaticity(c)) return *error;
+    if (auto error = whitePoint(c)) return *error;
+    if (auto error = displayColour(c)) return *error;
     return c;
+}
+
+}  // namespace
+
+Result<LightColorimetry> computeColorimetry(const Spectrum& spectrum, const FineSpectrum& fine,
+                                            const ObserverTables& tables) {
+    if (auto error = checkSpectrum(spectrum)) return *error;
+    return colorimetryOfBins(fine, bandPower(spectrum), tables);
+}
+
+Result<LightColorimetry> computeFineColorimetry(const FineSpectrum& fine,
+                                                const ObserverTables& tables) {
+    if (auto error = checkBins(fine)) return *error;
+    return colorimetryOfBins(fine, binPower(fine), tables);
 }
 
 }  // namespace tinta::core

@@ -8,7 +8,7 @@
 namespace tinta::core {
 
 struct LightColorimetry {
-    float totalPower = 0;  // sum of the 390 one-nanometre bins
+    float totalPower = 0;  // the power of the 390 one-nanometre bins
     float X = 0, Y = 0, Z = 0;
     float x = 0, y = 0;                    // CIE 1931 chromaticity
     float un = 0, vn = 0;                  // CIE 1976 u', v' of the light: the white point
@@ -16,10 +16,19 @@ struct LightColorimetry {
     int16_t red = 0, green = 0, blue = 0;  // display colour, largest channel 255
 };
 
+// The colorimetry of a 39-value record: fine is its step expansion, and the
+// total power is 10 times the sum of the 39 values.  Tristimulus values,
+// chromaticity, white point with efficacy, display colour, in that order.
 // Fails, with a message, for a light without power or with a value that
 // overflows single precision; never returns NaN or infinity.
 [[nodiscard]] Result<LightColorimetry> computeColorimetry(const Spectrum& spectrum,
                                                           const FineSpectrum& fine,
                                                           const ObserverTables& tables);
+
+// The same for a spectrum measured at every nanometre from 380 to 769 nm
+// (no step expansion): the total power is the plain sum of the 390 values.
+// Fails as computeColorimetry does.
+[[nodiscard]] Result<LightColorimetry> computeFineColorimetry(const FineSpectrum& fine,
+                                                              const ObserverTables& tables);
 
 }  // namespace tinta::core

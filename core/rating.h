@@ -20,4 +20,11 @@ struct LightRating {
 [[nodiscard]] Result<LightRating> rateLight(const Spectrum& spectrum, const ObserverTables& tables,
                                             const LevelRatio& ratios);
 
+// The same analysis of a spectrum measured at every nanometre from 380 to
+// 769 nm, searched as it stands (no step expansion); its colorimetry is
+// computeFineColorimetry's.  The capacity it gives is capacity_1nm.
+[[nodiscard]] Result<LightRating> rateFineLight(const FineSpectrum& fine,
+                                                const ObserverTables& tables,
+                                                const LevelRatio& ratios);
+
 }  // namespace tinta::core

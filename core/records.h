@@ -18,8 +18,9 @@ inline constexpr int kViews = 12;  // rotating-view directions
 // Relative spectral power per 10-nm band; element i is 380 + 10 i nm.
 using Spectrum = std::array<float, kBands>;
 
-// The same light on 1-nm bins; element k is 380 + k nm.  A step function:
-// bins 10 i ... 10 i + 9 all hold band i.
+// A light on 1-nm bins; element k is 380 + k nm.  From expandSpectrum a step
+// function: bins 10 i ... 10 i + 9 all hold band i.  A spectrum measured at
+// every nanometre holds its own value in each bin.
 using FineSpectrum = std::array<float, kBins>;
 
 // CIE 1931 2-degree colour-matching functions on the bins of FineSpectrum.
