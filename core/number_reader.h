@@ -9,10 +9,10 @@ namespace tinta::core {
 
 // Reads the first count numbers of a text-number list.  Items are separated
 // by commas or line ends (CR LF or LF); blanks and tabs around an item are
-// ignored; an empty item (a blank line, two commas in a row) is skipped.  A
-// number is an optional sign, digits with an optional "." and an optional
-// exponent; "." is the decimal mark whatever the locale.  Anything after the
-// count-th number is ignored.
+// ignored; an empty item (a blank line, two commas in a row) is skipped.  An
+// item is read by parseNumber (core/number_grammar.h) with "." as the mark,
+// so a value too small for single precision reads as zero.  Anything after
+// the count-th number is ignored.
 // Fails when the text ends early ("ends after 2 of 3 numbers"), or when an
 // item is not a number or lies outside single precision (the message names
 // the item's position: "item 7 ...").

@@ -1,9 +1,9 @@
 // rate/csv_table.cpp
 #include <algorithm>
-#include <charconv>
 #include <iterator>
 #include <string>
 
+#include "core/number_grammar.h"
 #include "rate/light_input.h"
 #include "rate/parallel.h"
 
@@ -56,28 +56,6 @@ std::string splitFields(std::string_view line, std::vector<Field>& fields) {
     }
 }
 
-enum class Parsed { Number, NotNumber, OutOfRange };
-
-// The number syntax of the spectrum files: an optional sign, digits with an
-// optional ".", an optional exponent; no "inf", "nan" or hexadecimal.
-Parsed parseNumber(std::string_view text, float& value) {
-    const char* first = text.data();
-    const char* const last = text.data() + text.size();
-    const char* digit = first;
-    if (first != last && *first == '+') {
-        digit = ++first;  // from_chars takes no "+"
-    } else if (first != last && *first == '-') {
-        digit = first + 1;
-    }
-    if (digit == last || !((*digit >= '0' && *digit <= '9') || *digit == '.')) {
-        return Parsed::NotNumber;
-    }
-    const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) return Parsed::OutOfRange;
-    if (ec != std::errc() || end != last) return Parsed::NotNumber;
-    return Parsed::Number;
-}
-
 // The next line of text without its line end; text moves past it.
 std::string_view nextLine(std::string_view& text) {
     const std::size_t end = std::min(text.find('\n'), text.size());
@@ -107,14 +85,13 @@ void readRow(const std::vector<Field>& fields, LightInput& light) {
     }
     for (std::size_t i = 0; i < values; ++i) {
         const std::string_view text = fields[i + 1].text;
-        const Parsed parsed = parseNumber(text, light.spectrum[i]);
-        if (parsed == Parsed::Number) continue;
+        const core::NumberStatus status = core::parseNumber(text, light.spectrum[i]);
+        if (status == core::NumberStatus::Number) continue;
         const std::string where =
             "value " + std::to_string(i + 1) + " (" + std::to_string(380 + 10 * i) + " nm)";
         light.problem = text.empty() ? where + " is empty"
-                        : parsed == Parsed::OutOfRange
-                            ? where + " is outside single precision: \"" + std::string(text) + "\""
-                            : where + " is not a number: \"" + std::string(text) + "\"";
+                                     : where + ", " + core::quoteToken(text) + ", " +
+                                           std::string(core::numberProblem(status));
         return;
     }
 }
@@ -150,9 +127,9 @@ int skipHeader(std::string_view& text) {
             continue;
         }
         float ignored = 0;
-        const bool header =
-            splitFields(line, fields).empty() &&
-            (fields.size() < 2 || parseNumber(fields[1].text, ignored) == Parsed::NotNumber);
+        const bool header = splitFields(line, fields).empty() &&
+                            (fields.size() < 2 || core::parseNumber(fields[1].text, ignored) ==
+                                                      core::NumberStatus::NotANumber);
         if (header) text = rest;
         return header ? skipped + 1 : skipped;
     }

@@ -3,71 +3,15 @@
 #include "ui/light_entry.h"
 
 #include <QListWidget>
-#include <charconv>
 #include <string>
 #include <string_view>
 
+#include "core/number_grammar.h"
 #include "files/spd_file.h"
 #include "ui/form1.h"
 #include "ui/format_number.h"
 
 namespace tinta::ui {
-
-namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The reply without blanks at either end, when it is a decimal number:
-// [+-] digits with at most one "." (at least one digit) [(E|e) [+-] digits].
-std::optional<std::string> decimalNumber(const QString& reply) {
-    const std::string text = reply.toStdString();
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::nullopt;
-    const std::string number = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-
-    size_t i = 0;
-    if (number[i] == '+' || number[i] == '-') ++i;
-    int digits = 0, points = 0;
-    for (; i < number.size() && (isDigit(number[i]) || number[i] == '.'); ++i) {
-        (number[i] == '.' ? points : digits)++;
-    }
-    if (digits == 0 || points > 1) return std::nullopt;
-    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
-        ++i;
-        if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
-        const size_t exponentStart = i;
-        while (i < number.size() && isDigit(number[i])) ++i;
-        if (i == exponentStart) return std::nullopt;
-    }
-    if (i != number.size()) return std::nullopt;
-    return number;
-}
-
-// For a number too large or too small for a double: whether it is too large.
-// Its first significant digit stands at 10^order; order > 0 means huge.
-bool beyondDoubleRange(std::string_view number) {
-    const size_t e = number.find_first_of("eE");
-    long long exponent = 0;
-    if (e != std::string_view::npos) {
-        std::string_view digits = number.substr(e + 1);
-        const bool negative = !digits.empty() && digits[0] == '-';
-        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
-        for (const char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
-        if (negative) exponent = -exponent;
-    }
-    std::string_view mantissa = number.substr(0, e);
-    if (!mantissa.empty() && (mantissa[0] == '-' || mantissa[0] == '+')) mantissa.remove_prefix(1);
-    const size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const std::string_view whole = mantissa.substr(0, point);
-    const size_t lead = whole.find_first_not_of('0');
-    if (lead != std::string_view::npos)
-        return static_cast<long long>(whole.size() - lead) - 1 + exponent > 0;
-    const std::string_view fraction = mantissa.substr(std::min(point + 1, mantissa.size()));
-    const size_t zeros = std::min(fraction.find_first_not_of('0'), fraction.size());
-    return -static_cast<long long>(zeros) - 1 + exponent > 0;
-}
-
-}  // namespace
 
 QString wavelengthLabel(int band) {
     return QString::number(370 + 10 * band) + QStringLiteral(" nm ");
@@ -81,20 +25,12 @@ QString valuePrompt(int band) {
 float acceptPower(const QString& reply) {
     constexpr float kLeast = 0.1f;
     constexpr float kMost = 9999.9f;
-    const std::optional<std::string> number = decimalNumber(reply);
-    if (!number) return kLeast;
-
-    // from_chars takes no "+"; a "-" needs no reading, it ends below 0.1.
-    if ((*number)[0] == '-') return kLeast;
-    const std::string_view digits =
-        (*number)[0] == '+' ? std::string_view(*number).substr(1) : std::string_view(*number);
-    double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error == std::errc::result_out_of_range) return beyondDoubleRange(digits) ? kMost : kLeast;
-    if (error != std::errc() || end != digits.data() + digits.size()) return kLeast;
-    if (value > 1e30) return kMost;  // beyond every clamp, and keeps the float conversion defined
-
-    float power = static_cast<float>(value);
+    const std::string text = reply.trimmed().toStdString();
+    float power = 0;
+    const core::NumberStatus status = core::parseNumber(text, power);
+    // A number too large for single precision is beyond the clamp at either end.
+    if (status == core::NumberStatus::TooLarge) return text.front() == '-' ? kLeast : kMost;
+    if (status != core::NumberStatus::Number) return kLeast;
     if (power < kLeast) power = kLeast;
     if (power > kMost) power = kMost;
     return power;

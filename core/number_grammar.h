@@ -1,0 +1,33 @@
+// core/number_grammar.h
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tinta::core {
+
+enum class NumberStatus {
+    Number,     // value is set
+    NotANumber, // the token is not in the grammar
+    TooLarge,   // its magnitude lies above single precision (about 3.4e38)
+};
+
+// The one grammar of a number in every file and reply Tinta reads: an
+// optional sign, digits with at most one decimal mark and at least one digit,
+// then an optional exponent e|E [+|-] digits.  The whole token must match;
+// "inf", "nan", hexadecimal and digit grouping are not numbers.  decimalMark
+// is "." normally and "," for a file whose fields are separated by ";".
+// A value too small for single precision reads as zero of its sign (the
+// light it belongs to then has no power there); one too large is TooLarge,
+// never infinity.  Locale-independent.
+[[nodiscard]] NumberStatus parseNumber(std::string_view token, float& value,
+                                       char decimalMark = '.');
+
+// What is wrong with a token that did not parse, for a message:
+// "is not a number" or "lies outside single precision (about 3.4e38)".
+[[nodiscard]] std::string_view numberProblem(NumberStatus status);
+
+// token as a message can quote it: in double quotes, at most 24 characters,
+// control and non-ASCII bytes as "?", "..." when cut.
+[[nodiscard]] std::string quoteToken(std::string_view token);
+
+}  // namespace tinta::core
