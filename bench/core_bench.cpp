@@ -11,6 +11,7 @@
 
 #include "core/projection.h"
 #include "core/rating.h"
+#include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "reference.h"
 
@@ -18,7 +19,7 @@ namespace tinta::core {
 namespace {
 
 ObserverTables tables() {
-    auto loaded = loadObserverTables(TINTA_DATA_DIR);
+    auto loaded = files::loadObserverTables(TINTA_DATA_DIR);
     if (!loaded) {
         std::fprintf(stderr, "%s\n", loaded.error().message.c_str());
         return {};

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "core/rating.h"
+#include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "rate/light_input.h"
 #include "rate/runner.h"
-#include "rate/tables.h"
 
 namespace tinta::rate {
 namespace {
@@ -109,7 +109,7 @@ BENCHMARK(ParseTable)->Unit(benchmark::kMillisecond);
 // tool's own share (reading, parsing, threads, output).
 void RateLightOnly(benchmark::State& state) {
     const std::vector<LightInput> lights = parseCsvTable(makeTable(), "bench.csv");
-    const auto tables = suppliedObserverTables();
+    const auto tables = files::suppliedObserverTables();
     const core::LevelRatio ratios = core::loadLevelRatios();
     for (auto _ : state) {
         for (const LightInput& light : lights) {

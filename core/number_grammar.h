@@ -6,9 +6,9 @@
 namespace tinta::core {
 
 enum class NumberStatus {
-    Number,     // value is set
-    NotANumber, // the token is not in the grammar
-    TooLarge,   // its magnitude lies above single precision (about 3.4e38)
+    Number,      // value is set
+    NotANumber,  // the token is not in the grammar
+    TooLarge,    // its magnitude lies above single precision (about 3.4e38)
 };
 
 // The one grammar of a number in every file and reply Tinta reads: an

@@ -1,29 +1,24 @@
+// core/records.cpp
 #include "core/records.h"
 
-#include <fstream>
-#include <iterator>
-#include <optional>
+#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "core/number_reader.h"
 
 namespace tinta::core {
 namespace {
 
-// One observer table, read whole: its first kBins numbers.
-Result<std::vector<float>> readTable(const std::filesystem::path& path) {
-    const std::string shown = "the observer table " + path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(shown + " cannot be opened; reinstall the program's tables there");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return fail(shown + " cannot be read");
+// One observer table: its first kBins numbers.
+Status parseTable(std::string_view text, const std::string& shown,
+                  std::array<float, kBins>& table) {
     auto numbers = readNumbers(text, kBins);
     if (!numbers) {
         return fail(shown + ": " + numbers.error().message +
                     "; it must hold one number per nanometre from 380 to 769 nm");
     }
-    return numbers;
+    std::copy_n(numbers.value().begin(), kBins, table.begin());
+    return success();
 }
 
 }  // namespace
@@ -42,18 +37,20 @@ LevelRatio loadLevelRatios() {
             0.281233f, 0.407494f, 0.566813f, 0.763034f};
 }
 
-Result<ObserverTables> loadObserverTables(const std::filesystem::path& folder) {
-    auto x = readTable(folder / "xstimuli.txt");
-    if (!x) return x.error();
-    auto y = readTable(folder / "ystimuli.txt");
-    if (!y) return y.error();
-    auto z = readTable(folder / "zstimuli.txt");
-    if (!z) return z.error();
+Result<ObserverTables> parseObserverTables(std::string_view x, std::string_view y,
+                                           std::string_view z, std::string_view location) {
     ObserverTables tables;
-    for (int k = 0; k < kBins; ++k) {
-        tables.XBar[k] = x.value()[k];
-        tables.YBar[k] = y.value()[k];
-        tables.ZBar[k] = z.value()[k];
+    const struct {
+        std::string_view text;
+        std::string_view name;
+        std::array<float, kBins>& table;
+    } parts[] = {{x, "xstimuli.txt", tables.XBar},
+                 {y, "ystimuli.txt", tables.YBar},
+                 {z, "zstimuli.txt", tables.ZBar}};
+    for (const auto& part : parts) {
+        const std::string shown =
+            "the observer table " + std::string(location) + std::string(part.name);
+        if (auto status = parseTable(part.text, shown, part.table); !status) return status.error();
     }
     return tables;
 }

@@ -1,7 +1,7 @@
 // core/records.h
 #pragma once
 #include <array>
-#include <filesystem>
+#include <string_view>
 
 #include "core/result.h"
 
@@ -39,10 +39,14 @@ using LevelRatio = std::array<float, kLevels>;
 // The nine fixed ratios 0.01126, 0.02989, ..., 0.763034.
 [[nodiscard]] LevelRatio loadLevelRatios();
 
-// Reads xstimuli.txt, ystimuli.txt and zstimuli.txt from folder, 390 numbers
-// each (extra numbers are ignored).  Fails, naming the file, when one cannot
-// be opened, holds fewer than 390 numbers or holds an item that is not a
-// number; no partly loaded table is ever returned.
-[[nodiscard]] Result<ObserverTables> loadObserverTables(const std::filesystem::path& folder);
+// The observer tables from the texts of xstimuli.txt, ystimuli.txt and
+// zstimuli.txt: the first 390 numbers of each (extra numbers are ignored).
+// location goes before each file's name in messages (a folder and its
+// separator, or nothing).  Fails, naming the file, when one holds fewer than
+// 390 numbers or an item that is not a number; no partly read table is ever
+// returned.
+[[nodiscard]] Result<ObserverTables> parseObserverTables(std::string_view x, std::string_view y,
+                                                         std::string_view z,
+                                                         std::string_view location = {});
 
 }  // namespace tinta::core

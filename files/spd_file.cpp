@@ -6,6 +6,7 @@
 
 #include "core/number_reader.h"
 #include "files/number_line.h"
+#include "files/read_file.h"
 #include "files/write_file.h"
 
 namespace tinta::files {

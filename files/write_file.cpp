@@ -43,22 +43,4 @@ core::Status writeFileSafely(const fs::path& path, std::string_view bytes) {
     return cannotWrite(path);
 }
 
-core::Result<std::string> readWholeFile(const fs::path& path, std::string_view what) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return core::fail("Cannot open the " + std::string(what) + " " + path.string() +
-                          ". Check that it exists and can be read.");
-    }
-    std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        return core::fail("Cannot read the " + std::string(what) + " " + path.string() +
-                          ". Check that it is a readable file.");
-    }
-    return text;
-}
-
 }  // namespace tinta::files

@@ -16,9 +16,4 @@ namespace tinta::files {
 [[nodiscard]] core::Status writeFileSafely(const std::filesystem::path& path,
                                            std::string_view bytes);
 
-// Reads the whole file at path.  Fails, naming path, when it cannot be opened
-// or read.
-[[nodiscard]] core::Result<std::string> readWholeFile(const std::filesystem::path& path,
-                                                      std::string_view what);
-
 }  // namespace tinta::files

@@ -1,15 +1,17 @@
 // rate/gather.cpp
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <iterator>
 #include <string>
 
+#include "files/read_file.h"
 #include "files/spd_file.h"
 #include "rate/light_input.h"
 
 namespace tinta::rate {
 namespace {
+
+constexpr std::size_t kTableCap = std::size_t{1} << 30;
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
@@ -43,17 +45,6 @@ LightInput problem(const std::filesystem::path& path, std::string message) {
     return light;
 }
 
-// The file into memory in one read, for the table parser to walk.
-bool readWholeFile(const std::filesystem::path& path, std::string& text) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    std::ifstream in(path, std::ios::binary);
-    if (error || !in) return false;
-    text.resize(std::size_t(size));
-    in.read(text.data(), std::streamsize(size));
-    return in.gcount() == std::streamsize(size);
-}
-
 }  // namespace
 
 std::string LightInput::origin() const {
@@ -81,12 +72,12 @@ void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& li
             return;
         }
         case PathKind::CsvTable: {
-            std::string text;
-            if (!readWholeFile(path, text)) {
-                lights.push_back(problem(path, "the table cannot be read"));
+            auto text = files::readWholeFile(path, "table", kTableCap);
+            if (!text) {
+                lights.push_back(problem(path, text.error().message));
                 return;
             }
-            std::vector<LightInput> rows = parseCsvTable(text, path.string(), jobs);
+            std::vector<LightInput> rows = parseCsvTable(text.value(), path.string(), jobs);
             lights.insert(lights.end(), std::make_move_iterator(rows.begin()),
                           std::make_move_iterator(rows.end()));
             return;

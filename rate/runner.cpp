@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <thread>
 
+#include "files/observer_tables.h"
 #include "rate/batch.h"
 #include "rate/options.h"
 #include "rate/output.h"
-#include "rate/tables.h"
 
 namespace tinta::rate {
 namespace {
@@ -34,8 +34,8 @@ void drawProgress(std::ostream& err, std::size_t done, std::size_t total) {
 }
 
 core::Result<core::ObserverTables> loadTables(const Options& options) {
-    if (!options.tables) return suppliedObserverTables();
-    return core::loadObserverTables(*options.tables);
+    if (!options.tables) return files::suppliedObserverTables();
+    return files::loadObserverTables(*options.tables);
 }
 
 core::Status prepareLuvFolder(const std::filesystem::path& folder) {

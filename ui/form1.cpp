@@ -14,6 +14,7 @@
 #include <exception>
 
 #include "files/folders.h"
+#include "files/observer_tables.h"
 #include "ui/fonts.h"
 #include "ui/pages.h"
 
@@ -232,7 +233,8 @@ void Form1::showWelcome() {
 }
 
 bool Form1::loadTables() {
-    core::Result<core::ObserverTables> tables = core::loadObserverTables(m_folders.installFolder());
+    core::Result<core::ObserverTables> tables =
+        files::loadObserverTables(m_folders.installFolder());
     if (!tables) {
         tellProblem(QString::fromStdString(tables.error().message) +
                     QStringLiteral("\n\nNo light can be analysed until the table is put right. "

@@ -42,7 +42,7 @@ TEST(NumberGrammar, ReadsTheOneGrammar) {
         {"100000000000000000000000000000000000000000", '.', L, 0},
         {"0.01e41", '.', L, 0},  // 1e39, found from the digits and the exponent
         {"0.001e41", '.', N, 1e38f},
-        {"2,5", ',', N, 2.5f},    // decimal comma of a ";"-separated file
+        {"2,5", ',', N, 2.5f},  // decimal comma of a ";"-separated file
         {"+2,5e1", ',', N, 25},
         {"2.5", ',', X, 0},  // that file's "." is no mark
         {"2,5", '.', X, 0},

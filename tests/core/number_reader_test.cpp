@@ -25,8 +25,8 @@ TEST(ReadNumbers, ReadsTheListFormatInEveryLayout) {
         {"1\r\n\r\n,,2.5,\r\n-3", 3, {1, 2.5f, -3}},  // empty items skipped
         {"1\r\n2\r\n3\r\n4\r\n", 2, {1, 2}},          // the rest is ignored
         {"1\r\n2\r\nnot read", 2, {1, 2}},            // even when it is not a number
-        {"1e-50,-1e-50", 2, {0.0f, -0.0f}},  // the grammar's underflow rule
-        {"1.000,5", 2, {1, 5}},                // a comma always separates: no digit grouping
+        {"1e-50,-1e-50", 2, {0.0f, -0.0f}},           // the grammar's underflow rule
+        {"1.000,5", 2, {1, 5}},                       // a comma always separates: no digit grouping
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace tinta::core {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::HasSubstr;
 
 TEST(ExpandSpectrum, FillsTenOneNanometreBinsFromEachBand) {
@@ -39,39 +36,20 @@ TEST(LoadLevelRatios, MatchesTheCubeOfTheLightnessFormula) {
     EXPECT_EQ(ratios[2], 0.062359f);
 }
 
-// Writes table files into a fresh folder.
-class ObserverTableFiles : public testing::Test {
-protected:
-    void SetUp() override {
-        m_folder = fs::path(testing::TempDir()) /
-                   ("tinta_tables_" +
-                    std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
+// Values base + k / 1000 for k = 0 ... count - 1, perLine to a line.
+std::string table(int base, int count, int perLine) {
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+        text += std::to_string(base) + "." + std::to_string(1000 + k).substr(1);
+        text += (k + 1) % perLine == 0 ? "\r\n" : ",";
     }
-    void TearDown() override { fs::remove_all(m_folder); }
+    return text;
+}
 
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(m_folder / name, std::ios::binary) << text;
-    }
-    // Values base + k / 1000 for k = 0 ... count - 1, perLine to a line.
-    static std::string table(int base, int count, int perLine) {
-        std::string text;
-        for (int k = 0; k < count; ++k) {
-            text += std::to_string(base) + "." + std::to_string(1000 + k).substr(1);
-            text += (k + 1) % perLine == 0 ? "\r\n" : ",";
-        }
-        return text;
-    }
-
-    fs::path m_folder;
-};
-
-TEST_F(ObserverTableFiles, LoadTheSameWhateverTheLayout) {
-    write("xstimuli.txt", table(1, kBins, 1));
-    write("ystimuli.txt", table(2, kBins, 7));  // several to a line, comma separated
-    write("zstimuli.txt", table(3, 400, 1));    // ten extra numbers, ignored
-    const auto tables = loadObserverTables(m_folder);
+TEST(ParseObserverTables, ReadTheSameWhateverTheLayout) {
+    const auto tables =
+        parseObserverTables(table(1, kBins, 1), table(2, kBins, 7),  // several to a line
+                            table(3, 400, 1));                       // ten extra numbers, ignored
     ASSERT_TRUE(tables.ok()) << tables.error().message;
     for (int k = 0; k < kBins; ++k) {
         SCOPED_TRACE(k);
@@ -82,39 +60,23 @@ TEST_F(ObserverTableFiles, LoadTheSameWhateverTheLayout) {
     }
 }
 
-TEST_F(ObserverTableFiles, NameTheFileThatIsMissingOrShortOrBroken) {
+TEST(ParseObserverTables, NameTheTableThatIsShortOrBroken) {
     struct Case {
         std::string y;
         std::string message;
     };
     const Case cases[] = {
-        {"", "ystimuli.txt cannot be opened"},
-        {table(2, 389, 1), "ystimuli.txt: ends after 389 of 390 numbers"},
-        {"0.1\r\n0.2\r\nzero\r\n", "ystimuli.txt: item 3 (line 3), \"zero\", is not a number"},
+        {"", "the observer table dir/ystimuli.txt: ends after 0 of 390 numbers"},
+        {table(2, 389, 1), "dir/ystimuli.txt: ends after 389 of 390 numbers"},
+        {"0.1\r\n0.2\r\nzero\r\n", "dir/ystimuli.txt: item 3 (line 3), \"zero\", is not a number"},
     };
-    write("xstimuli.txt", table(1, kBins, 1));
-    write("zstimuli.txt", table(3, kBins, 1));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        fs::remove(m_folder / "ystimuli.txt");
-        if (!c.y.empty()) write("ystimuli.txt", c.y);
-        const auto tables = loadObserverTables(m_folder);
+        const auto tables =
+            parseObserverTables(table(1, kBins, 1), c.y, table(3, kBins, 1), "dir/");
         ASSERT_FALSE(tables.ok());
         EXPECT_THAT(tables.error().message, HasSubstr(c.message));
-    }
-}
-
-TEST(ShippedObserverTables, AreTheCie1931Functions) {
-    const auto tables = loadObserverTables(TINTA_DATA_DIR);
-    ASSERT_TRUE(tables.ok()) << tables.error().message;
-    const ObserverTables& t = tables.value();
-    // Published CIE 1931 2-degree values (CIE 018:2019) at 555 nm and 600 nm.
-    EXPECT_FLOAT_EQ(t.YBar[555 - 380], 1.0f);
-    EXPECT_NEAR(t.XBar[600 - 380], 1.0622, 1e-5);
-    EXPECT_NEAR(t.ZBar[450 - 380], 1.77211, 1e-5);
-    for (int k = 0; k < kBins; ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_GT(t.YBar[k], 0.0f);  // the gamut search divides by YBar
+        EXPECT_THAT(tables.error().message, HasSubstr("one number per nanometre"));
     }
 }
 

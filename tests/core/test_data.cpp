@@ -9,9 +9,21 @@
 
 namespace tinta::core::testdata {
 
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
 const ObserverTables& shippedTables() {
     static const ObserverTables tables = [] {
-        auto loaded = loadObserverTables(TINTA_DATA_DIR);
+        const std::string folder = std::string(TINTA_DATA_DIR) + "/";
+        auto loaded = parseObserverTables(fileText(folder + "xstimuli.txt"),
+                                          fileText(folder + "ystimuli.txt"),
+                                          fileText(folder + "zstimuli.txt"), folder);
         if (!loaded) {
             ADD_FAILURE() << loaded.error().message;
             return ObserverTables{};
@@ -23,9 +35,7 @@ const ObserverTables& shippedTables() {
 
 Spectrum light(const std::string& name) {
     const std::string path = std::string(TINTA_LIGHTS_DIR) + "/" + name + ".spd";
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto numbers = readNumbers(text, kBands);
+    const auto numbers = readNumbers(fileText(path), kBands);
     Spectrum spectrum{};
     if (!numbers) {
         ADD_FAILURE() << path << ": " << numbers.error().message;

@@ -183,7 +183,7 @@ TEST_F(SpectrumFiles, LoadFailsNamingTheFileAndWhatIsWrong) {
     const Case cases[] = {
         {"short.spd", "38 of 39"},
         {"word.spd", "item 3"},
-        {"missing.spd", "Cannot open"},
+        {"missing.spd", "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);

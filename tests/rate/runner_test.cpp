@@ -13,9 +13,9 @@
 
 #include "core/rating.h"
 #include "files/gamut_export.h"
+#include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "json_reader.h"
-#include "rate/tables.h"
 
 namespace tinta::rate {
 namespace {
@@ -75,7 +75,7 @@ std::vector<float> numbersOf(const core::LightRating& rating) {
 
 // What the core itself gives for each test light, in the file list's order.
 std::vector<std::pair<std::string, core::LightRating>> coreRatings() {
-    const auto tables = suppliedObserverTables();
+    const auto tables = files::suppliedObserverTables();
     EXPECT_TRUE(tables.ok());
     std::vector<std::pair<std::string, core::LightRating>> ratings;
     for (const std::string& fileName : files::listSpectrumFiles(kLights)) {
@@ -301,8 +301,9 @@ TEST_F(RateRunnerFiles, NoNameWritesOutsideTheLuvFolder) {
     EXPECT_FALSE(fs::exists("/tmp/tinta-rate-escape_Luv.txt"));
 
     // The file is the window's gamut file for the light.
-    const auto rating = core::rateLight(files::loadSpectrumFile(kLights / "CIE-E.spd").value(),
-                                        suppliedObserverTables().value(), core::loadLevelRatios());
+    const auto rating =
+        core::rateLight(files::loadSpectrumFile(kLights / "CIE-E.spd").value(),
+                        files::suppliedObserverTables().value(), core::loadLevelRatios());
     ASSERT_TRUE(rating.ok());
     std::ifstream in(out / ".._up_Luv.txt", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};

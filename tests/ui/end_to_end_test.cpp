@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "core/rating.h"
+#include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "form_support.h"
 
@@ -199,7 +200,7 @@ TEST(EndToEnd, TypedLightReportSaveThenAStoredLightAfterBack) {
               canvas.convertToFormat(QImage::Format_RGB32));
 
     const core::Result<core::ObserverTables> tables =
-        core::loadObserverTables(folders.installFolder());
+        files::loadObserverTables(folders.installFolder());
     ASSERT_TRUE(tables.ok());
     const core::Result<core::LightRating> rating =
         core::rateLight(spectrumA.value(), tables.value(), core::loadLevelRatios());
