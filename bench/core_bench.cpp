@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
+#include "core/plain_search.h"
 #include "core/projection.h"
 #include "core/rating.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
-#include "reference.h"
 
 namespace tinta::core {
 namespace {
@@ -66,7 +66,7 @@ void analysis(benchmark::State& state, const char* name) {
 }
 
 void plainAnalysis(benchmark::State& state, const char* name) {
-    run(state, name, reference::rateLight, reference::projectViews);
+    run(state, name, plain::rateLight, plain::projectViews);
 }
 
 BENCHMARK_CAPTURE(analysis, CIE_E, "CIE-E")->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -13,7 +12,6 @@ namespace tinta::core {
 namespace {
 
 constexpr int kLast = kBins - 1;
-constexpr float kSkip = std::numeric_limits<float>::quiet_NaN();
 
 std::string text(float value) {
     char buffer[32];
@@ -124,38 +122,39 @@ std::array<int16_t, kBands> stopBandEnds(const std::array<detail::Crossing, kBan
     return from;
 }
 
-// Levels first ... last (1-based); the sums for all of them are made at once.
-Status searchLevels(int first, int last, const FineSpectrum& fine, const ObserverTables& tables,
-                    const LightColorimetry& light, const LevelRatio& ratios,
-                    const LevelSink& onLevel) {
+// The crossings and outside sums of all nine levels, made together: the
+// walks cost the same for one target as for nine.
+struct SharedSums {
+    detail::Crossings pass, stop;
+    detail::BandSums sx, sz;
     std::array<float, kLevels> yr, yc;
-    yr.fill(kSkip);
-    yc.fill(kSkip);
-    for (int n = first; n <= last; ++n) {
-        yr[n - 1] = light.Y * ratios[n - 1];
-        yc[n - 1] = light.Y - yr[n - 1];
+};
+
+void makeSums(const FineSpectrum& fine, const ObserverTables& tables, const LightColorimetry& light,
+              const LevelRatio& ratios, SharedSums& sums) {
+    for (int n = 0; n < kLevels; ++n) {
+        sums.yr[n] = light.Y * ratios[n];
+        sums.yc[n] = light.Y - sums.yr[n];
     }
     detail::BinProducts p;
     detail::binProducts(fine, tables, p);
-    detail::Crossings pass, stop;
-    detail::findCrossings(p, 0, yr, true, pass);
-    detail::findCrossings(p, 2, yc, false, stop);
+    detail::findCrossings(p, 0, sums.yr, true, sums.pass);
+    detail::findCrossings(p, 2, sums.yc, false, sums.stop);
     detail::BandEnds from;
-    for (auto& level : from) level.fill(-1);
-    for (int n = first; n <= last; ++n) from[n - 1] = stopBandEnds(stop[n - 1], yc[n - 1]);
-    detail::BandSums sx, sz;
-    detail::sumOutsideBands(p, from, sx, sz);
+    for (int n = 0; n < kLevels; ++n) from[n] = stopBandEnds(sums.stop[n], sums.yc[n]);
+    detail::sumOutsideBands(p, from, sums.sx, sums.sz);
+}
 
-    for (int n = first; n <= last; ++n) {
-        const detail::LevelFrame frame{yr[n - 1], yc[n - 1], light.un, light.vn,
-                                       static_cast<float>(130 * n)};
-        LevelSearch level{n, tables, frame, {}};
-        if (auto e = level.passBands(pass[n - 1])) return *e;
-        if (auto e = level.stopBands(stop[n - 1], sx[n - 1], sz[n - 1])) return *e;
-        removeRepeats(level.out);
-        const Status taken = onLevel(n, level.out);
-        if (!taken) return taken;
-    }
+// Level n's points from the shared sums, repeats removed.
+Status finishLevel(int n, const ObserverTables& tables, const LightColorimetry& light,
+                   const SharedSums& sums, GamutLevel& out) {
+    const detail::LevelFrame frame{sums.yr[n - 1], sums.yc[n - 1], light.un, light.vn,
+                                   static_cast<float>(130 * n)};
+    LevelSearch level{n, tables, frame, {}};
+    if (auto e = level.passBands(sums.pass[n - 1])) return *e;
+    if (auto e = level.stopBands(sums.stop[n - 1], sums.sx[n - 1], sums.sz[n - 1])) return *e;
+    removeRepeats(level.out);
+    out = level.out;
     return success();
 }
 
@@ -179,20 +178,24 @@ void removeRepeats(GamutLevel& level) {
 Result<GamutLevel> searchGamutLevel(int n, const FineSpectrum& fine, const ObserverTables& tables,
                                     const LightColorimetry& light, const LevelRatio& ratios) {
     if (n < 1 || n > kLevels) return fail("there is no lightness level " + std::to_string(n));
+    SharedSums sums;
+    makeSums(fine, tables, light, ratios, sums);
     GamutLevel found;
-    const Status searched =
-        searchLevels(n, n, fine, tables, light, ratios, [&found](int, const GamutLevel& level) {
-            found = level;
-            return success();
-        });
-    if (!searched) return searched.error();
+    const Status finished = finishLevel(n, tables, light, sums, found);
+    if (!finished) return finished.error();
     return found;
 }
 
 Status searchGamut(const FineSpectrum& fine, const ObserverTables& tables,
-                   const LightColorimetry& light, const LevelRatio& ratios,
-                   const LevelSink& onLevel) {
-    return searchLevels(1, kLevels, fine, tables, light, ratios, onLevel);
+                   const LightColorimetry& light, const LevelRatio& ratios, GamutLevels& levels) {
+    SharedSums sums;
+    makeSums(fine, tables, light, ratios, sums);
+    for (levels.found = 0; levels.found < kLevels; ++levels.found) {
+        const int n = levels.found + 1;
+        const Status finished = finishLevel(n, tables, light, sums, levels.level[n - 1]);
+        if (!finished) return finished;
+    }
+    return success();
 }
 
 }  // namespace tinta::core

@@ -1,8 +1,14 @@
-// core/gamut.h
+// core/gamut.h -- the optimal-colour boundary of the nine lightness levels.
+//
+// Read core/plain_search.h first: it states the search step by step, one band
+// and one level at a time.  The search here is its optimisation and gives the
+// same bits.  It makes each bin's products once, walks every band's running
+// sums once for all nine levels, with many bands side by side in vector lanes
+// (core/band_sums.h), and continues the stop bands' outside sums of all
+// levels together (core/band_outside.cpp).
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "core/colorimetry.h"
 #include "core/records.h"
@@ -28,16 +34,18 @@ struct GamutLevel {
                                                   const LightColorimetry& light,
                                                   const LevelRatio& ratios);
 
-// Receives each level (n = 1 ... 9) as soon as it is found; an error stops
-// the search.
-using LevelSink = std::function<Status(int n, const GamutLevel& level)>;
+// The nine levels of one search; level n is level[n - 1].
+struct GamutLevels {
+    std::array<GamutLevel, kLevels> level;
+    int found = 0;  // levels 1 ... found are complete
+};
 
-// Searches the nine levels in order, as searchGamutLevel does each, and hands
-// every one to onLevel before the next.  The sums shared by the levels are
-// made once.  Fails with the first error of the search or of onLevel.
+// Searches the nine levels, each as searchGamutLevel does it, the sums they
+// share made once.  Fails with the error of the first level that fails,
+// found then being the number of levels before it.
 [[nodiscard]] Status searchGamut(const FineSpectrum& fine, const ObserverTables& tables,
                                  const LightColorimetry& light, const LevelRatio& ratios,
-                                 const LevelSink& onLevel);
+                                 GamutLevels& levels);
 
 // Removes consecutive repeats in place, keeping the first of each run; a
 // first point at (0, 0) is removed too.  Repeats that are not adjacent stay.

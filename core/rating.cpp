@@ -12,10 +12,12 @@ Result<LightRating> rateBins(const FineSpectrum& fine, Result<LightColorimetry> 
     if (!colorimetry) return colorimetry.error();
     LightRating rating;
     rating.colorimetry = colorimetry.value();
-    const Status searched = searchGamut(
-        fine, tables, rating.colorimetry, ratios, [&rating](int n, const GamutLevel& level) {
-            return measureLevel(n, level, rating.summary, rating.store);
-        });
+    GamutLevels levels;
+    const Status searched = searchGamut(fine, tables, rating.colorimetry, ratios, levels);
+    for (int n = 1; n <= levels.found; ++n) {
+        const Status measured = measureLevel(n, levels.level[n - 1], rating.summary, rating.store);
+        if (!measured) return measured.error();
+    }
     if (!searched) return searched.error();
     finishSolid(rating.summary);
     return rating;

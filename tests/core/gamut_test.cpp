@@ -3,10 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "reference.h"
+#include "core/plain_search.h"
 #include "test_data.h"
 
 namespace tinta::core {
@@ -47,7 +48,7 @@ TEST(RemoveRepeats, DropsOnlyAdjacentRepeatsAndALeadingOrigin) {
 struct Searched {
     LightColorimetry light;
     GamutLevel level;
-    std::vector<reference::Step> trace;
+    std::vector<plain::Step> trace;
 };
 
 // Searches level n of s with the core and with the plain version, which
@@ -59,7 +60,7 @@ Searched search(const Spectrum& s, int n) {
     out.light = computeColorimetry(s, fine, tables).value();
     const auto fast = searchGamutLevel(n, fine, tables, out.light, loadLevelRatios());
     const auto plain =
-        reference::searchGamutLevel(n, fine, tables, out.light, loadLevelRatios(), &out.trace);
+        plain::searchGamutLevel(n, fine, tables, out.light, loadLevelRatios(), &out.trace);
     EXPECT_TRUE(fast.ok() && plain.ok());
     if (!fast.ok() || !plain.ok()) return out;
     out.level = fast.value();
@@ -144,20 +145,29 @@ TEST(SearchGamutLevel, ReportsWhatItCannotCompute) {
     EXPECT_FALSE(searchGamutLevel(10, fine, tables, light, ratios).ok());
 }
 
-TEST(SearchGamut, HandsOverTheLevelsInOrderAndStopsAtAnError) {
+// u* = 13 L* (u' - un) with un = 100 fits 16 bits at L* = 10 and 20, not at
+// 30: the search keeps the first two levels and reports the third.
+TEST(SearchGamut, KeepsTheLevelsBeforeTheFirstThatFails) {
     const ObserverTables& tables = testdata::shippedTables();
     const Spectrum s = testdata::light("CIE-F2");
     const FineSpectrum fine = expandSpectrum(s);
-    const LightColorimetry light = computeColorimetry(s, fine, tables).value();
-    std::vector<int> seen;
-    const Status status =
-        searchGamut(fine, tables, light, loadLevelRatios(), [&seen](int n, const GamutLevel&) {
-            seen.push_back(n);
-            return n == 4 ? Status(fail("full")) : success();
-        });
+    LightColorimetry light = computeColorimetry(s, fine, tables).value();
+    light.un = 100;
+    GamutLevels levels;
+    const Status status = searchGamut(fine, tables, light, loadLevelRatios(), levels);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().message, "full");
-    EXPECT_THAT(seen, testing::ElementsAre(1, 2, 3, 4));
+    EXPECT_THAT(status.error().message, HasSubstr("level 3 (L* = 30)"));
+    ASSERT_EQ(levels.found, 2);
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        const auto alone = searchGamutLevel(n, fine, tables, light, loadLevelRatios());
+        ASSERT_TRUE(alone.ok());
+        const GamutLevel& a = alone.value();
+        const GamutLevel& b = levels.level[n - 1];
+        ASSERT_EQ(a.count, b.count);
+        EXPECT_TRUE(std::equal(a.u.begin(), a.u.begin() + a.count, b.u.begin()));
+        EXPECT_TRUE(std::equal(a.v.begin(), a.v.begin() + a.count, b.v.begin()));
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/gamut.h"
-#include "reference.h"
+#include "core/plain_search.h"
 #include "test_data.h"
 
 namespace tinta::core {
@@ -42,7 +42,7 @@ void expectSameRating(const Result<LightRating>& fast, const Result<LightRating>
     static ViewSet fastViews, plainViews;
     for (const float scale : {kLargerDisplay, kSmallerDisplay}) {
         const Status f = projectViews(a.store, scale, fastViews);
-        const Status p = reference::projectViews(a.store, scale, plainViews);
+        const Status p = plain::projectViews(a.store, scale, plainViews);
         ASSERT_EQ(f.ok(), p.ok());
         EXPECT_EQ(std::memcmp(&fastViews, &plainViews, sizeof fastViews), 0);
     }
@@ -94,7 +94,7 @@ TEST(Identity, RatingAndViewsMatchThePlainSearchToTheBit) {
     int index = 0;
     for (const Spectrum& s : spectra()) {
         SCOPED_TRACE("spectrum " + std::to_string(index++));
-        expectSameRating(rateLight(s, tables, ratios), reference::rateLight(s, tables, ratios));
+        expectSameRating(rateLight(s, tables, ratios), plain::rateLight(s, tables, ratios));
     }
 }
 
@@ -108,7 +108,7 @@ TEST(Identity, OneLevelAloneMatchesThePlainSearch) {
         for (int n = 1; n <= kLevels; ++n) {
             SCOPED_TRACE(std::string(name) + " level " + std::to_string(n));
             const auto fast = searchGamutLevel(n, fine, tables, light, ratios);
-            const auto plain = reference::searchGamutLevel(n, fine, tables, light, ratios);
+            const auto plain = plain::searchGamutLevel(n, fine, tables, light, ratios);
             ASSERT_TRUE(fast.ok() && plain.ok());
             expectSameLevel(fast.value(), plain.value());
         }
@@ -176,13 +176,12 @@ TEST(Identity, RareEndingsMatchThePlainSearch) {
         for (int n = 1; n <= kLevels; ++n) {
             SCOPED_TRACE("light " + std::to_string(i) + " level " + std::to_string(n));
             const Variant& v = variants[i];
-            std::vector<reference::Step> trace;
+            std::vector<plain::Step> trace;
             const auto fast = searchGamutLevel(n, v.fine, tables, v.light, ratios);
-            const auto plain =
-                reference::searchGamutLevel(n, v.fine, tables, v.light, ratios, &trace);
+            const auto plain = plain::searchGamutLevel(n, v.fine, tables, v.light, ratios, &trace);
             ASSERT_EQ(fast.ok(), plain.ok());
             if (fast.ok()) expectSameLevel(fast.value(), plain.value());
-            for (const reference::Step& step : trace) {
+            for (const plain::Step& step : trace) {
                 if (!step.stop) continue;
                 skipped |= !step.point && !step.exact;
                 exactInside |= step.point && step.exact;

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "reference.h"
+#include "core/plain_search.h"
 
 namespace tinta::core {
 namespace {
@@ -101,7 +101,7 @@ TEST(ProjectViews, LargeValuesMatchThePlainProjectionOrFail) {
     putLevel(store, 0, {{20000, 0}, {0, 20000}, {-20000, -100}});
     static ViewSet fast, plain;
     ASSERT_TRUE(projectViews(store, kLargerDisplay, fast).ok());
-    ASSERT_TRUE(reference::projectViews(store, kLargerDisplay, plain).ok());
+    ASSERT_TRUE(plain::projectViews(store, kLargerDisplay, plain).ok());
     EXPECT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0);
 
     putLevel(store, 6, {{1, 1}, {32000, 32000}});

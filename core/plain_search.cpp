@@ -1,9 +1,9 @@
-#include "reference.h"
+#include "core/plain_search.h"
 
 #include <cmath>
 #include <optional>
 
-namespace tinta::core::reference {
+namespace tinta::core::plain {
 namespace {
 
 constexpr int kLast = kBins - 1;
@@ -28,6 +28,7 @@ struct Search {
         if (trace) trace->push_back(step);
     }
 
+    // Step 4: the colour (x, yr, z) as a boundary point.
     bool addPoint(float x, float z, Step step) {
         const float d = 15.0f * yr + x + 3.0f * z;
         if (d == 0) return false;
@@ -41,6 +42,7 @@ struct Search {
         return true;
     }
 
+    // Step 2: the bands that reflect bins start ... k.
     bool passBands() {
         for (int b = 0; b < kBands; ++b) {
             const int start = 10 * b;
@@ -65,6 +67,7 @@ struct Search {
         return true;
     }
 
+    // Step 3: the bands that reflect everything outside start ... k.
     bool stopBands(float yc) {
         for (int b = 0; b < kBands; ++b) {
             const int start = 10 * b + 2;
@@ -76,6 +79,7 @@ struct Search {
                 if (++k == kBins) return true;
             }
             float x = 0, z = 0;
+            // A band that needs the last bin ends the stop bands.
             if (k == kLast) {
                 if (ysum == yc) {
                     note({true, start, k, true, false});
@@ -91,10 +95,12 @@ struct Search {
                 z = w * t.ZBar[kLast] + z;
                 return addPoint(x, z, {true, start, k, false, true});
             }
+            // The first bin alone passes yc: no colour of this band has Y = yr.
             if (ysum != yc && k == start) {
                 note({true, start, k, false, false});
                 continue;
             }
+            // Below the band, then above it, in one running sum.
             for (int m = 0; m < start; ++m) {
                 x = t.XBar[m] * s[m] + x;
                 z = t.ZBar[m] * s[m] + z;
@@ -135,6 +141,7 @@ void dropRepeats(GamutLevel& level) {
 Result<GamutLevel> searchGamutLevel(int n, const FineSpectrum& fine, const ObserverTables& tables,
                                     const LightColorimetry& light, const LevelRatio& ratios,
                                     std::vector<Step>* trace) {
+    // Step 1: the targets.
     const float yr = light.Y * ratios[n - 1];
     Search search{fine, tables, light, yr, static_cast<float>(130 * n), {}, trace};
     if (!search.passBands() || !search.stopBands(light.Y - yr)) return fail("reference failed");
@@ -150,7 +157,7 @@ Result<LightRating> rateLight(const Spectrum& spectrum, const ObserverTables& ta
     LightRating rating;
     rating.colorimetry = colorimetry.value();
     for (int n = 1; n <= kLevels; ++n) {
-        const auto level = reference::searchGamutLevel(n, fine, tables, rating.colorimetry, ratios);
+        const auto level = plain::searchGamutLevel(n, fine, tables, rating.colorimetry, ratios);
         if (!level) return level.error();
         const Status measured = measureLevel(n, level.value(), rating.summary, rating.store);
         if (!measured) return measured.error();
@@ -190,4 +197,4 @@ Status projectViews(const GamutStore& store, float displayScale, ViewSet& views)
     return success();
 }
 
-}  // namespace tinta::core::reference
+}  // namespace tinta::core::plain
