@@ -3,9 +3,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +17,11 @@ namespace {
 constexpr double kTwipsPerInch = 1440;
 constexpr double kPointsPerInch = 72;
 constexpr double kMetersPerInch = 0.0254;
+
+// The window colour of the desktop the pages were laid out on.  It is fixed
+// rather than taken from the palette: the pages' dark blue and dark red text
+// must not land on a dark theme's background.
+const QColor kBackground(240, 240, 240);
 
 // The letter weights (per thousand, a-z then the space) by which the OS/2
 // table of TrueType fonts defined xAvgCharWidth up to its version 2: the
@@ -61,18 +64,14 @@ int lineHeightPx(const QFont& font) {
 }  // namespace
 
 Canvas::Canvas(int widthPx, int heightPx, double dpiX, double dpiY)
-    : m_image(widthPx, heightPx, QImage::Format_RGB32),
-      m_dpiX(dpiX),
-      m_dpiY(dpiY),
-      m_background(qGuiApp != nullptr ? QGuiApplication::palette().color(QPalette::Window)
-                                      : QColor(240, 240, 240)) {
+    : m_image(widthPx, heightPx, QImage::Format_RGB32), m_dpiX(dpiX), m_dpiY(dpiY) {
     m_image.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / kMetersPerInch)));
     m_image.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / kMetersPerInch)));
-    m_image.fill(m_background);
+    m_image.fill(kBackground);
 }
 
 void Canvas::clear() {
-    m_image.fill(m_background);
+    m_image.fill(kBackground);
     m_cursorX = 0;
     m_cursorY = 0;
     changed();
@@ -97,7 +96,7 @@ void Canvas::setFontSize(double points) { m_points = points; }
 void Canvas::setFontBold(bool bold) { m_bold = bold; }
 void Canvas::setDrawWidth(int pixels) { m_drawWidth = std::max(1, pixels); }
 
-QColor Canvas::backgroundColor() const { return m_background; }
+QColor Canvas::backgroundColor() const { return kBackground; }
 
 QFont Canvas::font() const {
     QFont font = faceFont(m_face, m_bold);
@@ -131,14 +130,28 @@ double Canvas::lineHeight() const { return lineHeightPx(font()) * std::abs(units
 
 void Canvas::printText(const QString& text) {
     const QFont f = font();
-    const QPoint topLeft = roundedPoint(toPixel(m_cursorX, m_cursorY));
+    const QFontMetrics metrics(f);
+    QPoint topLeft = roundedPoint(toPixel(m_cursorX, m_cursorY));
+    // A piece that would run past the right edge (the report's "Maximum" at
+    // the table's value column) moves left until its last ink column is the
+    // edge's; nothing that fits moves.
+    const int rightInk =
+        std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+    const int overhang = topLeft.x() + rightInk - m_image.width();
+    if (overhang > 0) topLeft.setX(std::max(0, topLeft.x() - overhang));
     {
         QPainter painter(&m_image);
         painter.setFont(f);
         painter.setPen(m_fore);
-        painter.drawText(QPoint(topLeft.x(), topLeft.y() + QFontMetrics(f).ascent()), text);
+        painter.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
     }
-    m_cursorX += static_cast<float>(QFontMetricsF(f).horizontalAdvance(text) * unitsPerPixelX());
+    const double advancePx = QFontMetricsF(f).horizontalAdvance(text);
+    if (overhang > 0) {
+        m_cursorX = static_cast<float>((m_scaled ? m_left : 0.0) +
+                                       (topLeft.x() + advancePx) * unitsPerPixelX());
+    } else {
+        m_cursorX += static_cast<float>(advancePx * unitsPerPixelX());
+    }
 }
 
 void Canvas::endLine() {

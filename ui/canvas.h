@@ -23,7 +23,8 @@ using PrintItem = std::variant<QString, Tab>;
 // fore colour, a font, a draw width and a coordinate system.  Default
 // coordinates are twips from the top-left corner, y downward; setScale maps
 // the corners to user units (y upward when top > bottom).  Settings persist
-// until changed; clear keeps the scale.
+// until changed; clear keeps the scale.  The background is the light grey the
+// pages were designed on, whatever the desktop's colour theme.
 class Canvas {
 public:
     // An image of widthPx x heightPx; dpiX, dpiY convert twips (1/1440 inch).
@@ -45,7 +46,9 @@ public:
     void setDrawWidth(int pixels);
 
     // Text pieces hang below the current point on a transparent background
-    // and advance cursorX; tab(n) moves to column n, ending the line first
+    // and advance cursorX; a piece that would cross the right edge is drawn
+    // just far enough left to end at it (never left of x = 0), and cursorX
+    // then stands at its end; tab(n) moves to column n, ending the line first
     // when the cursor is already past it; the line then ends: cursorY moves
     // one line height down the screen and cursorX returns to 0.
     void printLine(std::initializer_list<PrintItem> items = {});
@@ -62,7 +65,6 @@ public:
     [[nodiscard]] double lineHeight() const;  // in current y units, always > 0
 
     [[nodiscard]] const QImage& image() const { return m_image; }
-    [[nodiscard]] QImage snapshot() const { return m_image; }
     [[nodiscard]] QColor backgroundColor() const;
     [[nodiscard]] QFont font() const;  // the resolved font, pixel-sized
 
@@ -82,7 +84,6 @@ private:
     float m_cursorX = 0, m_cursorY = 0;
     bool m_scaled = false;  // false: twips from the top-left corner
     float m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
-    QColor m_background;
     QColor m_fore{0, 0, 0};
     QString m_face = QStringLiteral("Arial Black");
     double m_points = 36;

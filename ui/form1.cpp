@@ -1,22 +1,31 @@
 // The main window: its controls, its events, the guard every handler runs
-// through, and the welcome page.
+// through, the welcome page, the three modes of "Continue", the road of one
+// analysis, "Save", "Exit", "Back" and the tick of the turning view.
 #include "ui/form1.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
+#include "core/projection.h"
+#include "core/rating.h"
 #include "files/folders.h"
+#include "files/gamut_export.h"
 #include "files/observer_tables.h"
+#include "files/spd_file.h"
+#include "ui/canvas_view.h"
 #include "ui/fonts.h"
 #include "ui/pages.h"
+#include "ui/screen_picture.h"
 
 namespace tinta::ui {
 
@@ -40,22 +49,7 @@ int toPixels(int twips, double dpi) {
     return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
 }
 
-// Shows the canvas image; the buttons and the list lie above it.
-class CanvasView : public QWidget {
-public:
-    CanvasView(const Canvas& canvas, QWidget* parent) : QWidget(parent), m_canvas(canvas) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawImage(0, 0, m_canvas.image());
-    }
-
-private:
-    const Canvas& m_canvas;
-};
+QString fromCore(const core::Error& error) { return QString::fromStdString(error.message); }
 
 }  // namespace
 
@@ -144,16 +138,21 @@ void Form1::guarded(const std::function<void()>& handler) {
 
 void Form1::recover(const QString& what) {
     // Back to the one state that needs nothing of the analysis: the welcome
-    // page.  Should that fail as well, "Exit" is left usable.
+    // page, from which "Continue" tries again (reading the tables again when
+    // they are not in hand) and "Exit" ends Tinta, even when drawing the page
+    // failed as well.
     m_timer1->stop();
+    m_file1->hide();
+    m_screenMode = ScreenMode::Welcome;
     try {
         tellProblem(QStringLiteral("Something went wrong inside Tinta (%1). "
                                    "Tinta goes back to its first page.")
                         .arg(what));
         showWelcome();
     } catch (...) {
-        setButtons({m_command3}, true);
     }
+    setButtons({m_command2, m_command4}, false);
+    setButtons({m_command1, m_command3}, true);
 }
 
 void Form1::tellProblem(const QString& text) {
@@ -211,8 +210,6 @@ void Form1::showWelcome() {
 
     const char* piece = m_clock.weekday() > 5 ? "zz1.mid" : "zz0.mid";
     m_mmControl1.setFileName(m_folders.installFolder() / piece);
-    m_mmControl1.setNotify(false);
-    m_mmControl1.setWait(false);
     m_mmControl1.setCommand("open");
     m_mmControl1.setCommand("play");
 
@@ -224,12 +221,171 @@ void Form1::showWelcome() {
                                    "nothing can be saved until the folder can be made."));
     }
 
-    if (m_screenMode <= 0) {
+    // The tables are read on the first page only: "Back" keeps the ones in
+    // hand, so a table spoilt meanwhile changes nothing.
+    if (m_screenMode == ScreenMode::Welcome) {
         loadTables();
     } else {
-        m_screenMode = kWelcome;
+        m_screenMode = ScreenMode::Welcome;
     }
     setButtons({m_command1, m_command3}, true);
+}
+
+void Form1::onContinue() {
+    m_mmControl1.setCommand("close");
+    switch (m_screenMode) {
+        case ScreenMode::Still:
+            m_screenMode = ScreenMode::Rotating;
+            setButtons({m_command2, m_command3, m_command4, m_command1}, false);
+            m_timer1->start();
+            return;
+        case ScreenMode::Rotating:
+            m_timer1->stop();
+            m_screenMode = ScreenMode::Still;
+            setButtons({m_command1, m_command2, m_command3, m_command4}, true);
+            return;
+        case ScreenMode::Welcome:
+            runAnalysis();
+    }
+}
+
+void Form1::runAnalysis() {
+    // Without the tables there is nothing to analyse with: read them again
+    // (they may have been put right meanwhile) and stay on this page if not.
+    if (!m_tablesLoaded && !loadTables()) return;
+
+    setButtons({m_command1, m_command3}, false);
+    m_canvas.clear();
+    m_screenMode = ScreenMode::Rotating;
+
+    const std::optional<ObtainedLight> light = obtainLight();
+    if (!light) {
+        if (!m_closed) showWelcome();
+        return;
+    }
+    m_lightName = light->light.name;
+    m_lightFileStem = light->light.fileStem;
+
+    const double seconds = std::floor(m_clock.secondsSinceMidnight());
+    m_runStamp = QString::number(static_cast<int>(std::clamp(seconds, 0.0, 86399.0)));
+
+    // Everything is computed before anything is drawn, so a light the core
+    // cannot rate gives a message instead of half a report.
+    core::Result<core::LightRating> rating =
+        core::rateLight(light->light.spectrum, m_tables, m_ratios);
+    core::ViewSet views;
+    core::Status projected = core::success();
+    if (rating) projected = core::projectViews(rating.value().store, light->displayScale, views);
+    if (!rating || !projected) {
+        tellProblem(QStringLiteral("The light %1 cannot be analysed: %2")
+                        .arg(m_lightName, fromCore(!rating ? rating.error() : projected.error())));
+        showWelcome();
+        return;
+    }
+
+    drawReportHeader(m_canvas, rating.value().colorimetry, m_lightName, m_runStamp);
+    drawReportTable(m_canvas, rating.value().summary);
+    m_store = rating.value().store;
+    m_views = views;
+    m_timer1->start();
+}
+
+void Form1::onSave() { saveScreenAndGamut(); }
+
+void Form1::saveScreenAndGamut() {
+    m_command2->setEnabled(false);
+
+    const std::filesystem::path screen =
+        files::screenPath(m_folders, m_lightFileStem, m_runStamp.toStdString());
+    const core::Status saved = saveScreenPicture(m_canvas.image(), screen);
+    if (saved) {
+        m_platform.messageBox(QStringLiteral("Screen Display saved to c:\\zzzzz\\*.BMP"),
+                              Icon::Information, Buttons::Ok);
+    } else {
+        tellProblem(fromCore(saved.error()) + QStringLiteral("\n\nTinta goes on."));
+    }
+
+    const core::Result<files::GamutWrite> gamut =
+        files::writeGamutFile(files::gamutPath(m_folders, m_lightFileStem), m_store);
+    if (!gamut) {
+        tellProblem(fromCore(gamut.error()) + QStringLiteral("\n\nTinta goes on."));
+    } else if (gamut.value() == files::GamutWrite::Written) {
+        m_platform.messageBox(QStringLiteral("Gamut L*u*v* saved to c:\\zzzzz\\*.TXT"),
+                              Icon::Information, Buttons::Ok);
+    }
+}
+
+void Form1::onExit() {
+    m_mmControl1.setCommand("close");
+    m_closed = true;
+    m_timer1->stop();
+    close();
+}
+
+void Form1::onBack() { showWelcome(); }
+
+void Form1::tickRotatingView() {
+    m_command1->setEnabled(false);
+    if (m_viewIndex == core::kViews) m_viewIndex = 0;
+    ++m_viewIndex;
+    drawRotatingView(m_canvas, m_views, m_viewIndex);
+    m_command1->setEnabled(true);
+    // A "Continue" (or Enter) waiting here stops the view before the next
+    // tick.
+    m_platform.pumpEvents();
+}
+
+std::optional<Form1::ObtainedLight> Form1::obtainLight() {
+    m_canvas.setForeColor(0, 0, 191);
+    m_canvas.setFontSize(6);
+
+    ObtainedLight obtained;
+    obtained.displayScale = core::kLargerDisplay;
+    if (m_platform.messageBox(QStringLiteral("LARGER Display ?"), Icon::Question, Buttons::YesNo) ==
+        Answer::No) {
+        obtained.displayScale = core::kSmallerDisplay;
+    }
+
+    const bool anyStored = !files::listSpectrumFiles(m_folders.dataFolder()).empty();
+    if (!anyStored || m_platform.messageBox(QStringLiteral("New SPD ?"), Icon::Question,
+                                            Buttons::YesNo) == Answer::Yes) {
+        obtained.light = typeNewLight(m_platform, m_canvas, m_folders);
+        return obtained;
+    }
+    const std::optional<std::string> file = pickStoredFile();
+    if (!file) return std::nullopt;
+    std::optional<EnteredLight> stored = readStoredLight(m_platform, m_canvas, m_folders, *file);
+    if (!stored) return std::nullopt;
+    obtained.light = std::move(*stored);
+    return obtained;
+}
+
+std::optional<std::string> Form1::pickStoredFile() {
+    m_pickedFile.reset();
+    m_file1->setEnabled(true);
+    m_file1->clear();
+    // Each entry keeps the file name's bytes, so a name that is not UTF-8
+    // (shown with a replacement character) still opens its own file.
+    for (const std::string& name : files::listSpectrumFiles(m_folders.dataFolder())) {
+        auto* item = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(name)));
+        item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+        m_file1->addItem(item);
+    }
+    m_file1->show();
+    m_file1->setFocus();
+
+    // The list's click handler ends the wait; so does closing the window.
+    while (!m_pickedFile && !m_closed) m_platform.waitForEvents();
+    m_file1->clear();  // parked until the next pick fills it afresh
+    m_file1->setEnabled(false);
+    if (m_closed) return std::nullopt;
+    return m_pickedFile;
+}
+
+void Form1::onFileClicked(QListWidgetItem* item) {
+    if (item == nullptr) return;
+    m_pickedFile = item->data(Qt::UserRole).toByteArray().toStdString();
+    m_file1->hide();
 }
 
 bool Form1::loadTables() {

@@ -7,12 +7,14 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/projection.h"
 #include "core/records.h"
 #include "core/solid.h"
 #include "files/folders.h"
 #include "ui/canvas.h"
+#include "ui/light_entry.h"
 #include "ui/music.h"
 #include "ui/seams.h"
 
@@ -23,10 +25,9 @@ class QTimer;
 
 namespace tinta::ui {
 
-// The values of ScreenMode.
-inline constexpr int16_t kWelcome = 0;
-inline constexpr int16_t kStill = 1;
-inline constexpr int16_t kRotating = 2;
+// What "Continue" does next: start an analysis (Welcome), turn the view
+// (Still) or stop it (Rotating, also while a light is entered).
+enum class ScreenMode { Welcome, Still, Rotating };
 
 // The main window: a fixed-size window whose client area is the canvas, the
 // four buttons "Continue", "Save", "Exit", "Back" along the bottom, the list
@@ -47,13 +48,12 @@ public:
           std::unique_ptr<MidiPlayer> player, QWidget* parent = nullptr);
     ~Form1() override;
 
-    [[nodiscard]] int16_t screenMode() const { return m_screenMode; }
+    [[nodiscard]] ScreenMode screenMode() const { return m_screenMode; }
     [[nodiscard]] int16_t viewIndex() const { return m_viewIndex; }
     [[nodiscard]] const QString& lightName() const { return m_lightName; }
     [[nodiscard]] const QString& runStamp() const { return m_runStamp; }
     [[nodiscard]] const Canvas& canvas() const { return m_canvas; }
     [[nodiscard]] const core::GamutStore& gamutStore() const { return m_store; }
-    [[nodiscard]] const MMControl& mmControl1() const { return m_mmControl1; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,7 +62,7 @@ protected:
 
 private:
     struct ObtainedLight {
-        core::Spectrum spectrum{};
+        EnteredLight light;
         float displayScale = 0;
     };
 
@@ -88,8 +88,7 @@ private:
     // The road of one analysis.
     void runAnalysis();
     std::optional<ObtainedLight> obtainLight();
-    std::optional<core::Spectrum> pickStoredLight();
-    core::Spectrum typeNewLight();
+    std::optional<std::string> pickStoredFile();
     void saveScreenAndGamut();
     void tickRotatingView();
 
@@ -107,10 +106,11 @@ private:
     QTimer* m_timer1 = nullptr;
     MMControl m_mmControl1;
 
-    int16_t m_screenMode = kWelcome;
+    ScreenMode m_screenMode = ScreenMode::Welcome;
     int16_t m_viewIndex = 0;
-    QString m_pickedFile;
+    std::optional<std::string> m_pickedFile;  // the picked name's bytes
     QString m_lightName;
+    std::string m_lightFileStem;  // the stem of the light's files, as bytes
     QString m_runStamp;
     bool m_tablesLoaded = false;
     core::ObserverTables m_tables;

@@ -1,8 +1,13 @@
 // ui/light_entry.h
 #pragma once
 #include <QString>
+#include <optional>
+#include <string>
 
+#include "core/records.h"
+#include "files/folders.h"
 #include "ui/canvas.h"
+#include "ui/seams.h"
 
 namespace tinta::ui {
 
@@ -25,5 +30,28 @@ void printListingHead(Canvas& canvas, const QString& lightName);
 
 // One line of the listing: the label, nine blanks, the value under "###0.0".
 void printListingLine(Canvas& canvas, const QString& label, float value);
+
+// A light as the user gave it: the name shown in the report, the stem its
+// files are named by (the bytes of the file name, which need not be UTF-8)
+// and its 39 values.
+struct EnteredLight {
+    QString name;
+    std::string fileStem;
+    core::Spectrum spectrum{};
+};
+
+// Asks for a name and the 39 values, listing each value on canvas as it is
+// typed, and stores the light in the data folder under a new name.  A light
+// that cannot be stored is reported (with the reason) and still returned,
+// so it can be analysed.
+[[nodiscard]] EnteredLight typeNewLight(Platform& platform, Canvas& canvas,
+                                        const files::Folders& folders);
+
+// Reads the stored light fileName (the file name's bytes, as listed) and
+// lists its values on canvas from the top.  When it cannot be read, says so
+// and returns nothing.
+[[nodiscard]] std::optional<EnteredLight> readStoredLight(Platform& platform, Canvas& canvas,
+                                                          const files::Folders& folders,
+                                                          const std::string& fileName);
 
 }  // namespace tinta::ui

@@ -23,24 +23,21 @@ public:
 [[nodiscard]] std::unique_ptr<MidiPlayer> makeFluidSynthPlayer(
     const std::filesystem::path& soundFont = "/usr/share/sounds/sf2/default-GM.sf2");
 
-// The window's invisible music control, driven one property at a time:
-// FileName, Notify, Wait, then Command "open", "play" or "close".  Results
-// are not examined; an unknown command is ignored.
+// The window's invisible music control, driven one property at a time: the
+// file name, then the command "open", "play" or "close".  Results are not
+// examined; an unknown command is ignored.
 class MMControl {
 public:
     explicit MMControl(std::unique_ptr<MidiPlayer> player);
     void setFileName(std::filesystem::path file) { m_fileName = std::move(file); }
-    void setNotify(bool notify) { m_notify = notify; }
-    void setWait(bool wait) { m_wait = wait; }
     void setCommand(std::string_view command);
 
-    [[nodiscard]] const std::filesystem::path& fileName() const { return m_fileName; }
     [[nodiscard]] bool isOpen() const { return m_open; }
 
 private:
     std::unique_ptr<MidiPlayer> m_player;
     std::filesystem::path m_fileName;
-    bool m_notify = false, m_wait = false, m_open = false;
+    bool m_open = false;
 };
 
 }  // namespace tinta::ui

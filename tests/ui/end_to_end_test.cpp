@@ -151,7 +151,7 @@ TEST(EndToEnd, TypedLightReportSaveThenAStoredLightAfterBack) {
     form.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(fs::exists(folders.firstRunMarker()));
-    EXPECT_EQ(form.screenMode(), kWelcome);
+    EXPECT_EQ(form.screenMode(), ScreenMode::Welcome);
 
     // A new light, typed as the 39 values of CIE illuminant A.
     answer.expectMessage(QStringLiteral("LARGER Display ?"), QMessageBox::Question,
@@ -171,7 +171,7 @@ TEST(EndToEnd, TypedLightReportSaveThenAStoredLightAfterBack) {
     const core::Result<core::Spectrum> stored = files::loadSpectrum(folders, "lamp.spd");
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored.value(), spectrumA.value());
-    EXPECT_EQ(form.screenMode(), kRotating);
+    EXPECT_EQ(form.screenMode(), ScreenMode::Rotating);
     EXPECT_TRUE(timer->isActive());
     EXPECT_FALSE(button(1)->isEnabled());
 
@@ -180,7 +180,7 @@ TEST(EndToEnd, TypedLightReportSaveThenAStoredLightAfterBack) {
     EXPECT_EQ(form.viewIndex(), 3);
     EXPECT_TRUE(button(1)->isEnabled());
     QTest::keyClick(&form, Qt::Key_Return);
-    EXPECT_EQ(form.screenMode(), kStill);
+    EXPECT_EQ(form.screenMode(), ScreenMode::Still);
     EXPECT_FALSE(timer->isActive());
 
     // Save: the picture and the gamut.
@@ -216,7 +216,7 @@ TEST(EndToEnd, TypedLightReportSaveThenAStoredLightAfterBack) {
     // start, so the stored light below is rated exactly as before.
     std::ofstream(folders.installFolder() / "xstimuli.txt", std::ios::trunc) << "spoilt\r\n";
     QTest::mouseClick(button(4), Qt::LeftButton);
-    EXPECT_EQ(form.screenMode(), kWelcome);
+    EXPECT_EQ(form.screenMode(), ScreenMode::Welcome);
 
     fs::copy_file(lightA, folders.dataFolder() / "CIE-A.spd");
     answer.expectMessage(QStringLiteral("LARGER Display ?"), QMessageBox::Question,
@@ -227,7 +227,7 @@ TEST(EndToEnd, TypedLightReportSaveThenAStoredLightAfterBack) {
     QTest::mouseClick(button(1), Qt::LeftButton);
     ASSERT_TRUE(answer.done());
     EXPECT_EQ(form.lightName(), QStringLiteral("CIE-A"));
-    EXPECT_EQ(form.screenMode(), kRotating);
+    EXPECT_EQ(form.screenMode(), ScreenMode::Rotating);
     EXPECT_EQ(storeLines(form.gamutStore()), luv);
 
     tick();

@@ -93,7 +93,7 @@ TEST(Form1Welcome, PlaysTheDaysPieceAndOffersContinueAndExit) {
         EXPECT_EQ(*h.music, (std::vector<std::string>{std::string("open ") + c.piece, "play"}));
         EXPECT_EQ(h.buttons(), "1010");
         EXPECT_FALSE(h.timer()->isActive());
-        EXPECT_EQ(form.screenMode(), kWelcome);
+        EXPECT_EQ(form.screenMode(), ScreenMode::Welcome);
         EXPECT_TRUE(welcomePageShown(form));
         EXPECT_TRUE(fs::is_directory(h.folders.dataFolder()));
         EXPECT_TRUE(fs::exists(h.folders.firstRunMarker()));
@@ -116,7 +116,7 @@ TEST(ModeMachine, EachButtonInEachState) {
     struct Row {
         State state;
         int button;
-        int16_t mode;  // -1: the window has closed
+        std::optional<ScreenMode> mode;  // none: the window has closed
         const char* buttons;
         bool timer;
         std::function<void(Harness&)> dialogs;
@@ -130,20 +130,20 @@ TEST(ModeMachine, EachButtonInEachState) {
         h.platform.expectMessage(kGamutSaved);
     };
     const Row rows[] = {
-        {State::Welcome, 1, kRotating, "0000", true, newLight},
-        {State::Welcome, 2, kWelcome, "1010", false, {}},
-        {State::Welcome, 3, -1, "", false, {}},
-        {State::Welcome, 4, kWelcome, "1010", false, {}},
-        {State::Starting, 1, kRotating, "0000", true, {}},
-        {State::Starting, 3, kRotating, "0000", true, {}},
-        {State::Turning, 1, kStill, "1111", false, {}},
-        {State::Turning, 2, kRotating, "1000", true, {}},
-        {State::Turning, 3, kRotating, "1000", true, {}},
-        {State::Turning, 4, kRotating, "1000", true, {}},
-        {State::Still, 1, kRotating, "0000", true, {}},
-        {State::Still, 2, kStill, "1011", false, saved},
-        {State::Still, 3, -1, "", false, {}},
-        {State::Still, 4, kWelcome, "1010", false, {}},
+        {State::Welcome, 1, ScreenMode::Rotating, "0000", true, newLight},
+        {State::Welcome, 2, ScreenMode::Welcome, "1010", false, {}},
+        {State::Welcome, 3, std::nullopt, "", false, {}},
+        {State::Welcome, 4, ScreenMode::Welcome, "1010", false, {}},
+        {State::Starting, 1, ScreenMode::Rotating, "0000", true, {}},
+        {State::Starting, 3, ScreenMode::Rotating, "0000", true, {}},
+        {State::Turning, 1, ScreenMode::Still, "1111", false, {}},
+        {State::Turning, 2, ScreenMode::Rotating, "1000", true, {}},
+        {State::Turning, 3, ScreenMode::Rotating, "1000", true, {}},
+        {State::Turning, 4, ScreenMode::Rotating, "1000", true, {}},
+        {State::Still, 1, ScreenMode::Rotating, "0000", true, {}},
+        {State::Still, 2, ScreenMode::Still, "1011", false, saved},
+        {State::Still, 3, std::nullopt, "", false, {}},
+        {State::Still, 4, ScreenMode::Welcome, "1010", false, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message()
@@ -157,12 +157,12 @@ TEST(ModeMachine, EachButtonInEachState) {
         if (usable && (row.button == 1 || row.button == 3)) {
             EXPECT_EQ(h.music->back(), "close");  // every Continue and Exit closes the music
         }
-        if (row.mode < 0) {
+        if (!row.mode) {
             EXPECT_FALSE(h.form->isVisible());
             continue;
         }
         EXPECT_TRUE(h.form->isVisible());
-        EXPECT_EQ(h.form->screenMode(), row.mode);
+        EXPECT_EQ(h.form->screenMode(), *row.mode);
         EXPECT_EQ(h.buttons(), row.buttons);
         EXPECT_EQ(h.timer()->isActive(), row.timer);
     }
@@ -173,7 +173,7 @@ TEST(ModeMachine, NothingIsUsableWhileTheLightIsEntered) {
     h.show();
     h.platform.expectMessage(QStringLiteral("LARGER Display ?"), Answer::Yes, [&] {
         EXPECT_EQ(h.music->back(), "close");
-        EXPECT_EQ(h.form->screenMode(), kRotating);
+        EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
         EXPECT_EQ(h.buttons(), "0000");
         EXPECT_FALSE(h.timer()->isActive());
         // A tick arriving now must not draw over the box.
@@ -214,21 +214,21 @@ TEST(EnterKey, PressesContinueOnlyWhenItIsUsable) {
     h.platform.expectNewLight(QStringLiteral("lamp"));
     pressEnter(*h.form);  // on the welcome page: a new analysis
     EXPECT_TRUE(h.platform.allShown());
-    EXPECT_EQ(h.form->screenMode(), kRotating);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
 
     pressEnter(*h.form);  // before the first tick "Continue" is off
-    EXPECT_EQ(h.form->screenMode(), kRotating);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
     EXPECT_TRUE(h.timer()->isActive());
 
     h.tick();
     pressEnter(*h.form);
-    EXPECT_EQ(h.form->screenMode(), kStill);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Still);
     EXPECT_FALSE(h.timer()->isActive());
 
     h.button(3)->setFocus();  // Enter still means "Continue", not the focused "Exit"
     pressEnter(*h.form);
     EXPECT_TRUE(h.form->isVisible());
-    EXPECT_EQ(h.form->screenMode(), kRotating);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
     EXPECT_TRUE(h.timer()->isActive());
 }
 
@@ -241,13 +241,13 @@ TEST(Tables, BackDoesNotReadThemAgain) {
     h.tick();
     h.click(1);
     h.click(4);
-    EXPECT_EQ(h.form->screenMode(), kWelcome);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Welcome);
     EXPECT_TRUE(welcomePageShown(*h.form));
     EXPECT_EQ(h.music->size(), 6U);  // open, play, close, close, open, play
 
     h.analyseNewLight(QStringLiteral("lamp"), true);
     EXPECT_TRUE(h.platform.allShown());
-    EXPECT_EQ(h.form->screenMode(), kRotating);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
     EXPECT_TRUE(h.timer()->isActive());
 }
 
@@ -260,14 +260,14 @@ TEST(Tables, AMissingTableIsReportedAndContinueReadsItAgain) {
 
     h.platform.expectProblem(QStringLiteral("ystimuli.txt"));
     h.click(1);
-    EXPECT_EQ(h.form->screenMode(), kWelcome);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Welcome);
     EXPECT_EQ(h.buttons(), "1010");
     EXPECT_TRUE(welcomePageShown(*h.form));
 
     ASSERT_TRUE(files::installSuppliedFiles(h.folders).ok());  // put right
     h.analyseNewLight();
     EXPECT_TRUE(h.platform.allShown());
-    EXPECT_EQ(h.form->screenMode(), kRotating);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
 }
 
 TEST(StoredLight, AnUnreadableFileGivesAMessageAndTheWelcomePage) {
@@ -279,7 +279,7 @@ TEST(StoredLight, AnUnreadableFileGivesAMessageAndTheWelcomePage) {
     h.platform.expectProblem(QStringLiteral("broken.spd"));
     h.click(1);
     EXPECT_TRUE(h.platform.allShown());
-    EXPECT_EQ(h.form->screenMode(), kWelcome);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Welcome);
     EXPECT_EQ(h.buttons(), "1010");
     EXPECT_TRUE(welcomePageShown(*h.form));
     EXPECT_TRUE(h.list()->isHidden());
@@ -288,7 +288,7 @@ TEST(StoredLight, AnUnreadableFileGivesAMessageAndTheWelcomePage) {
     h.platform.expectStart(false, false);
     h.pickOnWait(QStringLiteral("CIE-A.spd"));
     h.click(1);
-    EXPECT_EQ(h.form->screenMode(), kRotating);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
     EXPECT_EQ(h.form->lightName(), QStringLiteral("CIE-A"));
 }
 
@@ -312,7 +312,7 @@ TEST(NewLight, ALightThatCannotBeStoredIsAnalysedAndSavingSaysWhatFailed) {
     h.platform.expectProblem(QStringLiteral("was not stored"));
     h.click(1);
     EXPECT_TRUE(h.platform.allShown());
-    EXPECT_EQ(h.form->screenMode(), kRotating);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
     EXPECT_TRUE(h.timer()->isActive());
 
     h.tick();
@@ -322,7 +322,7 @@ TEST(NewLight, ALightThatCannotBeStoredIsAnalysedAndSavingSaysWhatFailed) {
     h.click(2);
     EXPECT_TRUE(h.platform.allShown());
     EXPECT_TRUE(h.form->isVisible());
-    EXPECT_EQ(h.form->screenMode(), kStill);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Still);
 }
 
 }  // namespace

@@ -117,8 +117,6 @@ private:
 
 void startPiece(MMControl& control, const char* file) {
     control.setFileName(file);
-    control.setNotify(false);
-    control.setWait(false);
     control.setCommand("open");
     control.setCommand("play");
 }
