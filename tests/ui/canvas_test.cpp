@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPalette>
 #include <optional>
 
 #include "ui/fonts.h"
@@ -209,6 +213,56 @@ TEST_F(CanvasTest, ReportColumnsFitBetweenTheViewAndTheRightEdge) {
     box = ink(canvas);
     ASSERT_TRUE(box);
     EXPECT_LT(box->right, kWidthPx - 1);
+}
+
+// The table's value column leaves room for seven digits but not for the
+// heading "Maximum": that word alone moves left, just far enough to end at
+// the edge, and a word that fits stays at its column.
+TEST_F(CanvasTest, APieceThatWouldCrossTheRightEdgeMovesInJustEnough) {
+    struct Case {
+        const char* text;
+        bool crosses;
+    };
+    reportScale(canvas);
+    canvas.setFontName(QStringLiteral("Arial"));
+    canvas.setFontSize(8);
+    canvas.setFontBold(true);
+    const double columnPx = 48 * canvas.averageCharWidth() * kWidthPx / 750 + kWidthPx / 2.0;
+    for (const Case c : {Case{"Maximum", true}, Case{"Color", false}, Case{"8888888", false}}) {
+        SCOPED_TRACE(c.text);
+        canvas.clear();
+        canvas.setCursorY(300);
+        const QString text = QString::fromLatin1(c.text);
+        const double advancePx = QFontMetricsF(canvas.font()).horizontalAdvance(text);
+        ASSERT_EQ(columnPx + advancePx > kWidthPx, c.crosses);
+        canvas.printLine({tab(49), text});
+        const auto box = ink(canvas);
+        ASSERT_TRUE(box);
+        EXPECT_LE(box->right, kWidthPx - 1);
+        // The whole word is drawn, not a cut one.
+        EXPECT_GE(box->right - box->left + 2,
+                  QFontMetrics(canvas.font()).tightBoundingRect(text).width());
+        if (c.crosses) {
+            EXPECT_GE(box->right, kWidthPx - 3);  // ends at the edge, not short of it
+        } else {
+            EXPECT_NEAR(box->left, columnPx, 2);
+        }
+    }
+}
+
+// The pages' colours were chosen on a light grey; a dark desktop theme must
+// not put its own background under them.
+TEST_F(CanvasTest, TheBackgroundIsTheDesignedGreyUnderAnyPalette) {
+    const QPalette before = QGuiApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::Base, QColor(20, 20, 20));
+    QGuiApplication::setPalette(dark);
+    Canvas darkCanvas(kWidthPx, kHeightPx, kDpi, kDpi);
+    darkCanvas.clear();
+    QGuiApplication::setPalette(before);
+    EXPECT_EQ(darkCanvas.backgroundColor(), QColor(240, 240, 240));
+    EXPECT_EQ(darkCanvas.image().pixelColor(kWidthPx / 2, kHeightPx / 2), QColor(240, 240, 240));
 }
 
 // A light's listing, 41 lines of 6-point text from the top, stays above the

@@ -2,9 +2,11 @@
 // welcome page, the mode machine, the Enter key, the ticks, and what happens
 // when a file cannot be read or written.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QScreen>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 
 #include "form_support.h"
@@ -251,23 +253,49 @@ TEST(Tables, BackDoesNotReadThemAgain) {
     EXPECT_TRUE(h.timer()->isActive());
 }
 
-TEST(Tables, AMissingTableIsReportedAndContinueReadsItAgain) {
-    Harness h;
-    fs::remove(h.folders.installFolder() / "ystimuli.txt");
-    h.platform.expectProblem(QStringLiteral("ystimuli.txt"));
-    h.show();
-    EXPECT_EQ(h.buttons(), "1010");
+// A broken table leaves the first page with "Continue" and "Exit": each
+// "Continue" reads the tables again, so once the table is put right the
+// analysis goes ahead.  A table that is a folder used to end in the guard's
+// "Something went wrong" with "Continue" off for good.
+TEST(Tables, ABrokenTableIsReportedAndContinueReadsItAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        QString message;  // a fragment of the message
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path& table) { fs::remove(table); },
+         QStringLiteral("ystimuli.txt")},
+        // Whether the reader names the file or the guard catches its
+        // surprise, the way back must be the same.
+        {"a folder",
+         [](const fs::path& table) {
+             fs::remove(table);
+             fs::create_directory(table);
+         },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        const fs::path table = h.folders.installFolder() / "ystimuli.txt";
+        c.spoil(table);
+        h.platform.expectProblem(c.message);
+        h.show();
+        EXPECT_EQ(h.buttons(), "1010");
 
-    h.platform.expectProblem(QStringLiteral("ystimuli.txt"));
-    h.click(1);
-    EXPECT_EQ(h.form->screenMode(), ScreenMode::Welcome);
-    EXPECT_EQ(h.buttons(), "1010");
-    EXPECT_TRUE(welcomePageShown(*h.form));
+        h.platform.expectProblem(c.message);
+        h.click(1);
+        EXPECT_EQ(h.form->screenMode(), ScreenMode::Welcome);
+        EXPECT_EQ(h.buttons(), "1010");
+        EXPECT_TRUE(welcomePageShown(*h.form));
 
-    ASSERT_TRUE(files::installSuppliedFiles(h.folders).ok());  // put right
-    h.analyseNewLight();
-    EXPECT_TRUE(h.platform.allShown());
-    EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
+        fs::remove_all(table);
+        ASSERT_TRUE(files::installSuppliedFiles(h.folders).ok());  // put right
+        h.analyseNewLight();
+        EXPECT_TRUE(h.platform.allShown());
+        EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
+    }
 }
 
 TEST(StoredLight, AnUnreadableFileGivesAMessageAndTheWelcomePage) {
@@ -290,6 +318,55 @@ TEST(StoredLight, AnUnreadableFileGivesAMessageAndTheWelcomePage) {
     h.click(1);
     EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
     EXPECT_EQ(h.form->lightName(), QStringLiteral("CIE-A"));
+}
+
+TEST(StoredLight, ANameThatIsNotUtf8IsOpenedAndSavedByItsBytes) {
+    Harness h;
+    h.show();
+    const std::string stem = "lamp\xff";  // Latin-1 "lamp\u00ff", not UTF-8
+    fs::copy_file(fs::path(TINTA_LIGHTS_DIR) / "CIE-A.spd",
+                  h.folders.dataFolder() / (stem + ".spd"));
+    h.platform.expectStart(true, false);
+    h.pickOnWait(QStringLiteral("lamp\uFFFD.spd"));  // shown with a replacement character
+    h.click(1);
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
+    EXPECT_EQ(h.form->lightName(), QStringLiteral("lamp\uFFFD"));
+
+    h.tick();
+    h.click(1);
+    h.platform.expectMessage(kScreenSaved);
+    h.platform.expectMessage(kGamutSaved);
+    h.click(2);
+    EXPECT_TRUE(h.platform.allShown());
+    EXPECT_TRUE(fs::is_regular_file(h.folders.dataFolder() / (stem + "_3723.bmp")));
+    EXPECT_TRUE(fs::is_regular_file(h.folders.dataFolder() / (stem + "_Luv.txt")));
+    fs::remove_all(h.folders.dataFolder());  // QTemporaryDir cannot remove such names
+}
+
+// A disk that fills up during Save (here: a file size limit of 256 bytes,
+// which the picture and the gamut file both exceed) leaves neither a truncated
+// file nor a partial one behind.
+TEST(Save, ASaveThatRunsOutOfRoomLeavesNoFile) {
+    Harness h;
+    reach(h, State::Still);
+    h.platform.expectProblem(QStringLiteral("lamp_3723.bmp"));
+    h.platform.expectProblem(QStringLiteral("lamp_Luv.txt"));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 256;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    h.click(2);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(h.platform.allShown());
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Still);
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(h.folders.dataFolder()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"lamp.spd"});
 }
 
 TEST(StoredLight, ClosingTheWindowEndsTheWaitForAPick) {

@@ -122,11 +122,10 @@ TEST_F(PagesTest, ReportSwatchAndTableBesideTheView) {
     const QRect table(reportToPixel(240, 380), reportToPixel(375, -85));
     EXPECT_GT(countPixels(image, table, inked), 500);
 
-    // From the "100" row down, nothing reaches the right or the bottom edge.
-    // (The heading word "Maximum" at the values' column is wider than seven
-    // digits and is cut at the edge.)
-    const int firstRow = reportToPixel(0, 270).y();
-    EXPECT_EQ(countPixels(image, QRect(kWidthPx - 1, firstRow, 1, kHeightPx), inked), 0);
+    // Nothing is cut at the right or the bottom edge: the last column and the
+    // last row stay empty, the heading "Maximum" (wider than seven digits at
+    // the values' column) included.
+    EXPECT_EQ(countPixels(image, QRect(kWidthPx - 1, 0, 1, kHeightPx), inked), 0);
     EXPECT_EQ(countPixels(image, QRect(0, kHeightPx - 1, kWidthPx, 1), inked), 0);
 }
 
