@@ -273,7 +273,7 @@ TEST(Tables, ABrokenTableIsReportedAndContinueReadsItAgain) {
              fs::remove(table);
              fs::create_directory(table);
          },
-         QString()},
+         QStringLiteral("ystimuli.txt")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -298,26 +298,49 @@ TEST(Tables, ABrokenTableIsReportedAndContinueReadsItAgain) {
     }
 }
 
+// The message names the file and says what is wrong with it, in the
+// system's words where the system refused.
 TEST(StoredLight, AnUnreadableFileGivesAMessageAndTheWelcomePage) {
-    Harness h;
-    h.show();
-    std::ofstream(h.folders.dataFolder() / "broken.spd", std::ios::binary) << "1\r\n2\r\n";
-    h.platform.expectStart(true, false);
-    h.pickOnWait(QStringLiteral("broken.spd"));
-    h.platform.expectProblem(QStringLiteral("broken.spd"));
-    h.click(1);
-    EXPECT_TRUE(h.platform.allShown());
-    EXPECT_EQ(h.form->screenMode(), ScreenMode::Welcome);
-    EXPECT_EQ(h.buttons(), "1010");
-    EXPECT_TRUE(welcomePageShown(*h.form));
-    EXPECT_TRUE(h.list()->isHidden());
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoilWhilePicking;
+        QStringList message;  // fragments of the message
+    };
+    const Case cases[] = {
+        {"too short", [](const fs::path&) {}, {QStringLiteral("broken.spd")}},
+        {"gone before it is read",
+         [](const fs::path& file) { fs::remove(file); },
+         {QStringLiteral("broken.spd"), QStringLiteral("No such file or directory")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        h.show();
+        const fs::path file = h.folders.dataFolder() / "broken.spd";
+        std::ofstream(file, std::ios::binary) << "1\r\n2\r\n";
+        h.platform.expectStart(true, false);
+        h.pickOnWait(QStringLiteral("broken.spd"));
+        const auto pick = h.platform.onWait;
+        h.platform.onWait = [&] {
+            c.spoilWhilePicking(file);
+            pick();
+        };
+        h.platform.expectProblem(c.message.front(), c.message.mid(1));
+        h.click(1);
+        EXPECT_TRUE(h.platform.allShown());
+        EXPECT_EQ(h.form->screenMode(), ScreenMode::Welcome);
+        EXPECT_EQ(h.buttons(), "1010");
+        EXPECT_TRUE(welcomePageShown(*h.form));
+        EXPECT_TRUE(h.list()->isHidden());
 
-    fs::copy_file(fs::path(TINTA_LIGHTS_DIR) / "CIE-A.spd", h.folders.dataFolder() / "CIE-A.spd");
-    h.platform.expectStart(false, false);
-    h.pickOnWait(QStringLiteral("CIE-A.spd"));
-    h.click(1);
-    EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
-    EXPECT_EQ(h.form->lightName(), QStringLiteral("CIE-A"));
+        fs::copy_file(fs::path(TINTA_LIGHTS_DIR) / "CIE-A.spd",
+                      h.folders.dataFolder() / "CIE-A.spd");
+        h.platform.expectStart(false, false);
+        h.pickOnWait(QStringLiteral("CIE-A.spd"));
+        h.click(1);
+        EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
+        EXPECT_EQ(h.form->lightName(), QStringLiteral("CIE-A"));
+    }
 }
 
 TEST(StoredLight, ANameThatIsNotUtf8IsOpenedAndSavedByItsBytes) {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +69,7 @@ public:
         Answer answer = Answer::Ok;
         QString reply;
         std::function<void()> during;
+        QStringList moreFragments;  // further fragments of a partial match
     };
 
     std::function<void()> onWait;  // the user's doing while the file pick waits
@@ -75,14 +77,15 @@ public:
 
     void expectMessage(const QString& text, Answer answer = Answer::Ok,
                        std::function<void()> during = {}) {
-        m_steps.push_back({false, text, false, answer, {}, std::move(during)});
+        m_steps.push_back({false, text, false, answer, {}, std::move(during), {}});
     }
-    void expectProblem(const QString& fragment) {
-        m_steps.push_back({false, fragment, true, Answer::Ok, {}, {}});
+    // A warning that holds every fragment.
+    void expectProblem(const QString& fragment, const QStringList& more = {}) {
+        m_steps.push_back({false, fragment, true, Answer::Ok, {}, {}, more});
     }
     void expectInput(const QString& prompt, const QString& reply,
                      std::function<void()> during = {}) {
-        m_steps.push_back({true, prompt, false, Answer::Ok, reply, std::move(during)});
+        m_steps.push_back({true, prompt, false, Answer::Ok, reply, std::move(during), {}});
     }
     // The name box and the 39 value boxes, every value typed as `value`.
     void expectNewLight(const QString& name, const QString& value = QStringLiteral("100")) {
@@ -134,8 +137,10 @@ private:
         m_steps.pop_front();
         EXPECT_EQ(step.input, input) << text.toStdString();
         if (step.partial) {
-            EXPECT_TRUE(text.contains(step.text))
-                << "'" << text.toStdString() << "' lacks '" << step.text.toStdString() << "'";
+            for (const QString& fragment : QStringList{step.text} + step.moreFragments) {
+                EXPECT_TRUE(text.contains(fragment))
+                    << "'" << text.toStdString() << "' lacks '" << fragment.toStdString() << "'";
+            }
         } else {
             EXPECT_EQ(text.toStdString(), step.text.toStdString());
         }
