@@ -2,38 +2,21 @@
 #include "rate/output.h"
 
 #include <algorithm>
-#include <array>
-#include <functional>
-#include <string>
-#include <vector>
+#include <charconv>
 
-#include "rate/parallel.h"
-#include "rate/report_format.h"
+#include "core/display_format.h"
 
 namespace tinta::rate {
 namespace {
 
-constexpr std::array<std::string_view, 9> kAreaKeys = {
-    "area10", "area20", "area30", "area40", "area50", "area60", "area70", "area80", "area90"};
-
-// Long outputs leave in pieces of about this size.
-constexpr std::size_t kFlushBytes = 1 << 20;
-
-void flushIfFull(std::ostream& out, std::string& text, bool last = false) {
-    if (last || text.size() >= kFlushBytes) {
-        out.write(text.data(), std::streamsize(text.size()));
-        text.clear();
-    }
+bool isControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
 }
 
-// ---- text ----
-
-std::string printableName(std::string_view name) {
+std::string withoutControls(std::string_view name) {
     std::string text(name);
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) c = '?';
-    }
+    std::replace_if(text.begin(), text.end(), isControl, '?');
     return text;
 }
 
@@ -44,90 +27,95 @@ std::size_t displayWidth(std::string_view text) {
     }));
 }
 
-std::vector<std::string> textCells(const OutputRow& row) {
-    const core::LightColorimetry& c = row.light->colorimetry;
-    const core::SolidSummary& s = row.light->summary;
-    std::vector<std::string> cells = {printableName(row.name),
-                                      formatReportNumber(c.x, "0.#00"),
-                                      formatReportNumber(c.y, "0.#00"),
-                                      formatReportNumber(c.un, "0.0000"),
-                                      formatReportNumber(c.vn, "0.0000"),
-                                      formatReportNumber(c.efficacy, "###"),
-                                      std::to_string(c.red),
-                                      std::to_string(c.green),
-                                      std::to_string(c.blue)};
-    for (const float area : s.area) cells.push_back(formatReportNumber(area, "######"));
-    cells.push_back(formatReportNumber(s.volume, "#######"));
-    cells.push_back(formatReportNumber(s.capacity, "0.00"));
-    return cells;
+// Calls visit(label, index) for every value of column, in order.
+template <class Visit>
+void forEachValue(const Column& column, Visit&& visit) {
+    for (int i = 0; i < column.count; ++i) {
+        visit(column.count > 1 ? column.labels[std::size_t(i)] : column.key, i);
+    }
 }
 
-void writeText(std::ostream& out, std::span<const OutputRow> rows, int jobs) {
-    std::vector<std::string> heading = {"name",     "x",   "y",     "un",  "vn",
-                                        "efficacy", "red", "green", "blue"};
-    heading.insert(heading.end(), kAreaKeys.begin(), kAreaKeys.end());
-    heading.push_back("volume");
-    heading.push_back("capacity");
+void appendNumber(std::string& text, const Column& column, float value) {
+    if (column.kind == CellKind::Integer) {
+        text += std::to_string(static_cast<long long>(value));
+    } else {
+        appendShortest(text, value);
+    }
+}
 
-    std::vector<std::vector<std::string>> table(rows.size() + 1);
-    table[0] = heading;
-    parallelFor(rows.size(), jobs, 64, [&](std::size_t i) { table[i + 1] = textCells(rows[i]); });
-    std::vector<std::size_t> widths(heading.size(), 0);
-    for (const auto& cells : table) {
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            widths[i] = std::max(widths[i], displayWidth(cells[i]));
-        }
+// ---- text ----
+
+void appendPadded(std::string& text, std::string_view cell, int width, bool left) {
+    const std::size_t shown = displayWidth(cell);
+    const std::string padding(shown < std::size_t(width) ? std::size_t(width) - shown : 0, ' ');
+    // The name reads from the left, numbers line up on their last digit.
+    if (left) {
+        (text += cell) += padding;
+    } else {
+        (text += padding) += cell;
     }
-    std::string text;
-    for (const auto& cells : table) {
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const std::string padding(widths[i] - displayWidth(cells[i]), ' ');
-            if (i > 0) text += "  ";
-            // The name reads from the left, numbers line up on their last digit.
-            text += i == 0 ? cells[i] + padding : padding + cells[i];
-        }
-        text += '\n';
-        flushIfFull(out, text);
+}
+
+std::string textCell(const Column& column, const OutputRow& row, int index) {
+    if (column.kind == CellKind::Text) return withoutControls(column.text(row));
+    const std::optional<float> value = column.number(row, index);
+    if (!value) return {};
+    if (column.kind == CellKind::Integer) return std::to_string(static_cast<long long>(*value));
+    return core::formatDisplay(*value, column.pattern);
+}
+
+void appendTextRow(std::string& text, const OutputRow* row) {
+    bool first = true;
+    for (const Column& column : outputColumns()) {
+        forEachValue(column, [&](std::string_view label, int index) {
+            if (!first) text += "  ";
+            first = false;
+            const bool left = column.kind == CellKind::Text;
+            appendPadded(text, row ? textCell(column, *row, index) : std::string(label),
+                         column.width, left);
+        });
     }
-    flushIfFull(out, text, true);
+    // The last column may be text: no blanks at the end of a line.
+    text.erase(text.find_last_not_of(' ') + 1);
+    text += '\n';
 }
 
 // ---- csv ----
 
-void appendCsvName(std::string& text, std::string_view name) {
-    const bool quote = name.find_first_of(",\"\r\n") != std::string_view::npos ||
-                       (!name.empty() && (name.front() == ' ' || name.front() == '\t' ||
-                                          name.back() == ' ' || name.back() == '\t'));
+void appendCsvText(std::string& text, std::string_view value) {
+    std::string cell = withoutControls(value);
+    // A spreadsheet reads a cell that starts so as a formula.
+    if (!value.empty() &&
+        std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos) {
+        cell.insert(cell.begin(), '\'');
+    }
+    const bool quote = cell.find_first_of(",\"") != std::string::npos ||
+                       (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
     if (!quote) {
-        text += name;
+        text += cell;
         return;
     }
     text += '"';
-    for (const char c : name) {
+    for (const char c : cell) {
         if (c == '"') text += '"';
         text += c;
     }
     text += '"';
 }
 
-void appendShortestAfter(std::string& text, std::string_view separator, float value) {
-    text += separator;
-    appendShortest(text, value);
-}
-
 void appendCsvRow(std::string& text, const OutputRow& row) {
-    const core::LightColorimetry& c = row.light->colorimetry;
-    const core::SolidSummary& s = row.light->summary;
-    appendCsvName(text, row.name);
-    for (const float value : {c.x, c.y, c.un, c.vn, c.efficacy}) {
-        appendShortestAfter(text, ",", value);
+    bool first = true;
+    for (const Column& column : outputColumns()) {
+        forEachValue(column, [&](std::string_view, int index) {
+            if (!first) text += ',';
+            first = false;
+            if (column.kind == CellKind::Text) {
+                appendCsvText(text, column.text(row));
+            } else if (const std::optional<float> value = column.number(row, index)) {
+                appendNumber(text, column, *value);
+            }
+        });
     }
-    for (const int channel : {int(c.red), int(c.green), int(c.blue)}) {
-        (text += ',') += std::to_string(channel);
-    }
-    for (const float area : s.area) appendShortestAfter(text, ",", area);
-    appendShortestAfter(text, ",", s.volume);
-    appendShortestAfter(text, ",", s.capacity);
     text += '\n';
 }
 
@@ -182,80 +170,98 @@ void appendJsonString(std::string& text, std::string_view value) {
     text += '"';
 }
 
-void appendJsonNumber(std::string& text, std::string_view key, float value) {
-    ((text += ",\"") += key) += "\":";
-    appendShortest(text, value);
+void appendJsonValue(std::string& text, const Column& column, const OutputRow& row, int index) {
+    if (column.kind == CellKind::Text) return appendJsonString(text, column.text(row));
+    const std::optional<float> value = column.number(row, index);
+    if (value) {
+        appendNumber(text, column, *value);
+    } else {
+        text += "null";
+    }
 }
 
 void appendJsonRow(std::string& text, const OutputRow& row, bool first) {
-    const core::LightColorimetry& c = row.light->colorimetry;
-    const core::SolidSummary& s = row.light->summary;
-    text += first ? "\n  {\"name\":" : ",\n  {\"name\":";
-    appendJsonString(text, row.name);
-    appendJsonNumber(text, "x", c.x);
-    appendJsonNumber(text, "y", c.y);
-    appendJsonNumber(text, "un", c.un);
-    appendJsonNumber(text, "vn", c.vn);
-    appendJsonNumber(text, "efficacy", c.efficacy);
-    text += ",\"red\":" + std::to_string(c.red) + ",\"green\":" + std::to_string(c.green) +
-            ",\"blue\":" + std::to_string(c.blue) + ",\"areas\":[";
-    for (std::size_t level = 0; level < s.area.size(); ++level) {
-        if (level > 0) text += ',';
-        appendShortest(text, s.area[level]);
-    }
-    text += ']';
-    appendJsonNumber(text, "volume", s.volume);
-    appendJsonNumber(text, "capacity", s.capacity);
-    text += '}';
-}
-
-// ---- all formats ----
-
-// Formats the rows block by block on up to jobs threads and writes the
-// blocks in order, a window of blocks at a time so that a long output is
-// never all in memory.
-void writeRows(std::ostream& out, std::size_t count, int jobs,
-               const std::function<void(std::string&, std::size_t)>& appendRow) {
-    constexpr std::size_t kBlock = 256;
-    const std::size_t window = kBlock * 4 * std::size_t(std::max(jobs, 1));
-    std::vector<std::string> blocks;
-    for (std::size_t first = 0; first < count; first += window) {
-        const std::size_t last = std::min(first + window, count);
-        blocks.assign((last - first + kBlock - 1) / kBlock, std::string());
-        parallelFor(blocks.size(), jobs, 1, [&](std::size_t b) {
-            const std::size_t from = first + b * kBlock;
-            for (std::size_t i = from; i < std::min(from + kBlock, last); ++i) {
-                appendRow(blocks[b], i);
-            }
-        });
-        for (const std::string& block : blocks) {
-            out.write(block.data(), std::streamsize(block.size()));
+    text += first ? "\n  {" : ",\n  {";
+    bool firstKey = true;
+    for (const Column& column : outputColumns()) {
+        if (!firstKey) text += ',';
+        firstKey = false;
+        appendJsonString(text, column.key);
+        text += ':';
+        if (column.count == 1) {
+            appendJsonValue(text, column, row, 0);
+            continue;
         }
+        text += '[';
+        for (int i = 0; i < column.count; ++i) {
+            if (i > 0) text += ',';
+            appendJsonValue(text, column, row, i);
+        }
+        text += ']';
     }
+    text += '}';
 }
 
 }  // namespace
 
-void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows, int jobs) {
+std::string outputHead(Format format) {
+    std::string text;
     switch (format) {
         case Format::Text:
-            return writeText(out, rows, jobs);
+            appendTextRow(text, nullptr);
+            break;
         case Format::Csv: {
-            std::string header = "name,x,y,un,vn,efficacy,red,green,blue";
-            for (const std::string_view key : kAreaKeys) (header += ',') += key;
-            out << header << ",volume,capacity\n";
-            return writeRows(out, rows.size(), jobs, [&](std::string& text, std::size_t i) {
-                appendCsvRow(text, rows[i]);
-            });
+            bool first = true;
+            for (const Column& column : outputColumns()) {
+                forEachValue(column, [&](std::string_view label, int) {
+                    if (!first) text += ',';
+                    first = false;
+                    text += label;
+                });
+            }
+            text += '\n';
+            break;
         }
         case Format::Json:
-            out << '[';
-            writeRows(out, rows.size(), jobs, [&](std::string& text, std::size_t i) {
-                appendJsonRow(text, rows[i], i == 0);
-            });
-            out << (rows.empty() ? "]\n" : "\n]\n");
-            return;
+            text = "[";
+            break;
     }
+    return text;
+}
+
+void appendOutputRow(std::string& text, Format format, const OutputRow& row, bool first) {
+    switch (format) {
+        case Format::Text:
+            return appendTextRow(text, &row);
+        case Format::Csv:
+            return appendCsvRow(text, row);
+        case Format::Json:
+            return appendJsonRow(text, row, first);
+    }
+}
+
+std::string outputTail(Format format, bool anyRow) {
+    if (format != Format::Json) return {};
+    return anyRow ? "\n]\n" : "]\n";
+}
+
+void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows) {
+    std::string text = outputHead(format);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        appendOutputRow(text, format, rows[i], i == 0);
+        if (text.size() >= (std::size_t{1} << 16)) {
+            out.write(text.data(), std::streamsize(text.size()));
+            text.clear();
+        }
+    }
+    text += outputTail(format, !rows.empty());
+    out.write(text.data(), std::streamsize(text.size()));
+}
+
+void appendShortest(std::string& out, float value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
 }
 
 }  // namespace tinta::rate

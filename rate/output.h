@@ -2,36 +2,47 @@
 #pragma once
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
-#include "rate/batch.h"
+#include "rate/columns.h"
 
 namespace tinta::rate {
 
 enum class Format { Text, Csv, Json };
 
-struct OutputRow {
-    std::string_view name;
-    const RatedLight* light = nullptr;
-};
-
-// Writes the rated lights in the given order, with the keys name, x, y,
-// un, vn, efficacy, red, green, blue, the nine areas (L* = 10 ... 90),
-// volume, capacity:
-// - Text: an aligned table with a heading line; numbers as the window's
-//   report shows them ("0.#00" for x and y, "###" for the efficacy,
-//   "######" for the areas, "#######" for the volume, "0.00" for the
-//   capacity) and un, vn to four decimals; control characters in a name
-//   shown as "?".
-// - Csv: a header line (area10 ... area90 for the areas), then one line per
-//   light; numbers in the shortest text that reads back as the same float;
-//   a name quoted when it holds a comma, a quote, a line end or blanks at
-//   either end.
-// - Json: an array of objects, one a line, "areas" an array of nine numbers;
+// The output walks outputColumns() (rate/columns.h) in every format:
+// - Text: a table of fixed column widths under a heading line; numbers as
+//   the window's report shows them (un and vn to four decimals), right-
+//   aligned; a name left-aligned, control characters in it shown as "?".
+//   A value wider than its column pushes the rest of its row right.
+// - Csv: a header line (an array's labels, e.g. area10 ... area90), then one
+//   line per light; numbers in the shortest text that reads back as the same
+//   float.  A name has its control characters replaced by "?", gets a "'" in
+//   front when it begins with "=", "+", "-", "@", a tab or a CR (so a
+//   spreadsheet never takes it for a formula), and is quoted when it holds a
+//   comma or a quote or has blanks at either end.
+// - Json: an array of objects, one a line, an array column as an array;
 //   numbers as for Csv; names as JSON strings (a byte that is not UTF-8
 //   becomes U+FFFD).
-// Lines end in LF.  An empty batch gives the heading alone, or "[]".  The
-// rows are formatted on up to jobs threads.
-void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows, int jobs = 1);
+// Lines end in LF.  A missing value is blank, an empty cell, or null.
+
+// What comes before the first row: the heading line, or "[" for Json.
+[[nodiscard]] std::string outputHead(Format format);
+
+// Appends one row.  A Json row begins with its separator ",\n" or, as the
+// first row, "\n" (first).
+void appendOutputRow(std::string& text, Format format, const OutputRow& row, bool first);
+
+// What comes after the last row: "]\n" for Json ("\n]\n" when any row was
+// written), nothing otherwise.
+[[nodiscard]] std::string outputTail(Format format, bool anyRow);
+
+// The head, every row in order and the tail.
+void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows);
+
+// Appends the shortest decimal text that reads back as exactly value ("."
+// as the mark, an exponent only where it is shorter).
+void appendShortest(std::string& out, float value);
 
 }  // namespace tinta::rate

@@ -126,7 +126,7 @@ int runRate(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (std::size_t i = 0; i < lights.size(); ++i) {
         if (outcomes[i].rated) rows.push_back({lights[i].name, &*outcomes[i].rated});
     }
-    writeResults(out, options.format, rows, jobs);
+    writeResults(out, options.format, rows);
     out.flush();
     if (!out) {
         err << "tinta-rate: the results cannot be written\n";

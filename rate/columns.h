@@ -1,0 +1,48 @@
+// rate/columns.h
+#pragma once
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "rate/batch.h"
+
+namespace tinta::rate {
+
+// One light as the output shows it.
+struct OutputRow {
+    std::string_view name;
+    const RatedLight* light = nullptr;
+};
+
+enum class CellKind {
+    Text,     // a name: a JSON string, a CSV cell made safe, left-aligned text
+    Real,     // a float: the shortest text that reads back as it (CSV, JSON)
+    Integer,  // a whole number such as a display channel
+};
+
+// One column of tinta-rate's output, in the order the columns are shown.  The
+// text, CSV and JSON writers all walk outputColumns(); a new output value is
+// one more entry there.  A value may be missing for a light (a metric that
+// does not apply): JSON null, an empty CSV cell, blanks in the text table.
+struct Column {
+    std::string_view key = {};  // the JSON key; the CSV and text heading when count is 1
+    CellKind kind = CellKind::Real;
+    // Values in the column: above 1 a JSON array under key and one CSV and
+    // text column each, headed by labels[i] (area10 ... area90).
+    int count = 1;
+    std::span<const std::string_view> labels = {};
+    // Text table: the report pattern of a Real ("0.#00"), and the column's
+    // fixed width, from what its values can be, so the table streams.
+    std::string_view pattern = {};
+    int width = 0;
+    // The value: text for a Text column, number(row, i) for the i-th value of
+    // the others.
+    std::string_view (*text)(const OutputRow& row) = nullptr;
+    std::optional<float> (*number)(const OutputRow& row, int index) = nullptr;
+};
+
+// name, x, y, un, vn, efficacy, red, green, blue, areas (area10 ... area90),
+// volume, capacity.
+[[nodiscard]] std::span<const Column> outputColumns();
+
+}  // namespace tinta::rate
