@@ -1,0 +1,205 @@
+#include "files/measured/measured.h"
+
+#include <algorithm>
+
+#include "files/measured/readers.h"
+#include "files/measured/text_lines.h"
+
+namespace tinta::files {
+namespace {
+
+// Enough lines to pass a meter's block of settings and results.
+constexpr int kDetectLines = 400;
+constexpr std::size_t kSampleLines = 8;
+
+std::string nmText(float nm) {
+    std::string text = std::to_string(nm);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text + " nm";
+}
+
+bool isUprtekSample(std::string_view line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == line.npos) return false;
+    std::string_view key = trimBlanks(line.substr(0, tab));
+    if (!key.ends_with("nm")) return false;
+    key.remove_suffix(2);
+    return readNumberToken(trimBlanks(key), '.').has_value();
+}
+
+bool allNumbers(std::span<const std::string_view> fields, char mark) {
+    return std::all_of(fields.begin(), fields.end(), [mark](std::string_view field) {
+        return readNumberToken(field, mark).has_value();
+    });
+}
+
+MeasuredFormat detectDelimited(std::span<const std::string_view> lines) {
+    const Separator separator = separatorOf(lines);
+    const char mark = decimalMarkOf(separator);
+    std::vector<std::vector<std::string_view>> rows(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) splitFields(lines[i], separator, rows[i]);
+    if (rows.empty()) return MeasuredFormat::TwoColumn;
+    const auto& first = rows.front();
+    const bool header = !readNumberToken(first.front(), mark);
+    if (!header) {
+        const bool oneEach =
+            std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row.size() == 1; });
+        if (oneEach ||
+            (rows.size() == 1 && first.size() >= core::kBands && allNumbers(first, mark))) {
+            return MeasuredFormat::Record;
+        }
+        // Rows of a name and 39 values whose names are numbers that do not rise.
+        bool rising = true;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            rising = rising && readNumberToken(rows[i].front(), mark) >
+                                   readNumberToken(rows[i - 1].front(), mark);
+        }
+        if (!rising && first.size() == core::kBands + 1) return MeasuredFormat::LightRows;
+    } else {
+        const bool wavelengthHeader =
+            first.size() > 1 && allNumbers(std::span(first).subspan(1), mark);
+        if (wavelengthHeader) return MeasuredFormat::LightRows;
+        // A first light named by a number, under a header that does not
+        // head a spectral table's columns.
+        if (rows.size() > 1 &&
+            (!readNumberToken(rows[1].front(), mark) ||
+             (rows[1].size() == core::kBands + 1 && first.size() != rows[1].size()))) {
+            return MeasuredFormat::LightRows;
+        }
+    }
+    return first.size() == 2 ? MeasuredFormat::TwoColumn : MeasuredFormat::SpectralTable;
+}
+
+void finish(MeasuredSpectrum& spectrum) {
+    std::size_t negative = 0;
+    for (float& value : spectrum.values) {
+        if (value < 0) {
+            value = 0;
+            ++negative;
+        }
+    }
+    if (negative > 0) {
+        spectrum.warnings.push_back(std::to_string(negative) +
+                                    (negative == 1 ? " negative value" : " negative values") +
+                                    " set to 0");
+    }
+    if (!spectrum.wavelengthNm.empty() && !core::coversVisibleRange(spectrum.wavelengthNm)) {
+        spectrum.warnings.push_back("measured from " + nmText(spectrum.wavelengthNm.front()) +
+                                    " to " + nmText(spectrum.wavelengthNm.back()) +
+                                    ", not all of 380-780 nm; taken as 0 outside");
+    }
+}
+
+}  // namespace
+
+std::string_view formatName(MeasuredFormat format) {
+    switch (format) {
+        case MeasuredFormat::Record:
+            return "39-value spectrum";
+        case MeasuredFormat::LightRows:
+            return "table of lights, one per row";
+        case MeasuredFormat::TwoColumn:
+            return "two-column text";
+        case MeasuredFormat::SpectralTable:
+            return "spectral table";
+        case MeasuredFormat::Tm2714:
+            return "IES TM-27-14 XML";
+        case MeasuredFormat::Uprtek:
+            return "UPRtek text export";
+        case MeasuredFormat::Sekonic:
+            return "Sekonic CSV export";
+    }
+    return "spectrum file";
+}
+
+float smallestStepNm(const MeasuredSpectrum& spectrum) {
+    const std::vector<float>& nm = spectrum.wavelengthNm;
+    float step = 0;
+    for (std::size_t i = 1; i < nm.size(); ++i) {
+        const float d = nm[i] - nm[i - 1];
+        if (i == 1 || d < step) step = d;
+    }
+    return step;
+}
+
+MeasuredFormat detectFormat(std::string_view text) {
+    LineWalker walker(text);
+    TextLine line;
+    std::vector<std::string_view> sample;
+    bool first = true;
+    for (int seen = 0; seen < kDetectLines && walker.next(line); ++seen) {
+        if (isBlankOrComment(line.text)) continue;
+        const std::string_view trimmed = trimBlanks(line.text);
+        if (first && trimmed.front() == '<') return MeasuredFormat::Tm2714;
+        first = false;
+        if (trimmed.starts_with("Spectral Data ")) return MeasuredFormat::Sekonic;
+        if (isUprtekSample(line.text)) return MeasuredFormat::Uprtek;
+        if (sample.size() < kSampleLines) sample.push_back(line.text);
+    }
+    return detectDelimited(sample);
+}
+
+core::Result<std::vector<MeasuredSpectrum>> readMeasured(std::string_view text,
+                                                         std::string_view source,
+                                                         std::string_view stem) {
+    const MeasuredFormat format = detectFormat(text);
+    Spectra spectra = core::fail("");
+    switch (format) {
+        case MeasuredFormat::Record:
+        case MeasuredFormat::LightRows:
+            return core::fail(std::string(source) + " is a " + std::string(formatName(format)) +
+                              ", not a measured spectrum");
+        case MeasuredFormat::TwoColumn:
+        case MeasuredFormat::SpectralTable:
+            spectra = readDelimited(text, source, stem);
+            break;
+        case MeasuredFormat::Tm2714:
+            spectra = readTm2714(text, source, stem);
+            break;
+        case MeasuredFormat::Uprtek:
+            spectra = readUprtek(text, source, stem);
+            break;
+        case MeasuredFormat::Sekonic:
+            spectra = readSekonic(text, source, stem);
+            break;
+    }
+    if (!spectra) return spectra;
+    if (spectra.value().empty() || spectra.value().front().wavelengthNm.empty()) {
+        return core::fail(std::string(source) + ": the " + std::string(formatName(format)) +
+                          " holds no spectrum: no wavelength with a value");
+    }
+    for (MeasuredSpectrum& spectrum : spectra.value()) finish(spectrum);
+    return spectra;
+}
+
+ResampledSpectrum resampleMeasured(const MeasuredSpectrum& spectrum) {
+    ResampledSpectrum resampled;
+    resampled.oneNm = core::resampleTo1nm(spectrum.wavelengthNm, spectrum.values);
+    resampled.bands = core::bandMeans(resampled.oneNm);
+    resampled.stepNm = smallestStepNm(spectrum);
+    if (!spectrum.wavelengthNm.empty()) {
+        resampled.firstNm = spectrum.wavelengthNm.front();
+        resampled.lastNm = spectrum.wavelengthNm.back();
+    }
+    return resampled;
+}
+
+core::Status checkRising(const std::vector<float>& wavelengthNm, float nm, std::string_view source,
+                         int line, std::string_view text) {
+    if (wavelengthNm.empty() || nm > wavelengthNm.back()) return core::success();
+    return errorAt(source, line,
+                   nm == wavelengthNm.back()
+                       ? "the wavelength repeats the one before; wavelengths must rise:"
+                       : "the wavelength falls below the one before; wavelengths must rise:",
+                   text);
+}
+
+std::string lightName(std::string_view stem, std::size_t index, std::size_t count,
+                      std::string_view header) {
+    if (count == 1) return std::string(stem);
+    if (!header.empty()) return std::string(header);
+    return std::string(stem) + " " + std::to_string(index + 1);
+}
+
+}  // namespace tinta::files

@@ -1,0 +1,101 @@
+// The text exports of two spectrometers: UPRtek's ".xls" (tab-separated
+// text) and Sekonic's CSV.  Both start with lines of settings and results
+// (key and value) and then list the spectrum, one wavelength a line; only
+// the spectrum is read.
+#include <algorithm>
+
+#include "files/measured/readers.h"
+#include "files/measured/text_lines.h"
+
+namespace tinta::files {
+namespace {
+
+// "380nm" or "380[nm]" without its unit; empty when key does not end so.
+std::optional<float> wavelengthKey(std::string_view key, std::string_view unit) {
+    key = trimBlanks(key);
+    if (!key.ends_with(unit)) return std::nullopt;
+    key.remove_suffix(unit.size());
+    return readNumberToken(trimBlanks(key), '.');
+}
+
+core::Status addSample(MeasuredSpectrum& spectrum, float nm, std::string_view valueText,
+                       const TextLine& line, std::string_view source) {
+    if (auto rising = checkRising(spectrum.wavelengthNm, nm, source, line.number, line.text);
+        !rising) {
+        return rising;
+    }
+    const auto value = readNumberToken(valueText, '.');
+    if (!value) return errorAt(source, line.number, "the value is not a number:", valueText);
+    spectrum.wavelengthNm.push_back(nm);
+    spectrum.values.push_back(*value);
+    return core::success();
+}
+
+}  // namespace
+
+// Lines "380nm<TAB>value"; the lines before them ("Model<TAB>...", "CCT",
+// "R1" ...) are the meter's settings and results.
+Spectra readUprtek(std::string_view text, std::string_view source, std::string_view stem) {
+    MeasuredSpectrum spectrum;
+    spectrum.name = std::string(stem);
+    LineWalker walker(text);
+    TextLine line;
+    while (walker.next(line)) {
+        const std::size_t tab = line.text.find('\t');
+        if (tab == line.text.npos) continue;
+        const auto nm = wavelengthKey(line.text.substr(0, tab), "nm");
+        if (!nm) continue;
+        std::string_view value = line.text.substr(tab + 1);
+        value = trimBlanks(value.substr(0, std::min(value.find('\t'), value.size())));
+        if (auto status = addSample(spectrum, *nm, value, line, source); !status) {
+            return status.error();
+        }
+    }
+    return std::vector<MeasuredSpectrum>{std::move(spectrum)};
+}
+
+// Lines "Spectral Data 380[nm],value".  The meter lists the spectrum twice,
+// at 5 nm and then at 1 nm: a wavelength below the one before starts a new
+// block, and the block with the finest step is the one kept.
+Spectra readSekonic(std::string_view text, std::string_view source, std::string_view stem) {
+    constexpr std::string_view kKey = "Spectral Data ";
+    std::vector<MeasuredSpectrum> blocks;
+    LineWalker walker(text);
+    TextLine line;
+    while (walker.next(line)) {
+        const std::string_view trimmed = trimBlanks(line.text);
+        if (!trimmed.starts_with(kKey)) continue;
+        const std::size_t comma = trimmed.find(',');
+        const std::string_view key =
+            trimmed.substr(kKey.size(), comma - std::min(comma, kKey.size()));
+        const auto nm = wavelengthKey(key, "[nm]");
+        if (!nm || comma == trimmed.npos) {
+            return errorAt(source, line.number,
+                           "is not \"Spectral Data 380[nm],value\":", line.text);
+        }
+        if (blocks.empty() ||
+            (!blocks.back().wavelengthNm.empty() && *nm < blocks.back().wavelengthNm.back())) {
+            blocks.emplace_back();
+        }
+        const std::string_view value = trimBlanks(trimmed.substr(comma + 1));
+        if (auto status =
+                addSample(blocks.back(), *nm, value.substr(0, value.find(',')), line, source);
+            !status) {
+            return status.error();
+        }
+    }
+    if (blocks.empty()) return std::vector<MeasuredSpectrum>{};
+    // The finest block; of two equally fine ones the later.
+    std::size_t best = 0;
+    for (std::size_t b = 1; b < blocks.size(); ++b) {
+        if (smallestStepNm(blocks[b]) <= smallestStepNm(blocks[best]) ||
+            blocks[best].wavelengthNm.size() < 2) {
+            best = b;
+        }
+    }
+    MeasuredSpectrum spectrum = std::move(blocks[best]);
+    spectrum.name = std::string(stem);
+    return std::vector<MeasuredSpectrum>{std::move(spectrum)};
+}
+
+}  // namespace tinta::files

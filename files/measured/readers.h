@@ -1,0 +1,33 @@
+// files/measured/readers.h
+// The readers of each measured layout, for readMeasured to dispatch to.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "files/measured/measured.h"
+
+namespace tinta::files {
+
+using Spectra = core::Result<std::vector<MeasuredSpectrum>>;
+
+// Two-column text and spectral tables.
+[[nodiscard]] Spectra readDelimited(std::string_view text, std::string_view source,
+                                    std::string_view stem);
+[[nodiscard]] Spectra readTm2714(std::string_view text, std::string_view source,
+                                 std::string_view stem);
+[[nodiscard]] Spectra readUprtek(std::string_view text, std::string_view source,
+                                 std::string_view stem);
+[[nodiscard]] Spectra readSekonic(std::string_view text, std::string_view source,
+                                  std::string_view stem);
+
+// Fails, at source:line, when nm does not rise above the wavelength before.
+[[nodiscard]] core::Status checkRising(const std::vector<float>& wavelengthNm, float nm,
+                                       std::string_view source, int line, std::string_view text);
+
+// The name of light index of count in a file: the file's stem when it holds
+// one, else header (or the stem and the light's number when header is empty).
+[[nodiscard]] std::string lightName(std::string_view stem, std::size_t index, std::size_t count,
+                                    std::string_view header);
+
+}  // namespace tinta::files

@@ -1,0 +1,109 @@
+// IES TM-27-14 spectral data (SPDX).  pugixml parses the XML: it is
+// maintained and packaged by Debian (libpugixml-dev), parses a buffer in
+// memory without exceptions or global state, and gives a tree to walk,
+// where expat would have this reader keep its own state machine over
+// callbacks; it also reports where a document goes wrong, as an offset.
+#include <algorithm>
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "files/measured/readers.h"
+#include "files/measured/text_lines.h"
+
+namespace tinta::files {
+namespace {
+
+// An element's name without its namespace prefix: TM-27-14 files carry the
+// IES namespace as the default, under a prefix, or not at all.
+std::string_view localName(const char* name) {
+    std::string_view text(name);
+    const std::size_t colon = text.rfind(':');
+    return colon == text.npos ? text : text.substr(colon + 1);
+}
+
+pugi::xml_node child(pugi::xml_node node, std::string_view name) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element && localName(c.name()) == name) return c;
+    }
+    return {};
+}
+
+pugi::xml_attribute attribute(pugi::xml_node node, std::string_view name) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        if (localName(a.name()) == name) return a;
+    }
+    return {};
+}
+
+int lineOf(std::string_view text, std::ptrdiff_t offset) {
+    if (offset < 0) return 0;
+    const auto end = text.begin() + std::min<std::ptrdiff_t>(offset, std::ptrdiff_t(text.size()));
+    return 1 + int(std::count(text.begin(), end, '\n'));
+}
+
+std::string textOf(pugi::xml_node node) { return std::string(trimBlanks(node.child_value())); }
+
+core::Status readDistribution(pugi::xml_node distribution, std::string_view text,
+                              std::string_view source, MeasuredSpectrum& spectrum) {
+    spectrum.quantity = textOf(child(distribution, "SpectralQuantity"));
+    for (pugi::xml_node data = distribution.first_child(); data; data = data.next_sibling()) {
+        if (data.type() != pugi::node_element || localName(data.name()) != "SpectralData") {
+            continue;
+        }
+        const int line = lineOf(text, data.offset_debug());
+        const pugi::xml_attribute wavelength = attribute(data, "wavelength");
+        if (!wavelength) {
+            return errorAt(source, line,
+                           "SpectralData has no wavelength attribute:", data.child_value());
+        }
+        const auto nm = readNumberToken(trimBlanks(wavelength.value()), '.');
+        if (!nm)
+            return errorAt(source, line, "the wavelength is not a number:", wavelength.value());
+        if (auto rising = checkRising(spectrum.wavelengthNm, *nm, source, line, wavelength.value());
+            !rising) {
+            return rising;
+        }
+        const auto value = readNumberToken(trimBlanks(data.child_value()), '.');
+        if (!value) return errorAt(source, line, "the value is not a number:", data.child_value());
+        spectrum.wavelengthNm.push_back(*nm);
+        spectrum.values.push_back(*value);
+    }
+    return core::success();
+}
+
+}  // namespace
+
+Spectra readTm2714(std::string_view text, std::string_view source, std::string_view stem) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+        return errorAt(
+            source, lineOf(text, parsed.offset),
+            std::string("is not well-formed XML (") + parsed.description() + ") at:",
+            text.substr(std::min<std::size_t>(std::size_t(parsed.offset), text.size()), 40));
+    }
+    const pugi::xml_node root = document.document_element();
+    if (localName(root.name()) != "IESTM2714") {
+        return errorAt(source, lineOf(text, root.offset_debug()),
+                       "is XML but not IES TM-27-14: its root element is", root.name());
+    }
+    const std::string description = textOf(child(child(root, "Header"), "Description"));
+    std::vector<pugi::xml_node> distributions;
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element && localName(c.name()) == "SpectralDistribution") {
+            distributions.push_back(c);
+        }
+    }
+    std::vector<MeasuredSpectrum> spectra(distributions.size());
+    for (std::size_t i = 0; i < distributions.size(); ++i) {
+        spectra[i].name = lightName(stem, i, distributions.size(), "");
+        spectra[i].description = description;
+        if (auto status = readDistribution(distributions[i], text, source, spectra[i]); !status) {
+            return status.error();
+        }
+    }
+    return spectra;
+}
+
+}  // namespace tinta::files

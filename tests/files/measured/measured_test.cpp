@@ -1,0 +1,215 @@
+#include "files/measured/measured.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tinta::files {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+
+std::string numbersLine(int count, char separator) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? std::string(1, separator) : "") + "1.5";
+    return text;
+}
+
+// Small files in each layout, a few lines each.
+const std::string kTm2714 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<IESTM2714 xmlns=\"iestm2714\" version=\"1.0\">\n"
+    "  <Header><Manufacturer>Acme</Manufacturer><Description>warm LED, 2700 K</Description>"
+    "</Header>\n"
+    "  <SpectralDistribution>\n"
+    "    <SpectralQuantity>relative</SpectralQuantity>\n"
+    "    <SpectralData wavelength=\"380\">0.25</SpectralData>\n"
+    "    <SpectralData wavelength=\"385\">0.5</SpectralData>\n"
+    "  </SpectralDistribution>\n"
+    "</IESTM2714>\n";
+const std::string kUprtek =
+    "Model Name\tMK350D\r\nSerial Number\tMD00001\r\nCCT\t2712\r\nDuv\t0.0012\r\n"
+    "R1\t98.1\r\n380nm\t0.001\r\n381nm\t0.002\r\n382nm\t0.004\r\n";
+const std::string kSekonic =
+    "\xEF\xBB\xBF"
+    "Date Saved,2024/03/01 10:00\nTcp [K],2704\nDuv,0.0011\nTM-30 Rf,---\n"
+    "Spectral Data 380[nm],0.10\nSpectral Data 385[nm],0.20\n"
+    "Spectral Data 380[nm],0.11\nSpectral Data 381[nm],0.12\nSpectral Data 382[nm],0.13\n";
+
+TEST(DetectFormat, TellsTheLayoutsApartByContent) {
+    struct Case {
+        std::string text;
+        MeasuredFormat format;
+    };
+    const Case cases[] = {
+        {"9.7951\r\n12.0853\r\n14.708\r\n", MeasuredFormat::Record},
+        {numbersLine(39, ',') + "\r\n", MeasuredFormat::Record},
+        {"name," + std::string("380,390,400") + "\nlamp,1,2,3\n", MeasuredFormat::LightRows},
+        {"lamp," + numbersLine(39, ',') + "\n", MeasuredFormat::LightRows},
+        {"warm,1,2\ncool,3,4\n", MeasuredFormat::LightRows},
+        {"name,v\n7," + numbersLine(39, ',') + "\n", MeasuredFormat::LightRows},
+        {"3," + numbersLine(39, ',') + "\n1," + numbersLine(39, ',') + "\n",
+         MeasuredFormat::LightRows},
+        {"380,0.1\n390,0.2\n", MeasuredFormat::TwoColumn},
+        {"nm,power\n380,0.1\n", MeasuredFormat::TwoColumn},
+        {"# from the lab\n380 0.1\n381 0.2\n", MeasuredFormat::TwoColumn},
+        {"nm;A;B\n380;0,1;0,2\n", MeasuredFormat::SpectralTable},
+        {"380\t1\t2\t3\n390\t1\t2\t3\n", MeasuredFormat::SpectralTable},
+        {kTm2714, MeasuredFormat::Tm2714},
+        {"\n  <IESTM2714/>", MeasuredFormat::Tm2714},
+        {kUprtek, MeasuredFormat::Uprtek},
+        {kSekonic, MeasuredFormat::Sekonic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        EXPECT_EQ(detectFormat(c.text), c.format);
+    }
+}
+
+TEST(ReadMeasured, ReadsEachLayout) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> names;
+        std::vector<float> nm;
+        std::vector<std::vector<float>> values;
+    };
+    const Case cases[] = {
+        {"two columns, commas", "380,0.1\n381,0.2\n", {"lamp"}, {380, 381}, {{0.1f, 0.2f}}},
+        {"header named otherwise", "nm,power\n380,0.1\n", {"lamp"}, {380}, {{0.1f}}},
+        {"blanks and a comment",
+         "# lab\n 380   1e-1\n\n381  0.2 \n",
+         {"lamp"},
+         {380, 381},
+         {{0.1f, 0.2f}}},
+        {"decimal comma",
+         "nm;W\r\n380;0,0111\r\n380,5;1,5\r\n",
+         {"lamp"},
+         {380, 380.5f},
+         {{0.0111f, 1.5f}}},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBFnm\tp\r\n400\t2\r\n", {"lamp"}, {400}, {{2}}},
+        {"uneven steps",
+         "380,1\n383,2\n390.5,3\n400,4\n",
+         {"lamp"},
+         {380, 383, 390.5f, 400},
+         {{1, 2, 3, 4}}},
+        {"spectral table",
+         "nm,\"warm, 2700 K\",cool\n380,1,2\n390,3,4\n",
+         {"warm, 2700 K", "cool"},
+         {380, 390},
+         {{1, 3}, {2, 4}}},
+        {"table without a header",
+         "380;1;2\n390;3;4\n",
+         {"lamp 1", "lamp 2"},
+         {380, 390},
+         {{1, 3}, {2, 4}}},
+        {"TM-27-14", kTm2714, {"lamp"}, {380, 385}, {{0.25f, 0.5f}}},
+        {"UPRtek", kUprtek, {"lamp"}, {380, 381, 382}, {{0.001f, 0.002f, 0.004f}}},
+        {"Sekonic: the 1-nm block", kSekonic, {"lamp"}, {380, 381, 382}, {{0.11f, 0.12f, 0.13f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto read = readMeasured(c.text, "dir/lamp.csv", "lamp");
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        const std::vector<MeasuredSpectrum>& spectra = read.value();
+        ASSERT_EQ(spectra.size(), c.names.size());
+        for (std::size_t i = 0; i < spectra.size(); ++i) {
+            EXPECT_EQ(spectra[i].name, c.names[i]);
+            EXPECT_THAT(spectra[i].wavelengthNm, ElementsAreArray(c.nm));
+            EXPECT_THAT(spectra[i].values, ElementsAreArray(c.values[i]));
+            EXPECT_TRUE(spectra[i].problem.empty()) << spectra[i].problem;
+        }
+    }
+}
+
+TEST(ReadMeasured, KeepsTheTm2714QuantityAndDescriptionWithAnyNamespace) {
+    for (const char* root :
+         {"IESTM2714", "tm:IESTM2714 xmlns:tm=\"http://www.ies.org/iestm2714\""}) {
+        SCOPED_TRACE(root);
+        const std::string element = std::string(root).substr(0, std::string(root).find(' '));
+        const std::string prefix = element.find(':') != std::string::npos ? "tm:" : "";
+        const std::string text =
+            "<" + std::string(root) + "><" + prefix + "Header><" + prefix +
+            "Description>lab lamp</" + prefix + "Description></" + prefix + "Header><" + prefix +
+            "SpectralDistribution><" + prefix + "SpectralQuantity>W/nm</" + prefix +
+            "SpectralQuantity><" + prefix + "SpectralData wavelength=\" 500 \">3</" + prefix +
+            "SpectralData></" + prefix + "SpectralDistribution></" + element + ">";
+        const auto read = readMeasured(text, "lamp.spdx", "lamp");
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        const MeasuredSpectrum& s = read.value().at(0);
+        EXPECT_EQ(s.quantity, "W/nm");
+        EXPECT_EQ(s.description, "lab lamp");
+        EXPECT_THAT(s.wavelengthNm, ElementsAre(500));
+    }
+}
+
+TEST(ReadMeasured, SaysWhereTheInputIsWrong) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"380,1\n39O,2\n", "lamp.csv:2: the wavelength is not a number: \"39O\""},
+        {"380,1\n390,2\n385,3\n", "lamp.csv:3: the wavelength falls below the one before"},
+        {"380,1\n380,2\n", "lamp.csv:2: the wavelength repeats the one before"},
+        {"nm,a,b\n380,1,2\n390,3\n", "lamp.csv:3: has 2 fields where the first line has 3"},
+        {"nm,power\n", "holds no spectrum"},
+        {"<IESTM2714><SpectralDistribution>\n<SpectralData wavelength=\"x\">1</SpectralData>"
+         "</SpectralDistribution></IESTM2714>",
+         "lamp.csv:2: the wavelength is not a number: \"x\""},
+        {"<IESTM2714>\n<Header>", "lamp.csv:2: is not well-formed XML"},
+        {"<svg/>", "lamp.csv:1: is XML but not IES TM-27-14: its root element is \"svg\""},
+        {"380nm\t1\n381nm\tn/a\n", "lamp.csv:2: the value is not a number: \"n/a\""},
+        {"Spectral Data 380[nm],1\nSpectral Data 380[nm],2\n",
+         "lamp.csv:2: the wavelength repeats"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto read = readMeasured(c.text, "lamp.csv", "lamp");
+        ASSERT_FALSE(read.ok());
+        EXPECT_THAT(read.error().message, HasSubstr(c.message));
+    }
+}
+
+// A bad value spoils its own column only; the other lights are still read.
+TEST(ReadMeasured, ABadValueSpoilsOnlyItsLight) {
+    const auto read = readMeasured("nm,a,b\n380,1,2\n390,x\x01y,4\n", "t.csv", "t");
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(read.value()[0].problem, "t.csv:3: the value of a is not a number: \"x?y\"");
+    EXPECT_TRUE(read.value()[1].problem.empty());
+}
+
+TEST(ReadMeasured, WarnsOnceAboutNegativeValuesAndAShortRange) {
+    const auto read = readMeasured("nm;a;b\n370;-0,01;1\n500;-0,02;1\n790;1;-0\n", "t.csv", "t");
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    const MeasuredSpectrum& a = read.value()[0];
+    EXPECT_THAT(a.values, ElementsAre(0, 0, 1));
+    EXPECT_THAT(a.warnings, ElementsAre("2 negative values set to 0"));
+    EXPECT_TRUE(read.value()[1].warnings.empty());
+
+    const auto shortRange = readMeasured("400,1\n700.5,1\n", "t.csv", "t");
+    ASSERT_TRUE(shortRange.ok());
+    EXPECT_THAT(shortRange.value()[0].warnings,
+                ElementsAre("measured from 400 nm to 700.5 nm, not all of 380-780 nm; taken as "
+                            "0 outside"));
+}
+
+TEST(ResampleMeasured, GivesTheBandMeansStepAndRange) {
+    std::string text;
+    for (int nm = 380; nm <= 780; nm += 5) text += std::to_string(nm) + ",2\n";
+    const auto read = readMeasured(text, "t.csv", "t");
+    ASSERT_TRUE(read.ok());
+    const ResampledSpectrum r = resampleMeasured(read.value()[0]);
+    EXPECT_EQ(r.stepNm, 5);
+    EXPECT_EQ(r.firstNm, 380);
+    EXPECT_EQ(r.lastNm, 780);
+    for (const float v : r.bands) EXPECT_EQ(v, 2);
+    for (const float v : r.oneNm) EXPECT_EQ(v, 2);
+}
+
+}  // namespace
+}  // namespace tinta::files
