@@ -1,17 +1,24 @@
 // app/tinta_rate.cpp: the batch rater's start.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "rate/import.h"
 #include "rate/runner.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     try {
         const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        if (!args.empty() && args.front() == "import") {
+            const char* home = std::getenv("HOME");
+            return tinta::rate::runImport({args.begin() + 1, args.end()}, std::cout, std::cerr,
+                                          home != nullptr ? home : "");
+        }
         return tinta::rate::runRate(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     } catch (const std::exception& e) {
         // Out of memory or threads: nothing sensible is left to rate with.

@@ -56,7 +56,20 @@ void rateOne(const LightInput& light, const std::filesystem::path& luvTarget,
         outcome.problem = "cannot be rated: " + rating.error().message;
         return;
     }
-    outcome.rated = RatedLight{rating.value().colorimetry, rating.value().summary};
+    outcome.rated = RatedLight{rating.value().colorimetry, rating.value().summary, {}, {}};
+    if (light.measured) {
+        auto fine = core::rateFineLight(light.measured->oneNmBins, tables, ratios);
+        if (!fine.ok()) {
+            outcome.rated.reset();
+            outcome.problem = "cannot be rated at 1 nm: " + fine.error().message;
+            return;
+        }
+        outcome.rated->capacity1nm = fine.value().summary.capacity;
+        outcome.rated->measured = light.measured;
+        for (const std::string& warning : light.measured->warnings) {
+            outcome.note += (outcome.note.empty() ? "" : "; ") + warning;
+        }
+    }
     if (luvTarget.empty()) return;
     auto written = files::writeGamutFile(luvTarget, rating.value().store);
     if (!written.ok()) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ namespace tinta::rate {
 struct RatedLight {
     core::LightColorimetry colorimetry;
     core::SolidSummary summary;
+    std::optional<float> capacity1nm;               // set for a measured light
+    std::shared_ptr<const MeasuredInput> measured;  // its file, step and range
 };
 
 // The outcome for one input entry.

@@ -64,6 +64,8 @@ void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& li
         lights.push_back(problem(path, "no such file or folder"));
         return;
     }
+    // A measured spectrum is known by its content, whatever its extension.
+    if (!std::filesystem::is_directory(path, error) && gatherMeasured(path, lights)) return;
     switch (classifyPath(path)) {
         case PathKind::Folder: {
             const std::vector<std::string> names = files::listSpectrumFiles(path);

@@ -1,11 +1,13 @@
 // rate/light_input.h
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/records.h"
+#include "rate/measured_input.h"
 
 namespace tinta::rate {
 
@@ -16,7 +18,8 @@ struct LightInput {
     std::string name;            // as printed and as the stem of its gamut file
     std::filesystem::path file;  // a spectrum file still to be read; empty when spectrum is set
     core::Spectrum spectrum{};
-    std::string problem;  // why it cannot be rated; empty when it can
+    std::string problem;                            // why it cannot be rated; empty when it can
+    std::shared_ptr<const MeasuredInput> measured;  // set for a measured light
 
     // Where a message about it points: "lamps.csv:12" or "spectra/lamp.spd".
     [[nodiscard]] std::string origin() const;

@@ -1,0 +1,147 @@
+#include "rate/import.h"
+
+#include <optional>
+
+#include "core/result.h"
+#include "files/folders.h"
+#include "files/spd_file.h"
+#include "files/write_file.h"
+#include "rate/light_input.h"
+#include "rate/report_format.h"
+#include "rate/runner.h"
+
+namespace tinta::rate {
+namespace {
+
+constexpr std::string_view kImportHelp =
+    R"(Usage: tinta-rate import [--into DIR] PATH...
+
+Stores each light of the PATHs (any file or folder tinta-rate rates) as
+NAME.spd in the window's data folder ~/zzzzz, or in DIR, where the window's
+file list shows it.  A measured spectrum is stored as its 39 band means, the
+numbers tinta-rate rates it by.  NAME is the light's name with "/", "\", "*",
+"?", "[", "]" and control characters made "_", and "+" appended while a file
+of that name is there.  Prints "name → file" for each light.  Exit status:
+0 when every light was stored, 1 when any failed, 2 for a usage error.
+)";
+
+struct ImportOptions {
+    std::optional<std::filesystem::path> into;
+    std::vector<std::filesystem::path> paths;
+    bool help = false;
+};
+
+core::Result<ImportOptions> parseImportOptions(const std::vector<std::string>& args) {
+    ImportOptions options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            options.paths.emplace_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--into" || arg.starts_with("--into=")) {
+            const std::string_view value =
+                arg == "--into" ? (i + 1 < args.size() ? std::string_view(args[++i]) : "")
+                                : arg.substr(7);
+            if (value.empty()) return core::fail("--into needs a folder");
+            options.into = std::filesystem::path(value);
+        } else {
+            return core::fail("unknown option \"" + std::string(arg) + "\" for import");
+        }
+    }
+    if (options.paths.empty() && !options.help) return core::fail("import: no PATH given");
+    return options;
+}
+
+// The name of the file a light is stored in, without folder or ".spd".
+std::string freeStem(const std::filesystem::path& folder, const std::string& name) {
+    std::string stem = files::safeFileStem(name.empty() ? "X" : name);
+    std::error_code error;
+    while (std::filesystem::exists(folder / (stem + ".spd"), error)) stem.push_back('+');
+    return stem;
+}
+
+std::string spectrumText(const core::Spectrum& spectrum) {
+    std::string text;
+    for (const float value : spectrum) {
+        appendShortest(text, value);
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return text;
+}
+
+// Stores one light; false when it failed (said on err).
+bool importOne(const LightInput& light, const std::filesystem::path& folder, std::ostream& out,
+               std::ostream& err) {
+    if (!light.problem.empty()) {
+        const bool named = light.problem.find(light.source) != std::string::npos;
+        err << oneLine(named ? light.problem : light.origin() + ": " + light.problem) << '\n';
+        return false;
+    }
+    core::Spectrum spectrum = light.spectrum;
+    if (!light.file.empty()) {
+        auto loaded = files::loadSpectrumFile(light.file);
+        if (!loaded) {
+            err << oneLine(loaded.error().message) << '\n';
+            return false;
+        }
+        spectrum = loaded.value();
+    }
+    if (light.measured) {
+        for (const std::string& warning : light.measured->warnings) {
+            err << oneLine(light.origin() + ": " + light.name + ": note: " + warning) << '\n';
+        }
+    }
+    const std::filesystem::path target = folder / (freeStem(folder, light.name) + ".spd");
+    if (auto written = files::writeFileSafely(target, spectrumText(spectrum)); !written) {
+        err << oneLine(written.error().message) << '\n';
+        return false;
+    }
+    out << oneLine(light.name) << " \u2192 " << oneLine(target.string()) << '\n';
+    return true;
+}
+
+}  // namespace
+
+int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const std::filesystem::path& home) {
+    auto parsed = parseImportOptions(args);
+    if (!parsed) {
+        err << "tinta-rate: " << parsed.error().message << "\nTry \"tinta-rate import --help\".\n";
+        return kUsageError;
+    }
+    const ImportOptions& options = parsed.value();
+    if (options.help) {
+        out << kImportHelp;
+        return kAllRated;
+    }
+    const std::filesystem::path folder =
+        options.into ? *options.into : files::Folders{home}.dataFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        err << "tinta-rate: cannot make the folder " << oneLine(folder.string()) << ": "
+            << (error ? error.message() : "a file of that name is in the way") << '\n';
+        return kUsageError;
+    }
+    bool failed = false;
+    for (const std::filesystem::path& path : options.paths) {
+        std::vector<LightInput> lights;
+        gatherLights(path, lights);
+        for (const LightInput& light : lights)
+            failed = !importOne(light, folder, out, err) || failed;
+    }
+    return failed ? kSomeFailed : kAllRated;
+}
+
+}  // namespace tinta::rate

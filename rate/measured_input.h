@@ -1,0 +1,30 @@
+// rate/measured_input.h
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+namespace tinta::rate {
+
+struct LightInput;
+
+// What a light read from a measured spectrum brings beyond its 39 band means.
+struct MeasuredInput {
+    core::FineSpectrum oneNmBins{};     // the 1-nm spectrum, 380 ... 769 nm, for capacity_1nm
+    std::string file;                   // the file it was read from, as given
+    float stepNm = 0;                   // the smallest step in the file
+    float firstNm = 0, lastNm = 0;      // the measured range
+    std::vector<std::string> warnings;  // negative readings set to 0, a short range
+};
+
+// Appends the lights of path when it holds measured spectra (any layout but
+// a 39-value record or a table with a light per row) and returns true; each
+// light's spectrum is its 39 band means.  A file that cannot be read adds
+// one entry with its problem set, and also returns true.  Returns false,
+// adding nothing, for a record or a table of rows, which the caller reads as
+// it always has.
+bool gatherMeasured(const std::filesystem::path& path, std::vector<LightInput>& lights);
+
+}  // namespace tinta::rate
