@@ -47,7 +47,7 @@ core::Status readRow(Table& table, const std::vector<std::string_view>& fields,
                        line.text);
     }
     const auto nm = readNumberToken(fields[0], mark);
-    if (!nm) return errorAt(source, line.number, "the wavelength is not a number:", fields[0]);
+    if (!nm) return numberErrorAt(source, line.number, "the wavelength", fields[0], mark);
     if (auto rising = checkRising(table.wavelengthNm, *nm, source, line.number, fields[0]);
         !rising) {
         return rising;
@@ -57,10 +57,9 @@ core::Status readRow(Table& table, const std::vector<std::string_view>& fields,
         MeasuredSpectrum& light = table.lights[c];
         const auto value = readNumberToken(fields[c + 1], mark);
         if (!value && light.problem.empty()) {
-            light.problem =
-                errorAt(source, line.number,
-                        "the value of " + light.name + " is not a number:", fields[c + 1])
-                    .message;
+            light.problem = numberErrorAt(source, line.number, "the value of " + light.name,
+                                          fields[c + 1], mark)
+                                .message;
         }
         light.values.push_back(value.value_or(0));
     }

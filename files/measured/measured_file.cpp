@@ -1,6 +1,8 @@
 #include "files/measured/measured_file.h"
 
-#include <fstream>
+#include <array>
+
+#include "files/read_file.h"
 
 namespace tinta::files {
 namespace {
@@ -8,17 +10,20 @@ namespace {
 // Enough to judge the layout: the meters' lists of settings are shorter.
 constexpr std::size_t kHeadBytes = 64 << 10;
 
-// STAND-IN until the house's bounded reader is wired in.
-core::Result<std::string> readAtMost(const std::filesystem::path& path, std::size_t limit) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return core::fail("Cannot read " + path.string() + ": it is not a regular file.");
+// The first kHeadBytes of the file (all of a shorter one).
+core::Result<std::string> readHead(const std::filesystem::path& path) {
+    auto file = InputFile::open(path, "spectrum file");
+    if (!file) return file.error();
+    std::string head(kHeadBytes, '\0');
+    std::size_t filled = 0;
+    while (filled < head.size()) {
+        auto got = file.value().read(std::span(head.data() + filled, head.size() - filled));
+        if (!got) return got.error();
+        if (got.value() == 0) break;
+        filled += got.value();
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(limit, '\0');
-    in.read(text.data(), std::streamsize(limit));
-    text.resize(std::size_t(in.gcount()));
-    return text;
+    head.resize(filled);
+    return head;
 }
 
 }  // namespace
@@ -26,25 +31,21 @@ core::Result<std::string> readAtMost(const std::filesystem::path& path, std::siz
 std::string lightNameOf(const std::filesystem::path& path) { return path.stem().string(); }
 
 core::Result<MeasuredLoad> loadMeasuredFile(const std::filesystem::path& path) {
-    auto head = readAtMost(path, kHeadBytes);
+    auto head = readHead(path);
     if (!head) return head.error();
-    // Text never holds a NUL byte; /dev/zero and binary files stop here.
+    // Text never holds a NUL byte; binary files stop here.
     if (head.value().find('\0') != std::string::npos) {
-        return core::fail("Cannot read " + path.string() +
-                          ": it is not a text file (it holds NUL bytes).");
+        return core::fail("Cannot read the spectrum file " + path.string() +
+                          ": it is not text (it holds NUL bytes).");
     }
     MeasuredLoad load;
     load.format = detectFormat(head.value());
     if (load.format == MeasuredFormat::Record || load.format == MeasuredFormat::LightRows) {
         return load;
     }
-    auto text = readAtMost(path, kMaxMeasuredBytes + 1);
+    const std::string what(formatName(load.format));
+    auto text = readWholeFile(path, what, kMaxMeasuredBytes);
     if (!text) return text.error();
-    if (text.value().size() > kMaxMeasuredBytes) {
-        return core::fail("The " + std::string(formatName(load.format)) + " " + path.string() +
-                          " is larger than any measured spectrum could be (over " +
-                          std::to_string(kMaxMeasuredBytes >> 20) + " MB); it is not read.");
-    }
     auto spectra = readMeasured(text.value(), path.string(), lightNameOf(path));
     if (!spectra) return spectra.error();
     load.spectra = std::move(spectra.value());

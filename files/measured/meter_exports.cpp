@@ -25,7 +25,7 @@ core::Status addSample(MeasuredSpectrum& spectrum, float nm, std::string_view va
         return rising;
     }
     const auto value = readNumberToken(valueText, '.');
-    if (!value) return errorAt(source, line.number, "the value is not a number:", valueText);
+    if (!value) return numberErrorAt(source, line.number, "the value", valueText, '.');
     spectrum.wavelengthNm.push_back(nm);
     spectrum.values.push_back(*value);
     return core::success();

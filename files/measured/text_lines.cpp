@@ -1,7 +1,8 @@
 #include "files/measured/text_lines.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "core/number_grammar.h"
 
 namespace tinta::files {
 
@@ -92,26 +93,26 @@ std::string unquoted(std::string_view field) {
 }
 
 std::optional<float> readNumberToken(std::string_view text, char decimalMark) {
-    // Stand-in until the house grammar is wired in.
-    std::string copy(text);
-    if (decimalMark == ',') std::replace(copy.begin(), copy.end(), ',', '.');
-    const char* first = copy.data();
-    const char* last = copy.data() + copy.size();
-    if (first != last && *first == '+') ++first;
     float value = 0;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || first == last) return std::nullopt;
+    if (core::parseNumber(text, value, decimalMark) != core::NumberStatus::Number) {
+        return std::nullopt;
+    }
     return value;
 }
 
 core::Error errorAt(std::string_view source, int line, std::string_view what,
                     std::string_view text) {
-    std::string shown(trimBlanks(text).substr(0, 40));
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    }
     return core::fail(std::string(source) + ":" + std::to_string(line) + ": " + std::string(what) +
-                      " \"" + shown + "\"");
+                      " " + core::quoteToken(trimBlanks(text)));
+}
+
+core::Error numberErrorAt(std::string_view source, int line, std::string_view subject,
+                          std::string_view token, char decimalMark) {
+    float ignored = 0;
+    const core::NumberStatus status = core::parseNumber(token, ignored, decimalMark);
+    return errorAt(source, line,
+                   std::string(subject) + " " + std::string(core::numberProblem(status)) + ":",
+                   token);
 }
 
 }  // namespace tinta::files

@@ -56,13 +56,18 @@ void splitFields(std::string_view line, Separator separator, std::vector<std::st
 // The field without its surrounding double quotes, "" read as one quote.
 [[nodiscard]] std::string unquoted(std::string_view field);
 
-// One number in the house grammar, with decimalMark as the mark; empty when
-// text is not a number or lies outside single precision.
+// One number in the house grammar (core::parseNumber) with decimalMark as
+// the mark; empty when text is not a number or lies outside single precision.
 [[nodiscard]] std::optional<float> readNumberToken(std::string_view text, char decimalMark);
 
-// "source:line: what "text"", the text trimmed, at most 40 characters and
-// with control characters shown as "?".
+// "source:line: what "text"", the text trimmed and quoted as
+// core::quoteToken quotes it.
 [[nodiscard]] core::Error errorAt(std::string_view source, int line, std::string_view what,
                                   std::string_view text);
+
+// errorAt for a token that readNumberToken refused: "subject is not a
+// number: "x"" or "subject lies outside single precision ...".
+[[nodiscard]] core::Error numberErrorAt(std::string_view source, int line, std::string_view subject,
+                                        std::string_view token, char decimalMark);
 
 }  // namespace tinta::files

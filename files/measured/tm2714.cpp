@@ -56,15 +56,16 @@ core::Status readDistribution(pugi::xml_node distribution, std::string_view text
             return errorAt(source, line,
                            "SpectralData has no wavelength attribute:", data.child_value());
         }
-        const auto nm = readNumberToken(trimBlanks(wavelength.value()), '.');
-        if (!nm)
-            return errorAt(source, line, "the wavelength is not a number:", wavelength.value());
+        const std::string_view nmText = trimBlanks(wavelength.value());
+        const auto nm = readNumberToken(nmText, '.');
+        if (!nm) return numberErrorAt(source, line, "the wavelength", nmText, '.');
         if (auto rising = checkRising(spectrum.wavelengthNm, *nm, source, line, wavelength.value());
             !rising) {
             return rising;
         }
-        const auto value = readNumberToken(trimBlanks(data.child_value()), '.');
-        if (!value) return errorAt(source, line, "the value is not a number:", data.child_value());
+        const std::string_view valueText = trimBlanks(data.child_value());
+        const auto value = readNumberToken(valueText, '.');
+        if (!value) return numberErrorAt(source, line, "the value", valueText, '.');
         spectrum.wavelengthNm.push_back(*nm);
         spectrum.values.push_back(*value);
     }

@@ -1,0 +1,156 @@
+// tests/rate/measured_input_test.cpp: measured spectra through tinta-rate's
+// gathering, rating and import.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/rating.h"
+#include "core/resample.h"
+#include "files/observer_tables.h"
+#include "files/spd_file.h"
+#include "rate/batch.h"
+#include "rate/import.h"
+#include "rate/light_input.h"
+#include "rate/runner.h"
+
+namespace tinta::rate {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+class MeasuredFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() /
+                 ("tinta_measured_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    fs::path write(const fs::path& name, const std::string& text) const {
+        const fs::path path = m_root / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    fs::path m_root;
+};
+
+// A 5-nm spectrum of a made-up lamp with a line at 545 nm.
+std::string lampText() {
+    std::string text = "nm,power\n";
+    for (int nm = 360; nm <= 830; nm += 5) {
+        text += std::to_string(nm) + "," + (nm == 545 ? "40" : std::to_string(nm / 100)) + "\n";
+    }
+    return text;
+}
+
+core::Result<core::ObserverTables> tables() { return files::suppliedObserverTables(); }
+
+TEST_F(MeasuredFiles, AreRatedByTheirBandMeansWithTheCapacityAtOneNanometre) {
+    std::vector<LightInput> lights;
+    gatherLights(write("lamp.csv", lampText()), lights);
+    std::string row = "a";
+    for (int i = 0; i < core::kBands; ++i) row += ",100";
+    gatherLights(write("rows.csv", row + "\n"), lights);
+    ASSERT_GE(lights.size(), 2u);
+    const LightInput& lamp = lights[0];
+    ASSERT_TRUE(lamp.problem.empty()) << lamp.problem;
+    ASSERT_TRUE(lamp.measured);
+    EXPECT_EQ(lamp.name, "lamp");
+    EXPECT_EQ(lamp.measured->stepNm, 5);
+    EXPECT_EQ(lamp.measured->firstNm, 360);
+    EXPECT_EQ(lamp.measured->lastNm, 830);
+    EXPECT_TRUE(lamp.measured->warnings.empty());
+    // 540 ... 549 nm: 5, then 5 + 35 (nm - 540) / 5 up to 545 and back.
+    EXPECT_FLOAT_EQ(lamp.spectrum[16], (5 + 12 + 19 + 26 + 33 + 40 + 33 + 26 + 19 + 12) / 10.0f);
+    EXPECT_FALSE(lights[1].measured);  // a table with a light per row is read as before
+
+    auto observer = tables();
+    ASSERT_TRUE(observer.ok());
+    const std::vector<Outcome> outcomes =
+        rateBatch({lamp}, observer.value(), core::loadLevelRatios(), BatchSettings{});
+    ASSERT_TRUE(outcomes[0].rated) << outcomes[0].problem;
+    const RatedLight& rated = *outcomes[0].rated;
+    const auto bands = core::rateLight(lamp.spectrum, observer.value(), core::loadLevelRatios());
+    const auto fine =
+        core::rateFineLight(lamp.measured->oneNmBins, observer.value(), core::loadLevelRatios());
+    ASSERT_TRUE(bands.ok() && fine.ok());
+    EXPECT_EQ(rated.summary.capacity, bands.value().summary.capacity);
+    ASSERT_TRUE(rated.capacity1nm);
+    EXPECT_EQ(*rated.capacity1nm, fine.value().summary.capacity);
+}
+
+TEST_F(MeasuredFiles, AnEndlessOrForeignInputIsRefusedUnread) {
+    for (const fs::path& path : {fs::path("/dev/zero"), write("fifo.txt", "")}) {
+        SCOPED_TRACE(path.string());
+        if (path.filename() == "fifo.txt") {
+            fs::remove(path);
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        }
+        std::vector<LightInput> lights;
+        gatherLights(path, lights);
+        ASSERT_EQ(lights.size(), 1u);
+        EXPECT_THAT(lights[0].problem, HasSubstr("not a regular file"));
+    }
+    std::string big(std::size_t(33) << 20, ' ');
+    big.replace(0, 6, "380,1\n");
+    std::vector<LightInput> lights;
+    gatherLights(write("big.txt", big), lights);
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_THAT(lights[0].problem, HasSubstr("big.txt"));
+}
+
+struct ImportRun {
+    int status;
+    std::string out, err;
+};
+
+ImportRun import(const std::vector<std::string>& args, const fs::path& home) {
+    std::ostringstream out, err;
+    const int status = runImport(args, out, err, home);
+    return {status, out.str(), err.str()};
+}
+
+TEST_F(MeasuredFiles, ImportStoresBandMeansThatReadBackExactly) {
+    const fs::path table = write("two.txt", "nm;warm/1;cool\n380;0,1;1e-7\n780;1,5;3\n");
+    const fs::path lamp = write("lamp.csv", lampText());
+    const ImportRun first = import({table.string(), lamp.string()}, m_root);
+    ASSERT_EQ(first.status, kAllRated) << first.err;
+    const fs::path data = m_root / "zzzzz";
+    EXPECT_EQ(first.out, "warm/1 \u2192 " + (data / "warm_1.spd").string() + "\ncool \u2192 " +
+                             (data / "cool.spd").string() + "\nlamp \u2192 " +
+                             (data / "lamp.spd").string() + "\n");
+    std::vector<LightInput> lights;
+    gatherLights(table, lights);
+    const auto stored = files::loadSpectrumFile(data / "cool.spd");
+    ASSERT_TRUE(stored.ok()) << stored.error().message;
+    EXPECT_EQ(stored.value(), lights[1].spectrum);  // every float to the bit
+
+    const fs::path into = m_root / "elsewhere";
+    EXPECT_EQ(import({"--into", into.string(), lamp.string()}, m_root).status, kAllRated);
+    const ImportRun again = import({"--into=" + into.string(), lamp.string()}, m_root);
+    EXPECT_EQ(again.out, "lamp \u2192 " + (into / "lamp+.spd").string() + "\n");
+    EXPECT_TRUE(fs::exists(into / "lamp.spd"));
+}
+
+TEST_F(MeasuredFiles, ImportSaysWhatFailedAndGoesOn) {
+    const ImportRun bad = import(
+        {write("bad.csv", "380,1\n370,2\n").string(), write("ok.csv", "380,1\n").string()}, m_root);
+    EXPECT_EQ(bad.status, kSomeFailed);
+    EXPECT_THAT(bad.err, HasSubstr("bad.csv:2: the wavelength falls"));
+    EXPECT_THAT(bad.err, HasSubstr("ok: note: measured from 380 nm to 380 nm"));
+    EXPECT_THAT(bad.out, HasSubstr("ok \u2192 "));
+    EXPECT_EQ(import({"--into"}, m_root).status, kUsageError);
+    EXPECT_EQ(import({}, m_root).status, kUsageError);
+}
+
+}  // namespace
+}  // namespace tinta::rate
