@@ -9,6 +9,8 @@ namespace {
 constexpr std::array<std::string_view, 9> kAreaLabels = {
     "area10", "area20", "area30", "area40", "area50", "area60", "area70", "area80", "area90"};
 
+constexpr std::array<std::string_view, 2> kRangeLabels = {"first_nm", "last_nm"};
+
 const core::LightColorimetry& colour(const OutputRow& row) { return row.light->colorimetry; }
 const core::SolidSummary& solid(const OutputRow& row) { return row.light->summary; }
 
@@ -21,7 +23,7 @@ const Column kColumns[] = {
     {.key = "name",
      .kind = CellKind::Text,
      .width = 10,
-     .text = [](const OutputRow& row) { return row.name; }},
+     .text = [](const OutputRow& row) -> std::optional<std::string_view> { return row.name; }},
     {.key = "x",
      .pattern = "0.#00",
      .width = 5,
@@ -73,6 +75,32 @@ const Column kColumns[] = {
      .width = 8,
      .number = [](const OutputRow& row, int) -> std::optional<float> {
          return solid(row).capacity;
+     }},
+    // A measured light: the capacity of its 1-nm spectrum, and where it came from.
+    {.key = "capacity_1nm",
+     .pattern = "0.00",
+     .width = 12,
+     .number = [](const OutputRow& row, int) { return row.light->capacity1nm; }},
+    {.key = "file",
+     .kind = CellKind::Text,
+     .jsonOnly = true,
+     .text = [](const OutputRow& row) -> std::optional<std::string_view> {
+         if (!row.light->measured) return std::nullopt;
+         return row.light->measured->file;
+     }},
+    {.key = "step_nm",
+     .jsonOnly = true,
+     .number = [](const OutputRow& row, int) -> std::optional<float> {
+         if (!row.light->measured) return std::nullopt;
+         return row.light->measured->stepNm;
+     }},
+    {.key = "range_nm",
+     .count = 2,
+     .labels = kRangeLabels,
+     .jsonOnly = true,
+     .number = [](const OutputRow& row, int end) -> std::optional<float> {
+         if (!row.light->measured) return std::nullopt;
+         return end == 0 ? row.light->measured->firstNm : row.light->measured->lastNm;
      }},
 };
 

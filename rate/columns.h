@@ -35,14 +35,17 @@ struct Column {
     // fixed width, from what its values can be, so the table streams.
     std::string_view pattern = {};
     int width = 0;
+    // Only in JSON: what a measured light's file was (file, step, range).
+    bool jsonOnly = false;
     // The value: text for a Text column, number(row, i) for the i-th value of
     // the others.
-    std::string_view (*text)(const OutputRow& row) = nullptr;
+    std::optional<std::string_view> (*text)(const OutputRow& row) = nullptr;
     std::optional<float> (*number)(const OutputRow& row, int index) = nullptr;
 };
 
 // name, x, y, un, vn, efficacy, red, green, blue, areas (area10 ... area90),
-// volume, capacity.
+// volume, capacity, capacity_1nm; in JSON also file, step_nm and range_nm
+// ([first, last]).  The last four are missing for a light given as 39 values.
 [[nodiscard]] std::span<const Column> outputColumns();
 
 }  // namespace tinta::rate

@@ -7,7 +7,7 @@
 #include "files/spd_file.h"
 #include "files/write_file.h"
 #include "rate/light_input.h"
-#include "rate/report_format.h"
+#include "rate/output.h"
 #include "rate/runner.h"
 
 namespace tinta::rate {

@@ -57,7 +57,7 @@ void appendPadded(std::string& text, std::string_view cell, int width, bool left
 }
 
 std::string textCell(const Column& column, const OutputRow& row, int index) {
-    if (column.kind == CellKind::Text) return withoutControls(column.text(row));
+    if (column.kind == CellKind::Text) return withoutControls(column.text(row).value_or(""));
     const std::optional<float> value = column.number(row, index);
     if (!value) return {};
     if (column.kind == CellKind::Integer) return std::to_string(static_cast<long long>(*value));
@@ -67,6 +67,7 @@ std::string textCell(const Column& column, const OutputRow& row, int index) {
 void appendTextRow(std::string& text, const OutputRow* row) {
     bool first = true;
     for (const Column& column : outputColumns()) {
+        if (column.jsonOnly) continue;
         forEachValue(column, [&](std::string_view label, int index) {
             if (!first) text += "  ";
             first = false;
@@ -106,11 +107,12 @@ void appendCsvText(std::string& text, std::string_view value) {
 void appendCsvRow(std::string& text, const OutputRow& row) {
     bool first = true;
     for (const Column& column : outputColumns()) {
+        if (column.jsonOnly) continue;
         forEachValue(column, [&](std::string_view, int index) {
             if (!first) text += ',';
             first = false;
             if (column.kind == CellKind::Text) {
-                appendCsvText(text, column.text(row));
+                appendCsvText(text, column.text(row).value_or(""));
             } else if (const std::optional<float> value = column.number(row, index)) {
                 appendNumber(text, column, *value);
             }
@@ -171,7 +173,10 @@ void appendJsonString(std::string& text, std::string_view value) {
 }
 
 void appendJsonValue(std::string& text, const Column& column, const OutputRow& row, int index) {
-    if (column.kind == CellKind::Text) return appendJsonString(text, column.text(row));
+    if (column.kind == CellKind::Text) {
+        const std::optional<std::string_view> value = column.text(row);
+        return value ? appendJsonString(text, *value) : void(text += "null");
+    }
     const std::optional<float> value = column.number(row, index);
     if (value) {
         appendNumber(text, column, *value);
@@ -188,8 +193,11 @@ void appendJsonRow(std::string& text, const OutputRow& row, bool first) {
         firstKey = false;
         appendJsonString(text, column.key);
         text += ':';
-        if (column.count == 1) {
-            appendJsonValue(text, column, row, 0);
+        bool any = column.count == 1;
+        for (int i = 0; i < column.count && !any; ++i) any = column.number(row, i).has_value();
+        if (column.count == 1 || !any) {
+            // An array with no value at all is null as a whole.
+            column.count == 1 ? appendJsonValue(text, column, row, 0) : void(text += "null");
             continue;
         }
         text += '[';
@@ -213,6 +221,7 @@ std::string outputHead(Format format) {
         case Format::Csv: {
             bool first = true;
             for (const Column& column : outputColumns()) {
+                if (column.jsonOnly) continue;
                 forEachValue(column, [&](std::string_view label, int) {
                     if (!first) text += ',';
                     first = false;

@@ -39,6 +39,11 @@ private:
         if (m_text[m_pos] == '[') return readArray();
         if (m_text[m_pos] == '{') return readObject();
         JsonValue value;
+        if (m_text.substr(m_pos).starts_with("null")) {
+            m_pos += 4;
+            value.kind = JsonValue::Kind::Null;
+            return value;
+        }
         if (m_text[m_pos] == '"') {
             value.kind = JsonValue::Kind::String;
             if (!readString(value.text)) return std::nullopt;

@@ -9,14 +9,14 @@
 namespace tinta::rate::jsontest {
 
 struct JsonValue {
-    enum class Kind { Number, String, Array, Object } kind = Kind::Number;
+    enum class Kind { Number, String, Array, Object, Null } kind = Kind::Number;
     std::string text;  // a number as written, or a string decoded
     std::vector<JsonValue> items;
     std::vector<std::pair<std::string, JsonValue>> members;  // in the order written
 };
 
-// The value text holds, or empty when it is not well-formed JSON (true,
-// false and null are not read; \u escapes only for the Basic Multilingual
+// The value text holds, or empty when it is not well-formed JSON (true and
+// false are not read; \u escapes only for the Basic Multilingual
 // Plane).
 [[nodiscard]] std::optional<JsonValue> readJson(std::string_view text);
 

@@ -152,5 +152,17 @@ TEST_F(MeasuredFiles, ImportSaysWhatFailedAndGoesOn) {
     EXPECT_EQ(import({}, m_root).status, kUsageError);
 }
 
+TEST_F(MeasuredFiles, JsonNamesTheFileStepAndRange) {
+    const fs::path lamp = write("lamp.xls", "Model\tX\n380nm\t1\n381nm\t1\n383nm\t1\n780nm\t1\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(runRate({"--format", "json", lamp.string()}, out, err, false), kAllRated)
+        << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("\"capacity_1nm\":1.0000255,\"file\":\"" + lamp.string() +
+                                     "\",\"step_nm\":1,\"range_nm\":[380,780]}"));
+    std::ostringstream text, textErr;
+    ASSERT_EQ(runRate({lamp.string()}, text, textErr, false), kAllRated);
+    EXPECT_THAT(text.str(), HasSubstr("1.00          1.00\n"));
+}
+
 }  // namespace
 }  // namespace tinta::rate

@@ -57,10 +57,10 @@ TEST(CsvOutput, ANameNeverStartsAFormulaOrBreaksTheLine) {
 }
 
 TEST(TextOutput, ColumnsHaveFixedWidthsSoTheTableStreams) {
-    EXPECT_EQ(
-        outputHead(Format::Text),
-        "name            x      y      un      vn  efficacy  red  green  blue  area10  "
-        "area20  area30  area40  area50  area60  area70  area80  area90   volume  capacity\n");
+    EXPECT_EQ(outputHead(Format::Text),
+              "name            x      y      un      vn  efficacy  red  green  blue  area10  "
+              "area20  area30  area40  area50  area60  area70  area80  area90   volume  capacity  "
+              "capacity_1nm\n");
     const RatedLight light = sampleLight();
     std::string row;
     appendOutputRow(row, Format::Text, {"lamp", &light}, true);
@@ -85,7 +85,9 @@ TEST(JsonOutput, AnEmptyBatchIsAnEmptyArray) {
     EXPECT_THAT(text, testing::StartsWith("[\n  {\"name\":\"a\\\"b\",\"x\":0.31256,"));
     EXPECT_THAT(text, testing::HasSubstr("\"areas\":[0,1000.5,2001,"));
     EXPECT_THAT(text, testing::HasSubstr("},\n  {\"name\":\"c\","));
-    EXPECT_THAT(text, testing::EndsWith("\"capacity\":0.995}\n]\n"));
+    // A light given as 39 values has no 1-nm capacity and no measured file.
+    EXPECT_THAT(text, testing::EndsWith("\"capacity\":0.995,\"capacity_1nm\":null,\"file\":null,"
+                                        "\"step_nm\":null,\"range_nm\":null}\n]\n"));
 }
 
 TEST(AppendShortest, ReadsBackAsTheSameFloat) {

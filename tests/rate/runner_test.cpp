@@ -122,8 +122,9 @@ TEST(RateRunner, JsonHoldsWhatTheCoreComputes) {
     ASSERT_TRUE(json.has_value()) << result.out;
     const auto expected = coreRatings();
     ASSERT_EQ(json->items.size(), expected.size());
-    const std::vector<std::string> keys = {"name", "x",     "y",    "un",    "vn",     "efficacy",
-                                           "red",  "green", "blue", "areas", "volume", "capacity"};
+    const std::vector<std::string> keys = {
+        "name", "x",     "y",      "un",       "vn",           "efficacy", "red",     "green",
+        "blue", "areas", "volume", "capacity", "capacity_1nm", "file",     "step_nm", "range_nm"};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].first);
         const JsonValue& light = json->items[i];
@@ -151,11 +152,13 @@ TEST(RateRunner, CsvHoldsWhatTheCoreComputes) {
     ASSERT_EQ(rows.size(), expected.size() + 1);
     EXPECT_EQ(rows[0],
               "name,x,y,un,vn,efficacy,red,green,blue,area10,area20,area30,area40,area50,area60,"
-              "area70,area80,area90,volume,capacity");
+              "area70,area80,area90,volume,capacity,capacity_1nm");
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].first);
         const std::vector<std::string> fields = split(rows[i + 1]);
+        // capacity_1nm is empty for a 39-value light: the line ends in ",".
         ASSERT_EQ(fields.size(), 20u);
+        EXPECT_TRUE(rows[i + 1].ends_with(","));
         EXPECT_EQ(fields[0], expected[i].first);
         std::vector<float> numbers;
         for (std::size_t f = 1; f < fields.size(); ++f) numbers.push_back(toFloat(fields[f]));
@@ -177,7 +180,8 @@ TEST(RateRunner, TextShowsTheEquiEnergyLightAsTheReportDoes) {
     EXPECT_EQ(row[1], "0.333");
     EXPECT_EQ(row[2], "0.333");
     EXPECT_EQ(row[19], "1.00");
-    EXPECT_EQ(rows[0].size(), rows[1].size());  // right-aligned under the heading
+    // Right-aligned under the heading; the blank capacity_1nm is not written.
+    EXPECT_EQ(rows[0].size(), rows[1].size() + std::string_view("  capacity_1nm").size());
 }
 
 TEST_F(RateRunnerFiles, AnyThreadCountKeepsTheInputOrder) {
