@@ -50,22 +50,23 @@ core::Status readDistribution(pugi::xml_node distribution, std::string_view text
         if (data.type() != pugi::node_element || localName(data.name()) != "SpectralData") {
             continue;
         }
-        const int line = lineOf(text, data.offset_debug());
+        // Counted only for a message: counting for every element would make
+        // reading quadratic in the file's length.
+        const auto line = [&] { return lineOf(text, data.offset_debug()); };
         const pugi::xml_attribute wavelength = attribute(data, "wavelength");
         if (!wavelength) {
-            return errorAt(source, line,
+            return errorAt(source, line(),
                            "SpectralData has no wavelength attribute:", data.child_value());
         }
         const std::string_view nmText = trimBlanks(wavelength.value());
         const auto nm = readNumberToken(nmText, '.');
-        if (!nm) return numberErrorAt(source, line, "the wavelength", nmText, '.');
-        if (auto rising = checkRising(spectrum.wavelengthNm, *nm, source, line, wavelength.value());
-            !rising) {
-            return rising;
+        if (!nm) return numberErrorAt(source, line(), "the wavelength", nmText, '.');
+        if (!spectrum.wavelengthNm.empty() && *nm <= spectrum.wavelengthNm.back()) {
+            return checkRising(spectrum.wavelengthNm, *nm, source, line(), nmText);
         }
         const std::string_view valueText = trimBlanks(data.child_value());
         const auto value = readNumberToken(valueText, '.');
-        if (!value) return numberErrorAt(source, line, "the value", valueText, '.');
+        if (!value) return numberErrorAt(source, line(), "the value", valueText, '.');
         spectrum.wavelengthNm.push_back(*nm);
         spectrum.values.push_back(*value);
     }
