@@ -64,9 +64,15 @@ void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& li
         lights.push_back(problem(path, "no such file or folder"));
         return;
     }
-    // A measured spectrum is known by its content, whatever its extension.
-    if (!std::filesystem::is_directory(path, error) && gatherMeasured(path, lights)) return;
-    switch (classifyPath(path)) {
+    // A file is known by its content, whatever its extension.
+    PathKind kind = classifyPath(path);
+    if (kind != PathKind::Folder) {
+        const auto format = gatherMeasured(path, lights);
+        if (!format) return;
+        kind = *format == files::MeasuredFormat::LightRows ? PathKind::CsvTable
+                                                           : PathKind::SpectrumFile;
+    }
+    switch (kind) {
         case PathKind::Folder: {
             const std::vector<std::string> names = files::listSpectrumFiles(path);
             if (names.empty()) lights.push_back(problem(path, "the folder holds no *.spd files"));

@@ -5,7 +5,8 @@
 
 namespace tinta::rate {
 
-bool gatherMeasured(const std::filesystem::path& path, std::vector<LightInput>& lights) {
+std::optional<files::MeasuredFormat> gatherMeasured(const std::filesystem::path& path,
+                                                    std::vector<LightInput>& lights) {
     auto load = files::loadMeasuredFile(path);
     if (!load) {
         LightInput light;
@@ -13,9 +14,9 @@ bool gatherMeasured(const std::filesystem::path& path, std::vector<LightInput>& 
         light.name = files::lightNameOf(path);
         light.problem = load.error().message;
         lights.push_back(std::move(light));
-        return true;
+        return std::nullopt;
     }
-    if (load.value().spectra.empty()) return false;
+    if (load.value().spectra.empty()) return load.value().format;
     for (files::MeasuredSpectrum& spectrum : load.value().spectra) {
         const files::ResampledSpectrum resampled = files::resampleMeasured(spectrum);
         LightInput light;
@@ -33,7 +34,7 @@ bool gatherMeasured(const std::filesystem::path& path, std::vector<LightInput>& 
         light.measured = std::move(measured);
         lights.push_back(std::move(light));
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace tinta::rate

@@ -1,10 +1,12 @@
 // rate/measured_input.h
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
+#include "files/measured/measured.h"
 
 namespace tinta::rate {
 
@@ -19,12 +21,13 @@ struct MeasuredInput {
     std::vector<std::string> warnings;  // negative readings set to 0, a short range
 };
 
-// Appends the lights of path when it holds measured spectra (any layout but
-// a 39-value record or a table with a light per row) and returns true; each
-// light's spectrum is its 39 band means.  A file that cannot be read adds
-// one entry with its problem set, and also returns true.  Returns false,
-// adding nothing, for a record or a table of rows, which the caller reads as
-// it always has.
-bool gatherMeasured(const std::filesystem::path& path, std::vector<LightInput>& lights);
+// Appends the lights of the file at path when it holds measured spectra (any
+// layout but a 39-value record or a table with a light per row), each with
+// its 39 band means as its spectrum, and returns nothing; a file that cannot
+// be read adds one entry with its problem set.  For a record or a table of
+// rows it adds nothing and returns which of the two it is, for the caller
+// to read as it always has.
+[[nodiscard]] std::optional<files::MeasuredFormat> gatherMeasured(const std::filesystem::path& path,
+                                                                  std::vector<LightInput>& lights);
 
 }  // namespace tinta::rate

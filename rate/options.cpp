@@ -16,13 +16,20 @@ Rendering Capacity.
 
 Each PATH is
   a folder        its *.spd files, in the window's file list order
-  a file *.csv    a table: per line a name and the 39 values at 380, 390, ...,
-                  760 nm, comma-separated, "." as the decimal mark (a name
-                  may be in double quotes); a first line whose second field
-                  is not a number is a header
-  any other file  a spectrum file: 39 numbers, one a line or comma-separated,
-                  as the window stores them; the light is named after the file
-                  without its .spd
+  a file          told apart by its content, whatever its extension:
+                  - a spectrum file: 39 numbers, one a line or comma-
+                    separated, as the window stores them
+                  - a table: per line a name and the 39 values at 380, 390,
+                    ..., 760 nm, comma-separated, "." as the decimal mark (a
+                    name may be in double quotes); a first line whose second
+                    field is not a number is a header
+                  - a measured spectrum at any step: two-column text, a
+                    spectral table (wavelengths, then a column per light),
+                    IES TM-27-14 XML, an UPRtek .xls or a Sekonic .csv
+                    export; rated by its 10-nm band means, with capacity_1nm
+                    from its 1-nm spectrum
+                  A file with one light names it after the file without its
+                  extension.
 
 Options
   --format FORMAT  text (default): an aligned table with the numbers as the
@@ -44,6 +51,9 @@ A light that cannot be read or rated gets one line on stderr, naming its file
 (and line), and the others are still rated.  Exit status: 0 when every light
 was rated, 1 when any failed, 2 for a usage error or when the tables or the
 --luv folder cannot be used.
+
+tinta-rate import [--into DIR] PATH... stores the lights as NAME.spd in
+~/zzzzz (or DIR) for the window; "tinta-rate import --help" says more.
 )";
 
 core::Result<Format> parseFormat(std::string_view value) {

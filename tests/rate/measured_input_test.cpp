@@ -88,6 +88,28 @@ TEST_F(MeasuredFiles, AreRatedByTheirBandMeansWithTheCapacityAtOneNanometre) {
     EXPECT_EQ(*rated.capacity1nm, fine.value().summary.capacity);
 }
 
+// The content decides, not the extension: rows of lights in a .txt file, 39
+// values in a .csv file.
+TEST_F(MeasuredFiles, TheOldLayoutsAreKnownByTheirContent) {
+    std::string row = "warm", record;
+    for (int i = 0; i < core::kBands; ++i) {
+        row += ",100";
+        record += std::to_string(i + 1) + "\r\n";
+    }
+    std::vector<LightInput> lights;
+    gatherLights(write("rows.txt", row + "\n" + row + "\n"), lights);
+    gatherLights(write("record.csv", record), lights);
+    ASSERT_EQ(lights.size(), 3u);
+    for (const LightInput& light : lights) {
+        SCOPED_TRACE(light.origin());
+        EXPECT_TRUE(light.problem.empty()) << light.problem;
+        EXPECT_FALSE(light.measured);
+    }
+    EXPECT_EQ(lights[1].origin(), (m_root / "rows.txt").string() + ":2");
+    EXPECT_EQ(lights[2].name, "record");
+    EXPECT_EQ(lights[2].file, m_root / "record.csv");
+}
+
 TEST_F(MeasuredFiles, AnEndlessOrForeignInputIsRefusedUnread) {
     for (const fs::path& path : {fs::path("/dev/zero"), write("fifo.txt", "")}) {
         SCOPED_TRACE(path.string());
