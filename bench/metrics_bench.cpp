@@ -1,0 +1,57 @@
+// Times all the standard colour-quality metrics of one light (CCT, Duv,
+// CIE 13.3 Ra and R1-R14, CIE 224 Rf, TM-30 Rg and hue bins, mel-DER), and
+// the parts: the sample sums and the two appearance-model passes.  The
+// light-independent tables are made before the timing starts.
+//
+//   build/bench/tinta_metrics_bench --benchmark_repetitions=5
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "files/spd_file.h"
+#include "metrics/quality_metrics.h"
+#include "metrics/sample_sums.h"
+
+namespace tinta::metrics {
+namespace {
+
+core::OneNmSpectrum light(const char* name) {
+    const std::string path = std::string(TINTA_LIGHTS_DIR) + "/" + name + ".spd";
+    auto loaded = files::loadSpectrumFile(path);
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", loaded.error().message.c_str());
+        return {};
+    }
+    return oneNmFromBands(loaded.value());
+}
+
+void allMetrics(benchmark::State& state, const char* name) {
+    const core::OneNmSpectrum spectrum = light(name);
+    const QualityMetrics first = computeMetrics(spectrum);  // the tables, untimed
+    if (!first.reason.empty()) state.SetLabel(first.reason);
+    for (auto _ : state) {
+        QualityMetrics m = computeMetrics(spectrum);
+        benchmark::DoNotOptimize(m);
+    }
+}
+BENCHMARK_CAPTURE(allMetrics, CIE_F2, "CIE-F2")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(allMetrics, CIE_A, "CIE-A")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(allMetrics, CIE_D65, "CIE-D65")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(allMetrics, CIE_LED_B3, "CIE-LED-B3")->Unit(benchmark::kMicrosecond);
+
+void sampleSums(benchmark::State& state) {
+    const core::OneNmSpectrum spectrum = light("CIE-F2");
+    benchmark::DoNotOptimize(sumsOfLight(spectrum));
+    for (auto _ : state) {
+        SampleSums sums = sumsOfLight(spectrum);
+        benchmark::DoNotOptimize(sums);
+    }
+}
+BENCHMARK(sampleSums)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tinta::metrics
+
+BENCHMARK_MAIN();

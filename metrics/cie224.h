@@ -1,0 +1,36 @@
+// metrics/cie224.h
+#pragma once
+#include <array>
+#include <optional>
+
+#include "metrics/sample_sums.h"
+
+namespace tinta::metrics {
+
+inline constexpr int kHueBins = 16;
+
+struct ColourFidelity {
+    double rf = 0;                        // the general fidelity index
+    double rg = 0;                        // the gamut index
+    std::array<double, kHueBins> rfH{};   // fidelity per hue bin, Rf,h1 ... Rf,h16
+    std::array<double, kHueBins> rcsH{};  // chroma shift per hue bin, in %
+};
+
+// CIE 224:2017, equation 5.3 (ANSI/IES TM-30-20, the same): the fidelity of a
+// colour difference in CAM02-UCS.  The log form keeps Rf above zero for very
+// poor lights; 6.73 is the scale factor of the 2017 edition.
+[[nodiscard]] double fidelityFromDifference(double deltaE);
+
+// CIE 224:2017 colour fidelity index Rf of the 99 colour evaluation samples
+// under the test light and its reference, with ANSI/IES TM-30-20's gamut
+// index Rg and hue bins: each sample goes to the bin of its hue under the
+// reference, 16 bins of 22.5 degrees from a' > 0, b' = 0; Rf,hj is the
+// fidelity of the bin's mean difference; Rcs,hj the bin's mean shift along
+// the bin's middle direction over the reference mean's chroma; Rg the area
+// of the polygon of the test light's bin means over that of the
+// reference's.  Empty when a bin holds no sample (no real reference does
+// that) or when the test light has Y10 <= 0.
+[[nodiscard]] std::optional<ColourFidelity> cie224(const SampleSums& test,
+                                                   const SampleSums& reference);
+
+}  // namespace tinta::metrics

@@ -1,0 +1,92 @@
+#include "metrics/quality_metrics.h"
+
+#include <cmath>
+
+#include "core/display_format.h"
+#include "metrics/cct_ohno.h"
+#include "metrics/cie13_3.h"
+#include "metrics/melanopic.h"
+#include "metrics/reference_illuminant.h"
+#include "metrics/sample_sums.h"
+
+namespace tinta::metrics {
+namespace {
+
+// The range where CIE 13.3 and CIE 224 define their references.
+constexpr double kMinimumKelvin = 1000;
+constexpr double kMaximumKelvin = 25000;
+constexpr double kMaximumDuv = 0.05;
+
+constexpr const char* kRenderingUndefined = "Ra, R1-R14, Rf, Rg and the hue bins are undefined";
+
+std::string outOfRange(const CctDuv& found) {
+    if (found.cct < kMinimumKelvin || found.cct > kMaximumKelvin)
+        return "CCT " + core::formatDisplay(found.cct, "0") +
+               " K is outside 1000-25000 K: " + kRenderingUndefined;
+    if (std::fabs(found.duv) > kMaximumDuv)
+        return "Duv " + core::formatDisplay(found.duv, "0.0000") +
+               " is beyond +-0.05 (too far from white light): " + kRenderingUndefined;
+    return {};
+}
+
+}  // namespace
+
+QualityMetrics computeMetrics(LightSpan light) {
+    QualityMetrics metrics;
+    for (const float value : light) {
+        if (!std::isfinite(value)) {
+            metrics.reason = "the spectrum holds a value that is not a finite number: no metric";
+            return metrics;
+        }
+    }
+    const SampleSums test = sumsOfLight(light);
+    const Xyz& white = test.white2;
+    if (!(white.Y > 0) || !(test.white10.Y > 0)) {
+        metrics.reason = "the light has no luminous power (Y <= 0): no metric";
+        return metrics;
+    }
+    metrics.melanopicDer = melanopicDer(melanopicSum(light), white.Y);
+
+    const double denominator = white.X + 15 * white.Y + 3 * white.Z;
+    const double u = 4 * white.X / denominator, v = 6 * white.Y / denominator;
+    const std::optional<CctDuv> found = cctDuvOhno2013(u, v);
+    if (!found) {
+        metrics.reason = "no correlated colour temperature: the chromaticity u = " +
+                         core::formatDisplay(u, "0.0000") +
+                         ", v = " + core::formatDisplay(v, "0.0000") +
+                         " is too far from the Planckian locus; " + kRenderingUndefined;
+        return metrics;
+    }
+    metrics.cct = found->cct;
+    metrics.duv = found->duv;
+    metrics.reason = outOfRange(*found);
+    if (!metrics.reason.empty()) return metrics;
+
+    const ColourRenderingIndex cri = cie13_3(test, referenceCie13_3(found->cct));
+    const std::optional<ColourFidelity> fidelity = cie224(test, referenceCie224(found->cct));
+    if (!fidelity) {
+        metrics.reason =
+            std::string("a hue bin of CIE 224 holds no sample: ") + kRenderingUndefined;
+        return metrics;
+    }
+    metrics.ra = cri.ra;
+    metrics.r = cri.r;
+    metrics.rf = fidelity->rf;
+    metrics.rg = fidelity->rg;
+    metrics.rfH = fidelity->rfH;
+    metrics.rcsH = fidelity->rcsH;
+    return metrics;
+}
+
+core::OneNmSpectrum oneNmFromBands(const core::Spectrum& bands) {
+    std::array<float, core::kBands> wavelengthNm{};
+    for (int i = 0; i < core::kBands; ++i) wavelengthNm[i] = static_cast<float>(380 + 10 * i);
+    return core::resampleTo1nm(wavelengthNm, bands);
+}
+
+QualityMetrics computeMetricsOfBands(const core::Spectrum& bands) {
+    const core::OneNmSpectrum oneNm = oneNmFromBands(bands);
+    return computeMetrics(oneNm);
+}
+
+}  // namespace tinta::metrics

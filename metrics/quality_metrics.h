@@ -1,0 +1,47 @@
+// metrics/quality_metrics.h
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/records.h"
+#include "core/resample.h"
+#include "metrics/cie224.h"
+#include "metrics/spectral_tables.h"
+
+namespace tinta::metrics {
+
+// The standard colour-quality metrics of one light.  An empty field is
+// undefined for this light, and reason then says why, in words for a user;
+// reason is empty when every field holds a value.
+struct QualityMetrics {
+    std::optional<double> cct;  // K, Ohno (2013), CIE 1931 2-degree observer
+    std::optional<double> duv;  // CIE 1960 distance from the Planckian locus, + above
+    std::optional<double> ra;   // CIE 13.3 general colour rendering index
+    std::optional<std::array<double, kTcsCount>> r;    // R1 ... R14
+    std::optional<double> rf;                          // CIE 224 / TM-30 fidelity
+    std::optional<double> rg;                          // TM-30 gamut index
+    std::optional<std::array<double, kHueBins>> rfH;   // Rf,h1 ... Rf,h16
+    std::optional<std::array<double, kHueBins>> rcsH;  // Rcs,h1 ... Rcs,h16, in %
+    std::optional<double> melanopicDer;                // CIE S 026 mel-DER
+    std::string reason;
+};
+
+// Every metric of a light given at 1 nm, element k at 380 + k nm up to 780.
+// Scaling the light changes nothing.  CCT and Duv are given wherever the
+// locus search finds them; the rendering metrics (Ra, R1-R14, Rf, Rg, the
+// hue bins) only for a CCT of 1000-25000 K and |Duv| <= 0.05, the range of
+// their references.  A light without luminous power, or with a value that is
+// not finite, has no metric at all.  Safe to call from any number of threads:
+// the light-independent tables are made once and only read.
+[[nodiscard]] QualityMetrics computeMetrics(LightSpan light);
+
+// A light given as Tinta's 39 values, taken as point samples at 380, 390,
+// ..., 760 nm, linear in between and zero beyond 760 nm (the measured-spectra
+// rule, core::resampleTo1nm).  Unlike the analysis's step expansion, which
+// would move the light 5 nm to the red, this keeps the CIE's tabulated
+// illuminants at their published values.
+[[nodiscard]] core::OneNmSpectrum oneNmFromBands(const core::Spectrum& bands);
+[[nodiscard]] QualityMetrics computeMetricsOfBands(const core::Spectrum& bands);
+
+}  // namespace tinta::metrics
