@@ -7,7 +7,7 @@
 #include "ui/fonts.h"
 #include "ui/form1.h"
 #include "ui/music.h"
-#include "ui/seams.h"
+#include "ui/qt_platform.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

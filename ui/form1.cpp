@@ -24,8 +24,10 @@
 #include "files/spd_file.h"
 #include "ui/canvas_view.h"
 #include "ui/fonts.h"
-#include "ui/pages.h"
+#include "ui/report_page.h"
+#include "ui/rotating_view.h"
 #include "ui/screen_picture.h"
+#include "ui/welcome_page.h"
 
 namespace tinta::ui {
 

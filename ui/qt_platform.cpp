@@ -1,12 +1,12 @@
 // The real dialogues and the computer's clock.
+#include "ui/qt_platform.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTime>
-
-#include "ui/seams.h"
 
 namespace tinta::ui {
 

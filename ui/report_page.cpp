@@ -1,6 +1,7 @@
 // ui/report_page.cpp
+#include "ui/report_page.h"
+
 #include "ui/format_number.h"
-#include "ui/pages.h"
 
 namespace tinta::ui {
 

@@ -1,7 +1,7 @@
 // ui/rotating_view.cpp
-#include <algorithm>
+#include "ui/rotating_view.h"
 
-#include "ui/pages.h"
+#include <algorithm>
 
 namespace tinta::ui {
 

@@ -2,8 +2,6 @@
 #pragma once
 #include <QString>
 
-class QWidget;
-
 namespace tinta::ui {
 
 // The icon a message box shows.  Warning is for failures the program reports
@@ -39,28 +37,6 @@ public:
     virtual ~Clock() = default;
     [[nodiscard]] virtual double secondsSinceMidnight() const = 0;  // 0 <= s < 86400
     [[nodiscard]] virtual int weekday() const = 0;                  // Sunday = 1 ... Saturday = 7
-};
-
-// The real dialogues, QMessageBox and QInputDialog, centred on parent once
-// one is set.
-class QtPlatform : public Platform {
-public:
-    void setDialogParent(QWidget* parent) { m_parent = parent; }
-
-    Answer messageBox(const QString& text, Icon icon, Buttons buttons) override;
-    QString inputBox(const QString& prompt) override;
-    void pumpEvents() override;
-    void waitForEvents() override;
-
-private:
-    QWidget* m_parent = nullptr;
-};
-
-// The computer's clock and calendar, in local time.
-class SystemClock : public Clock {
-public:
-    [[nodiscard]] double secondsSinceMidnight() const override;
-    [[nodiscard]] int weekday() const override;
 };
 
 }  // namespace tinta::ui

@@ -1,7 +1,7 @@
 // ui/welcome_page.cpp
-#include <QStringList>
+#include "ui/welcome_page.h"
 
-#include "ui/pages.h"
+#include <QStringList>
 
 namespace tinta::ui {
 

@@ -14,6 +14,7 @@
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "form_support.h"
+#include "ui/qt_platform.h"
 
 namespace tinta::ui::formtest {
 namespace {

@@ -1,12 +1,13 @@
 // The welcome page, the report page and the rotating view, read back from
 // the canvas image.
-#include "ui/pages.h"
-
 #include <gtest/gtest.h>
 
 #include <QRect>
 
 #include "ui/fonts.h"
+#include "ui/report_page.h"
+#include "ui/rotating_view.h"
+#include "ui/welcome_page.h"
 
 namespace tinta::ui {
 namespace {
