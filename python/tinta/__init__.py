@@ -1,0 +1,157 @@
+"""Tinta: how well a light renders object colours, from numpy.
+
+The package rates lights on the same core as the window and ``tinta-rate``,
+so the numbers agree with them to the bit.
+
+Functions
+---------
+rate
+    Rate many lights at once; a dict of numpy arrays.
+gamut
+    The nine lightness slices of one light's maximum gamut.
+
+Modules
+-------
+tinta.dask
+    The same rating on dask arrays, for work beyond one machine.
+tinta.plot
+    matplotlib plots of one light.
+"""
+
+import operator
+
+import numpy as np
+
+from . import _core
+
+__all__ = ["rate", "gamut", "BANDS_NM", "KEYS"]
+
+#: The wavelengths, in nm, of the 39 values of a record: 380, 390, ..., 760.
+BANDS_NM = np.arange(380, 770, 10)
+
+_COLUMNS = tuple(_core.columns())
+
+#: The keys of the dict that `rate` returns, in order.
+KEYS = tuple(key for key, _ in _COLUMNS) + ("error",)
+
+
+def _float32_rows(values, what, ndim):
+    """values as a C-ordered float32 array, after checking its kind and shape.
+
+    This is the one conversion a call makes; an array that is already
+    float32 and C-ordered passes through uncopied.
+    """
+    array = np.asarray(values)
+    if array.dtype.kind not in "fiu":
+        raise TypeError(f"{what} must hold real numbers, not {array.dtype}")
+    if array.ndim != ndim or array.shape[-1] != len(BANDS_NM):
+        wanted = "(39,)" if ndim == 1 else "(N, 39)"
+        hint = "; one light is spectra[np.newaxis]" if ndim == 2 and array.shape == (39,) else ""
+        raise ValueError(f"{what} must have shape {wanted}, not {array.shape}{hint}")
+    # Values beyond single precision become infinite here; the core then
+    # refuses them with their position.
+    with np.errstate(over="ignore"):
+        return np.ascontiguousarray(array, dtype=np.float32)
+
+
+def _thread_count(threads):
+    if threads is None:
+        return 0
+    if isinstance(threads, bool):
+        raise TypeError("threads must be a whole number or None, not a bool")
+    try:
+        count = operator.index(threads)
+    except TypeError:
+        raise TypeError(f"threads must be a whole number or None, not {type(threads).__name__}") from None
+    if count < 1:
+        raise ValueError(f"threads must be at least 1, not {count}")
+    return count
+
+
+def _rate_rows(spectra, threads, first_row=0):
+    """`rate` without the refusal of an empty batch; first_row offsets the
+    row numbers in messages."""
+    rows = _float32_rows(spectra, "spectra", 2)
+    return _core.rate(rows, _thread_count(threads), first_row)
+
+
+def rate(spectra, *, threads=None):
+    """Rate lights given as 39-value records.
+
+    Parameters
+    ----------
+    spectra : array_like, shape (N, 39)
+        Relative spectral power of each light at 380, 390, ..., 760 nm (see
+        `BANDS_NM`), one light per row.  Any real dtype; converted once to
+        float32, the precision of the core.
+    threads : int, optional
+        Number of threads to rate on; None for one per core.  The results
+        do not depend on it.
+
+    Returns
+    -------
+    dict of str to numpy.ndarray
+        The keys are those of ``tinta-rate --format json`` apart from
+        ``name`` (see `KEYS`): ``x``, ``y``, ``un``, ``vn``, ``efficacy``,
+        ``red``, ``green``, ``blue``, ``volume`` and ``capacity`` of shape
+        (N,), ``areas`` of shape (N, 9) for L* = 10 ... 90, all float32
+        (``red``, ``green``, ``blue`` hold whole numbers 0 ... 255), and
+        ``error``, a str array: why a light cannot be rated, ``""`` for the
+        lights that can.  The numeric values of a light that cannot be rated
+        are NaN.
+
+    Raises
+    ------
+    TypeError
+        When spectra does not hold real numbers, or threads is not a whole
+        number.
+    ValueError
+        When spectra does not have shape (N, 39), holds no light, or holds a
+        value that is not finite in single precision; when threads < 1.
+
+    Examples
+    --------
+    >>> import numpy as np, tinta
+    >>> result = tinta.rate(np.array([np.full(39, 100.0), np.zeros(39)]))
+    >>> print(round(float(result["capacity"][0]), 2), result["areas"].shape)
+    1.0 (2, 9)
+    >>> np.isnan(result["capacity"][1]), result["error"][1] != ""
+    (True, True)
+    """
+    rows = _float32_rows(spectra, "spectra", 2)
+    if rows.shape[0] == 0:
+        raise ValueError("spectra holds no lights: its shape is (0, 39)")
+    return _core.rate(rows, _thread_count(threads), 0)
+
+
+def gamut(spectrum):
+    """The maximum gamut of one light, slice by slice.
+
+    Parameters
+    ----------
+    spectrum : array_like, shape (39,)
+        Relative spectral power at 380, 390, ..., 760 nm.
+
+    Returns
+    -------
+    list of numpy.ndarray
+        Nine int16 arrays of shape (n, 2), for L* = 10, 20, ..., 90: the u*,
+        v* boundary points of that slice in order, with the light as the
+        reference white; the points a gamut file holds.
+
+    Raises
+    ------
+    TypeError
+        When spectrum does not hold real numbers.
+    ValueError
+        When spectrum does not have shape (39,), holds a value that is not
+        finite in single precision, or the light cannot be rated.
+
+    Examples
+    --------
+    >>> import numpy as np, tinta
+    >>> slices = tinta.gamut(np.full(39, 100.0))
+    >>> len(slices), slices[4].shape[1], slices[4].dtype
+    (9, 2, dtype('int16'))
+    """
+    return _core.gamut(_float32_rows(spectrum, "spectrum", 1))
