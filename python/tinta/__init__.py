@@ -35,6 +35,15 @@ _COLUMNS = tuple(_core.columns())
 KEYS = tuple(key for key, _ in _COLUMNS) + ("error",)
 
 
+def _check_kind_and_shape(dtype, shape, what, ndim, width=39):
+    if dtype.kind not in "fiu":
+        raise TypeError(f"{what} must hold real numbers, not {dtype}")
+    if len(shape) != ndim or shape[-1] != width:
+        wanted = f"({width},)" if ndim == 1 else f"(N, {width})"
+        hint = f"; one light is {what}[np.newaxis]" if ndim == 2 and shape == (width,) else ""
+        raise ValueError(f"{what} must have shape {wanted}, not {shape}{hint}")
+
+
 def _float32_rows(values, what, ndim):
     """values as a C-ordered float32 array, after checking its kind and shape.
 
@@ -42,12 +51,7 @@ def _float32_rows(values, what, ndim):
     float32 and C-ordered passes through uncopied.
     """
     array = np.asarray(values)
-    if array.dtype.kind not in "fiu":
-        raise TypeError(f"{what} must hold real numbers, not {array.dtype}")
-    if array.ndim != ndim or array.shape[-1] != len(BANDS_NM):
-        wanted = "(39,)" if ndim == 1 else "(N, 39)"
-        hint = "; one light is spectra[np.newaxis]" if ndim == 2 and array.shape == (39,) else ""
-        raise ValueError(f"{what} must have shape {wanted}, not {array.shape}{hint}")
+    _check_kind_and_shape(array.dtype, array.shape, what, ndim)
     # Values beyond single precision become infinite here; the core then
     # refuses them with their position.
     with np.errstate(over="ignore"):
@@ -68,9 +72,9 @@ def _thread_count(threads):
     return count
 
 
-def _rate_rows(spectra, threads, first_row=0):
-    """`rate` without the refusal of an empty batch; first_row offsets the
-    row numbers in messages."""
+def _rate_rows(spectra, *, threads=None, first_row=0):
+    """`rate` without the refusal of an empty batch, for the blocks of
+    tinta.dask; first_row offsets the row numbers in messages."""
     rows = _float32_rows(spectra, "spectra", 2)
     return _core.rate(rows, _thread_count(threads), first_row)
 

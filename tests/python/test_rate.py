@@ -1,0 +1,145 @@
+"""tinta.rate and tinta.gamut against tinta-rate, and their refusals."""
+
+import numpy as np
+import pytest
+
+import tinta
+from conftest import LIGHTS, float32_of, run_tinta_rate, write_csv
+
+
+def assert_rows_equal(result, row, expected):
+    """Row `row` of a tinta.rate result holds the json object `expected`, bit for bit."""
+    for key in tinta.KEYS[:-1]:
+        got = np.atleast_1d(result[key][row])
+        want = np.atleast_1d(np.array(expected[key], dtype=np.float32))
+        assert got.dtype == np.float32
+        np.testing.assert_array_equal(got.view(np.uint32), want.view(np.uint32), err_msg=f"{expected['name']}: {key}")
+
+
+def test_keys_are_those_of_tinta_rate_json(tinta_rate_program):
+    rows, _ = run_tinta_rate(tinta_rate_program, LIGHTS / "CIE-E.spd")
+    assert list(tinta.KEYS) == [key for key in rows[0] if key != "name"] + ["error"]
+
+
+def test_test_lights_rate_as_tinta_rate_rates_their_files(test_lights, tinta_rate_program):
+    names, spectra = test_lights
+    rows, _ = run_tinta_rate(tinta_rate_program, LIGHTS)
+    result = tinta.rate(spectra)
+    assert [row["name"] for row in rows] == names
+    for i, expected in enumerate(rows):
+        assert_rows_equal(result, i, expected)
+    assert (result["error"] == "").all()
+
+
+def test_a_table_rates_as_tinta_rate_rates_it(varied_lights, tinta_rate_program, tmp_path):
+    # A light without power and one that overflows single precision in its
+    # sums are among them: both fail with the same words in both programs.
+    spectra = np.concatenate([varied_lights, np.zeros((1, 39), np.float32), np.full((1, 39), 3e38, np.float32)])
+    names = [f"light{i}" for i in range(len(spectra))]
+    write_csv(tmp_path / "lights.csv", names, spectra)
+    rows, stderr = run_tinta_rate(tinta_rate_program, "--jobs", 2, tmp_path / "lights.csv")
+    result = tinta.rate(spectra, threads=3)
+
+    by_name = {row["name"]: row for row in rows}
+    failures = {line.split(": ")[1]: line.split(": cannot be rated: ")[1] for line in stderr.splitlines()}
+    assert len(by_name) + len(failures) == len(spectra) and len(failures) == 2
+    for i, name in enumerate(names):
+        if name in failures:
+            assert result["error"][i] == failures[name]
+            assert all(np.isnan(result[key][i]).all() for key in tinta.KEYS[:-1])
+        else:
+            assert result["error"][i] == ""
+            assert_rows_equal(result, i, by_name[name])
+
+
+def test_threads_and_input_layout_do_not_change_a_bit(varied_lights):
+    reference = tinta.rate(varied_lights, threads=1)
+    as_float64 = np.asfortranarray(varied_lights.astype(np.float64))
+    strided = np.repeat(varied_lights, 2, axis=0)[::2]
+    for spectra, threads in [(varied_lights, None), (as_float64, 4), (strided, 7), (varied_lights.tolist(), 2)]:
+        result = tinta.rate(spectra, threads=threads)
+        for key in tinta.KEYS:
+            np.testing.assert_array_equal(result[key], reference[key], err_msg=key)
+
+
+def test_whole_numbers_rate_as_their_float_form():
+    ints = tinta.rate(np.full((1, 39), 3, dtype=np.int16))
+    floats = tinta.rate(np.full((1, 39), 3.0, dtype=np.float32))
+    for key in tinta.KEYS:
+        np.testing.assert_array_equal(ints[key], floats[key], err_msg=key)
+
+
+def test_float32_input_is_not_copied():
+    import tracemalloc
+
+    spectra = np.full((4000, 39), 100.0, dtype=np.float32)
+    tracemalloc.start()
+    try:
+        result = tinta.rate(spectra, threads=2)
+        _, peak = tracemalloc.get_traced_memory()
+    finally:
+        tracemalloc.stop()
+    outputs = sum(array.nbytes for array in result.values())
+    # A copy of the input would add spectra.nbytes (624 kB) to the outputs (320 kB).
+    assert peak < outputs + spectra.nbytes // 2, (peak, outputs)
+
+
+@pytest.mark.parametrize(
+    "spectra, error, words",
+    [
+        (np.full(39, 100.0), ValueError, r"shape \(N, 39\), not \(39,\); one light is spectra\[np.newaxis\]"),
+        (np.full((2, 40), 100.0), ValueError, r"shape \(N, 39\), not \(2, 40\)"),
+        (np.full((2, 39, 1), 100.0), ValueError, r"not \(2, 39, 1\)"),
+        (np.zeros((0, 39)), ValueError, "holds no lights"),
+        (np.zeros((3, 0)), ValueError, r"not \(3, 0\)"),
+        (np.full((2, 39), 1 + 1j), TypeError, "real numbers, not complex128"),
+        (np.full((2, 39), True), TypeError, "not bool"),
+        (np.full((2, 39), "1"), TypeError, "not <U1"),
+        ([[1.0] * 39, [1.0] * 38], ValueError, "inhomogeneous|sequence|shape"),
+        (np.full((2, 39), None), TypeError, "not object"),
+    ],
+)
+def test_refuses_what_is_not_a_batch_of_records(spectra, error, words):
+    with pytest.raises(error, match=words):
+        tinta.rate(spectra)
+
+
+@pytest.mark.parametrize("bad", [np.nan, np.inf, -np.inf, 1e39])
+def test_refuses_a_value_that_is_not_finite_in_single_precision(bad):
+    spectra = np.full((3, 39), 100.0)
+    spectra[2, 4] = bad
+    with pytest.raises(ValueError, match=r"spectra\[2, 4\] \(420 nm\) is not a finite single-precision number"):
+        tinta.rate(spectra)
+
+
+@pytest.mark.parametrize("threads, error", [(0, ValueError), (-2, ValueError), (1.5, TypeError), ("2", TypeError), (True, TypeError)])
+def test_refuses_a_bad_thread_count(threads, error):
+    with pytest.raises(error, match="threads"):
+        tinta.rate(np.full((1, 39), 100.0), threads=threads)
+
+
+def test_gamut_holds_the_points_of_the_gamut_file(test_lights, tinta_rate_program, tmp_path):
+    names, spectra = test_lights
+    run_tinta_rate(tinta_rate_program, "--luv", tmp_path, LIGHTS)
+    for name, spectrum in zip(names, spectra):
+        lines = (tmp_path / f"{name}_Luv.txt").read_text().split()
+        table = np.array([[int(float32_of(v)) for v in line.split(",")] for line in lines])
+        slices = tinta.gamut(spectrum)
+        assert len(slices) == 9
+        for n, points in enumerate(slices):
+            assert points.dtype == np.int16 and points.shape[1] == 2
+            np.testing.assert_array_equal(points, table[table[:, 0] == 10 * (n + 1), 1:], err_msg=f"{name} L*={10 * (n + 1)}")
+
+
+@pytest.mark.parametrize(
+    "spectrum, error, words",
+    [
+        (np.full((1, 39), 100.0), ValueError, r"shape \(39,\), not \(1, 39\)"),
+        (np.zeros(39), ValueError, "cannot be rated: the light has no power"),
+        (np.full(39, np.nan), ValueError, r"\[0, 0\] \(380 nm\) is not a finite"),
+        (np.full(39, 1j), TypeError, "real numbers"),
+    ],
+)
+def test_gamut_refuses_what_it_cannot_rate(spectrum, error, words):
+    with pytest.raises(error, match=words):
+        tinta.gamut(spectrum)
