@@ -6,8 +6,11 @@
 // exception before it leaves.  Nothing below it sees a Python object.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
+#include <charconv>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -37,14 +40,6 @@ int threadCount(int threads) {
     return threads > 0 ? threads : std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-std::string nonFiniteMessage(std::size_t position, std::size_t firstRow) {
-    const std::size_t band = position % core::kBands;
-    return "spectra[" + std::to_string(firstRow + position / core::kBands) + ", " +
-           std::to_string(band) + "] (" + std::to_string(380 + 10 * band) +
-           " nm) is not a finite single-precision number; NaN, infinity and magnitudes "
-           "above 3.4e38 cannot be rated";
-}
-
 // The code points of a UTF-8 text; a byte that does not start a well-formed
 // sequence becomes U+FFFD.
 std::vector<char32_t> codePoints(std::string_view text) {
@@ -55,7 +50,8 @@ std::vector<char32_t> codePoints(std::string_view text) {
         const unsigned char lead = byte(i);
         const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        bool wellFormed = (lead < 0x80 || lead >= 0xC2) && lead <= 0xF4 && i + length <= text.size();
+        bool wellFormed =
+            (lead < 0x80 || lead >= 0xC2) && lead <= 0xF4 && i + length <= text.size();
         for (std::size_t k = 1; wellFormed && k < length; ++k) {
             wellFormed = (byte(i + k) & 0xC0) == 0x80;
             point = (point << 6) | (byte(i + k) & 0x3F);
@@ -88,21 +84,59 @@ py::array stringArray(const std::vector<std::string>& texts) {
     return array;
 }
 
-void checkShape(const FloatArray& array, int ndim, std::string_view what) {
-    if (array.ndim() != ndim || array.shape(ndim - 1) != core::kBands) {
-        throw py::value_error(std::string(what) + " must have " +
-                              (ndim == 1 ? "39 values" : "39 values per row"));
+// The layout of rows of the given width: 39-value records when wavelengths
+// is None, else measured spectra at those wavelengths.
+RowLayout layoutOf(const std::optional<FloatArray>& wavelengths) {
+    if (!wavelengths) return {};
+    const FloatArray& nm = *wavelengths;
+    if (nm.ndim() != 1 || nm.shape(0) < 2) {
+        throw py::value_error("wavelengths must be a 1-D array of at least two wavelengths in nm");
+    }
+    const std::span<const float> values(nm.data(), std::size_t(nm.shape(0)));
+    if (const auto bad = firstNonFinite(values)) {
+        throw py::value_error("wavelengths[" + std::to_string(*bad) +
+                              "] is not a finite single-precision number");
+    }
+    const auto step = std::adjacent_find(values.begin(), values.end(), std::greater_equal<>());
+    if (step != values.end()) {
+        const auto at = std::to_string(step - values.begin());
+        throw py::value_error(
+            "wavelengths must ascend strictly in single precision, but "
+            "wavelengths[" +
+            at + "] is not below the next one");
+    }
+    return RowLayout{values};
+}
+
+std::string nonFiniteMessage(std::size_t position, const RowLayout& layout, std::size_t firstRow) {
+    const std::size_t column = position % layout.width();
+    const float nm = layout.measured() ? layout.wavelengthNm[column] : float(380 + 10 * column);
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, nm).ptr;
+    return "spectra[" + std::to_string(firstRow + position / layout.width()) + ", " +
+           std::to_string(column) + "] (" + std::string(text, end) +
+           " nm) is not a finite single-precision number; NaN, infinity and magnitudes "
+           "above 3.4e38 cannot be rated";
+}
+
+void checkWidth(const FloatArray& array, int ndim, std::size_t width, std::string_view what) {
+    if (array.ndim() != ndim || std::size_t(array.shape(ndim - 1)) != width) {
+        throw py::value_error(std::string(what) + " must have " + std::to_string(width) +
+                              (ndim == 1 ? " values" : " values per row"));
     }
 }
 
-py::dict rate(const FloatArray& spectra, int threads, std::size_t firstRow) {
-    checkShape(spectra, 2, "spectra");
+py::dict rate(const FloatArray& spectra, const std::optional<FloatArray>& wavelengths, int threads,
+              std::size_t firstRow) {
+    const RowLayout layout = layoutOf(wavelengths);
+    checkWidth(spectra, 2, layout.width(), "spectra");
     const auto count = std::size_t(spectra.shape(0));
-    const std::span<const float> values(spectra.data(), count * core::kBands);
+    const std::span<const float> values(spectra.data(), count * layout.width());
+    const std::vector<Column> outputColumns = columns(layout);
 
     std::vector<py::array_t<float>> outputs;
     std::vector<float*> buffers;
-    for (const Column& column : columns()) {
+    for (const Column& column : outputColumns) {
         std::vector<py::ssize_t> shape = {py::ssize_t(count)};
         if (column.width > 1) shape.push_back(column.width);
         outputs.emplace_back(shape);
@@ -116,28 +150,53 @@ py::dict rate(const FloatArray& spectra, int threads, std::size_t firstRow) {
         const py::gil_scoped_release release;
         bad = firstNonFinite(values);
         try {
-            if (!bad) rateRows(values, g_tables->observer, g_tables->ratios,
-                               threadCount(threads), buffers, errors);
+            if (!bad) {
+                rateRows(values, layout, g_tables->observer, g_tables->ratios, threadCount(threads),
+                         buffers, errors);
+            }
         } catch (const std::exception& e) {
             failure = std::string("the rating threads cannot be started: ") + e.what();
         }
     }
-    if (bad) throw py::value_error(nonFiniteMessage(*bad, firstRow));
+    if (bad) throw py::value_error(nonFiniteMessage(*bad, layout, firstRow));
     if (!failure.empty()) throw std::runtime_error(failure);
 
     py::dict result;
     for (std::size_t c = 0; c < outputs.size(); ++c) {
-        result[py::str(std::string(columns()[c].key))] = outputs[c];
+        result[py::str(std::string(outputColumns[c].key))] = outputs[c];
     }
     result["error"] = stringArray(errors);
     return result;
 }
 
-py::list gamut(const FloatArray& spectrum) {
-    checkShape(spectrum, 1, "spectrum");
+// The 39-value records of measured spectra, by the one resampling rule.
+py::array_t<float> records(const FloatArray& spectra, const FloatArray& wavelengths) {
+    const RowLayout layout = layoutOf(wavelengths);
+    checkWidth(spectra, 2, layout.width(), "spectra");
+    const auto count = std::size_t(spectra.shape(0));
+    py::array_t<float> out({py::ssize_t(count), py::ssize_t(core::kBands)});
+    float* const to = out.mutable_data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const core::Spectrum record =
+            recordOf(layout.wavelengthNm, {spectra.data() + i * layout.width(), layout.width()});
+        std::copy(record.begin(), record.end(), to + i * core::kBands);
+    }
+    return out;
+}
+
+py::list gamut(const FloatArray& spectrum, const std::optional<FloatArray>& wavelengths) {
+    const RowLayout layout = layoutOf(wavelengths);
+    checkWidth(spectrum, 1, layout.width(), "spectrum");
+    const std::span<const float> values(spectrum.data(), layout.width());
+    if (const auto bad = firstNonFinite(values)) {
+        throw py::value_error(nonFiniteMessage(*bad, layout, 0));
+    }
     core::Spectrum light;
-    std::copy_n(spectrum.data(), core::kBands, light.begin());
-    if (const auto bad = firstNonFinite(light)) throw py::value_error(nonFiniteMessage(*bad, 0));
+    if (layout.measured()) {
+        light = recordOf(layout.wavelengthNm, values);
+    } else {
+        std::copy_n(values.begin(), core::kBands, light.begin());
+    }
 
     std::optional<core::Result<core::LightRating>> rating;
     {
@@ -162,9 +221,10 @@ py::list gamut(const FloatArray& spectrum) {
     return levels;
 }
 
-py::list columnList() {
+py::list columnList(bool measured) {
+    const float anyWavelengths[] = {380, 780};
     py::list list;
-    for (const Column& column : columns()) {
+    for (const Column& column : columns(measured ? RowLayout{anyWavelengths} : RowLayout{})) {
         list.append(py::make_tuple(std::string(column.key), column.width));
     }
     return list;
@@ -180,11 +240,17 @@ PYBIND11_MODULE(_core, module) {
     python::g_tables = python::Tables{observer.value(), core::loadLevelRatios()};
 
     module.doc() = "The compiled part of tinta; use the functions of the package tinta.";
-    module.def("rate", &python::rate, py::arg("spectra").noconvert(), py::arg("threads"),
+    module.def("rate", &python::rate, py::arg("spectra").noconvert(),
+               py::arg("wavelengths").noconvert().none(true), py::arg("threads"),
                py::arg("first_row") = 0,
-               "Rates (N, 39) C-ordered float32 spectra; returns a dict of arrays.");
+               "Rates C-ordered float32 spectra, (N, 39) or measured at wavelengths; returns a "
+               "dict of arrays.");
+    module.def("records", &python::records, py::arg("spectra").noconvert(),
+               py::arg("wavelengths").noconvert(),
+               "The (N, 39) records of C-ordered float32 measured spectra.");
     module.def("gamut", &python::gamut, py::arg("spectrum").noconvert(),
+               py::arg("wavelengths").noconvert().none(true),
                "The boundary points of one light: a list of nine (n, 2) int16 arrays.");
-    module.def("columns", &python::columnList,
+    module.def("columns", &python::columnList, py::arg("measured"),
                "The numeric outputs of rate as (key, values per light) pairs.");
 }

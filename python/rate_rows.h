@@ -11,6 +11,18 @@
 
 namespace tinta::python {
 
+// What each row of the input holds.
+struct RowLayout {
+    // The wavelengths of a measured spectrum, strictly ascending; empty for
+    // 39-value records (380, 390, ..., 760 nm).
+    std::span<const float> wavelengthNm;
+
+    [[nodiscard]] bool measured() const { return !wavelengthNm.empty(); }
+    [[nodiscard]] std::size_t width() const {
+        return measured() ? wavelengthNm.size() : std::size_t(core::kBands);
+    }
+};
+
 // One output of tinta.rate: its key, as tinta-rate's json writer names it,
 // and how many values each light gets there.
 struct Column {
@@ -18,21 +30,28 @@ struct Column {
     int width = 1;
 };
 
-// The numeric outputs in the order the package returns them.
-[[nodiscard]] std::span<const Column> columns();
+// The numeric outputs for input of this layout, in the order the package
+// returns them; capacity_1nm only for measured spectra.
+[[nodiscard]] std::vector<Column> columns(const RowLayout& layout);
 
 // The first position in values that is not a finite number, if any.
 [[nodiscard]] std::optional<std::size_t> firstNonFinite(std::span<const float> values);
 
-// Rates values.size() / kBands lights, stored one after the other, on up to
-// jobs threads.  outputs[c] receives column c of every light, row after row
-// (width values per light); a light that cannot be rated gets NaN there and
-// its reason in errors[i], the others an empty string.  outputs must hold one
-// buffer per column and errors one string per light.  A light whose rating
-// runs out of memory is reported in errors like any other failure; only a
-// thread that cannot be started throws (std::system_error).
-void rateRows(std::span<const float> values, const core::ObserverTables& tables,
-              const core::LevelRatio& ratios, int jobs, std::span<float* const> outputs,
-              std::vector<std::string>& errors);
+// The 39-value record of a measured spectrum, by the one resampling rule.
+[[nodiscard]] core::Spectrum recordOf(std::span<const float> wavelengthNm,
+                                      std::span<const float> values);
+
+// Rates values.size() / layout.width() lights, stored one after the other, on
+// up to jobs threads; a measured spectrum is resampled first and rated as its
+// record and, for capacity_1nm, on its 1-nm bins.  outputs[c] receives
+// column c of columns(layout) for every light, row after row (width values
+// per light); a light that cannot be rated gets NaN there and its reason in
+// errors[i], the others an empty string.  errors must hold one string per
+// light.  A light whose rating runs out of memory is reported in errors like
+// any other failure; only a thread that cannot be started throws
+// (std::system_error).
+void rateRows(std::span<const float> values, const RowLayout& layout,
+              const core::ObserverTables& tables, const core::LevelRatio& ratios, int jobs,
+              std::span<float* const> outputs, std::vector<std::string>& errors);
 
 }  // namespace tinta::python

@@ -24,15 +24,21 @@ import numpy as np
 
 from . import _core
 
-__all__ = ["rate", "gamut", "BANDS_NM", "KEYS"]
+__all__ = ["rate", "gamut", "BANDS_NM", "KEYS", "MEASURED_KEYS"]
 
 #: The wavelengths, in nm, of the 39 values of a record: 380, 390, ..., 760.
 BANDS_NM = np.arange(380, 770, 10)
 
-_COLUMNS = tuple(_core.columns())
+def _columns(measured):
+    """(key, values per light) of the numeric outputs of `rate`."""
+    return tuple(_core.columns(measured))
 
-#: The keys of the dict that `rate` returns, in order.
-KEYS = tuple(key for key, _ in _COLUMNS) + ("error",)
+
+#: The keys of the dict that `rate` returns for 39-value records, in order.
+KEYS = tuple(key for key, _ in _columns(False)) + ("error",)
+
+#: The keys for measured spectra (``wavelengths=`` given), in order.
+MEASURED_KEYS = tuple(key for key, _ in _columns(True)) + ("error",)
 
 
 def _check_kind_and_shape(dtype, shape, what, ndim, width=39):
@@ -44,18 +50,32 @@ def _check_kind_and_shape(dtype, shape, what, ndim, width=39):
         raise ValueError(f"{what} must have shape {wanted}, not {shape}{hint}")
 
 
-def _float32_rows(values, what, ndim):
+def _float32(values, what, ndim, width=39):
     """values as a C-ordered float32 array, after checking its kind and shape.
 
     This is the one conversion a call makes; an array that is already
     float32 and C-ordered passes through uncopied.
     """
     array = np.asarray(values)
-    _check_kind_and_shape(array.dtype, array.shape, what, ndim)
+    _check_kind_and_shape(array.dtype, array.shape, what, ndim, width)
     # Values beyond single precision become infinite here; the core then
     # refuses them with their position.
     with np.errstate(over="ignore"):
         return np.ascontiguousarray(array, dtype=np.float32)
+
+
+def _wavelengths(wavelengths):
+    """None, or the wavelengths as float32; the core checks their order."""
+    if wavelengths is None:
+        return None
+    array = np.asarray(wavelengths)
+    if array.ndim != 1:
+        raise ValueError(f"wavelengths must be a 1-D array, not of shape {array.shape}")
+    return _float32(array, "wavelengths", 1, len(array))
+
+
+def _width(wavelengths):
+    return len(BANDS_NM) if wavelengths is None else len(wavelengths)
 
 
 def _thread_count(threads):
@@ -72,22 +92,29 @@ def _thread_count(threads):
     return count
 
 
-def _rate_rows(spectra, *, threads=None, first_row=0):
+def _rate_rows(spectra, *, wavelengths=None, threads=None, first_row=0):
     """`rate` without the refusal of an empty batch, for the blocks of
     tinta.dask; first_row offsets the row numbers in messages."""
-    rows = _float32_rows(spectra, "spectra", 2)
-    return _core.rate(rows, _thread_count(threads), first_row)
+    wavelengths = _wavelengths(wavelengths)
+    rows = _float32(spectra, "spectra", 2, _width(wavelengths))
+    return _core.rate(rows, wavelengths, _thread_count(threads), first_row)
 
 
-def rate(spectra, *, threads=None):
+def rate(spectra, *, wavelengths=None, threads=None):
     """Rate lights given as 39-value records.
 
     Parameters
     ----------
-    spectra : array_like, shape (N, 39)
-        Relative spectral power of each light at 380, 390, ..., 760 nm (see
-        `BANDS_NM`), one light per row.  Any real dtype; converted once to
-        float32, the precision of the core.
+    spectra : array_like, shape (N, 39) or (N, len(wavelengths))
+        Relative spectral power of each light, one light per row: at 380,
+        390, ..., 760 nm (see `BANDS_NM`), or at `wavelengths`.  Any real
+        dtype; converted once to float32, the precision of the core.
+    wavelengths : array_like, shape (W,), optional
+        The wavelengths in nm of measured spectra, strictly ascending, at any
+        step.  Each spectrum is interpolated linearly to every nanometre from
+        380 to 780 nm (zero outside the measured range) and rated as the
+        39 means of its 10-nm bands, 380-389 nm ... 760-769 nm, and on its
+        1-nm values from 380 to 769 nm for ``capacity_1nm``.
     threads : int, optional
         Number of threads to rate on; None for one per core.  The results
         do not depend on it.
@@ -101,8 +128,9 @@ def rate(spectra, *, threads=None):
         (N,), ``areas`` of shape (N, 9) for L* = 10 ... 90, all float32
         (``red``, ``green``, ``blue`` hold whole numbers 0 ... 255), and
         ``error``, a str array: why a light cannot be rated, ``""`` for the
-        lights that can.  The numeric values of a light that cannot be rated
-        are NaN.
+        lights that can.  Measured spectra get ``capacity_1nm`` too (see
+        `MEASURED_KEYS`).  The numeric values of a light that cannot be
+        rated are NaN.
 
     Raises
     ------
@@ -110,8 +138,10 @@ def rate(spectra, *, threads=None):
         When spectra does not hold real numbers, or threads is not a whole
         number.
     ValueError
-        When spectra does not have shape (N, 39), holds no light, or holds a
-        value that is not finite in single precision; when threads < 1.
+        When spectra does not have shape (N, 39) or (N, len(wavelengths)),
+        holds no light, or holds a value that is not finite in single
+        precision; when wavelengths has fewer than two values, or values
+        that are not finite or do not ascend strictly; when threads < 1.
 
     Examples
     --------
@@ -122,19 +152,23 @@ def rate(spectra, *, threads=None):
     >>> np.isnan(result["capacity"][1]), result["error"][1] != ""
     (True, True)
     """
-    rows = _float32_rows(spectra, "spectra", 2)
+    wavelengths = _wavelengths(wavelengths)
+    rows = _float32(spectra, "spectra", 2, _width(wavelengths))
     if rows.shape[0] == 0:
-        raise ValueError("spectra holds no lights: its shape is (0, 39)")
-    return _core.rate(rows, _thread_count(threads), 0)
+        raise ValueError(f"spectra holds no lights: its shape is {rows.shape}")
+    return _core.rate(rows, wavelengths, _thread_count(threads), 0)
 
 
-def gamut(spectrum):
+def gamut(spectrum, *, wavelengths=None):
     """The maximum gamut of one light, slice by slice.
 
     Parameters
     ----------
-    spectrum : array_like, shape (39,)
-        Relative spectral power at 380, 390, ..., 760 nm.
+    spectrum : array_like, shape (39,) or (len(wavelengths),)
+        Relative spectral power at 380, 390, ..., 760 nm, or at wavelengths.
+    wavelengths : array_like, shape (W,), optional
+        The wavelengths in nm of a measured spectrum, resampled as `rate`
+        does; the gamut is that of its 39-value record.
 
     Returns
     -------
@@ -148,8 +182,10 @@ def gamut(spectrum):
     TypeError
         When spectrum does not hold real numbers.
     ValueError
-        When spectrum does not have shape (39,), holds a value that is not
-        finite in single precision, or the light cannot be rated.
+        When spectrum does not have shape (39,) or (len(wavelengths),),
+        holds a value that is not finite in single precision, when
+        wavelengths are not usable (see `rate`), or when the light cannot be
+        rated.
 
     Examples
     --------
@@ -158,4 +194,11 @@ def gamut(spectrum):
     >>> len(slices), slices[4].shape[1], slices[4].dtype
     (9, 2, dtype('int16'))
     """
-    return _core.gamut(_float32_rows(spectrum, "spectrum", 1))
+    wavelengths = _wavelengths(wavelengths)
+    return _core.gamut(_float32(spectrum, "spectrum", 1, _width(wavelengths)), wavelengths)
+
+
+def _records(spectra, wavelengths):
+    """The (N, 39) float32 records of measured spectra, by `rate`'s rule."""
+    wavelengths = _wavelengths(wavelengths)
+    return _core.records(_float32(spectra, "spectra", 2, len(wavelengths)), wavelengths)

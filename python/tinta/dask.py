@@ -27,9 +27,10 @@ def rate(array, **kw):
 
     Parameters
     ----------
-    array : dask.array.Array, shape (N, 39)
-        The 39-value records, one light per row, as for `tinta.rate`,
-        chunked along the rows (chunks along the columns are joined).
+    array : dask.array.Array, shape (N, W)
+        The spectra, one light per row, as for `tinta.rate`: W is 39, or
+        len(wavelengths) for measured spectra.  Chunked along the rows;
+        chunks along the columns are joined.
     **kw
         The keywords of `tinta.rate`.  ``threads`` counts the threads per
         block; it is 1 unless given, since dask already rates blocks side by
@@ -48,7 +49,8 @@ def rate(array, **kw):
     TypeError
         When array is not a dask array or does not hold real numbers.
     ValueError
-        When array does not have shape (N, 39) or holds no light.  A value
+        When array does not have shape (N, W) or holds no light, or the
+        keywords are not usable.  A value
         that is not finite is refused with ValueError when its block is
         computed.
 
@@ -65,12 +67,16 @@ def rate(array, **kw):
 
     if not isinstance(array, da.Array):
         raise TypeError(f"array must be a dask.array.Array, not {type(array).__name__}; tinta.rate takes numpy arrays")
-    tinta._check_kind_and_shape(array.dtype, array.shape, "array", 2)
-    if array.shape[0] == 0:
-        raise ValueError("array holds no lights: its shape is (0, 39)")
     kw = {"threads": 1, **kw}
     inspect.signature(tinta.rate).bind(None, **kw)  # a misspelt keyword fails now, not on the workers
     tinta._thread_count(kw["threads"])
+    wavelengths = tinta._wavelengths(kw.get("wavelengths"))
+    if wavelengths is not None:
+        tinta._records(np.empty((0, len(wavelengths))), wavelengths)  # refuses them now if it would later
+        kw["wavelengths"] = wavelengths
+    tinta._check_kind_and_shape(array.dtype, array.shape, "array", 2, tinta._width(wavelengths))
+    if array.shape[0] == 0:
+        raise ValueError(f"array holds no lights: its shape is {array.shape}")
     if len(array.chunks[1]) > 1:
         array = array.rechunk({1: -1})
 
@@ -85,7 +91,7 @@ def rate(array, **kw):
         name=f"tinta-rate-{token}",
     )
     result = {}
-    for key, width in tinta._COLUMNS:
+    for key, width in tinta._columns(wavelengths is not None):
         extra = {} if width == 1 else {"new_axis": 1, "chunks": (array.chunks[0], (width,))}
         meta = np.empty((0,) * (1 if width == 1 else 2), dtype=np.float32)
         result[key] = rated.map_blocks(operator.itemgetter(key), dtype=np.float32, meta=meta,
