@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/rating.h"
+#include "files/observer_tables.h"
 #include "python/rate_rows.h"
-#include "rate/tables.h"
 
 namespace py = pybind11;
 
@@ -235,7 +235,7 @@ py::list columnList(bool measured) {
 
 PYBIND11_MODULE(_core, module) {
     using namespace tinta;
-    auto observer = rate::suppliedObserverTables();
+    auto observer = files::suppliedObserverTables();
     if (!observer.ok()) throw py::import_error(observer.error().message);
     python::g_tables = python::Tables{observer.value(), core::loadLevelRatios()};
 
