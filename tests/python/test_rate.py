@@ -18,7 +18,8 @@ def assert_rows_equal(result, row, expected):
 
 def test_keys_are_those_of_tinta_rate_json(tinta_rate_program):
     rows, _ = run_tinta_rate(tinta_rate_program, LIGHTS / "CIE-E.spd")
-    assert list(tinta.KEYS) == [key for key in rows[0] if key != "name"] + ["error"]
+    # The keys of a measured light are null for a light given as 39 values.
+    assert list(tinta.KEYS) == [key for key, value in rows[0].items() if key != "name" and value is not None] + ["error"]
 
 
 def test_test_lights_rate_as_tinta_rate_rates_their_files(test_lights, tinta_rate_program):
