@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,44 @@ TEST(ResampleMeasured, GivesTheBandMeansStepAndRange) {
     EXPECT_EQ(r.lastNm, 780);
     for (const float v : r.bands) EXPECT_EQ(v, 2);
     for (const float v : r.oneNm) EXPECT_EQ(v, 2);
+}
+
+// Every layout's fixture with bytes overwritten, inserted and cut at random:
+// each read gives spectra that keep the invariants or an error, never a
+// crash (the sanitizer build runs this too).
+TEST(ReadMeasured, KeepsItsPromisesOnMangledInput) {
+    const std::string fixtures[] = {kTm2714, kUprtek, kSekonic,
+                                    "nm;a;b\r\n380;0,1;2\r\n390;1;2\r\n", "380 1\n381 2\n"};
+    const std::string alphabet =
+        std::string("0123456789.,;\t \r\n-e<>/\"=#nm[]\xEF\xBB\xBF") + '\0';
+    std::mt19937 random(11);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text = fixtures[std::size_t(round) % std::size(fixtures)];
+        for (int edit = 0; edit < 1 + round % 4; ++edit) {
+            const std::size_t at = random() % (text.size() + 1);
+            const char c = alphabet[random() % alphabet.size()];
+            switch (random() % 3) {
+                case 0:
+                    if (at < text.size()) text[at] = c;
+                    break;
+                case 1:
+                    text.insert(at, 1, c);
+                    break;
+                default:
+                    text.erase(at, 1 + random() % 5);
+                    break;
+            }
+        }
+        const auto read = readMeasured(text, "m", "m");
+        if (!read.ok()) continue;
+        for (const MeasuredSpectrum& s : read.value()) {
+            ASSERT_EQ(s.wavelengthNm.size(), s.values.size()) << text;
+            for (std::size_t i = 1; i < s.wavelengthNm.size(); ++i) {
+                ASSERT_LT(s.wavelengthNm[i - 1], s.wavelengthNm[i]) << text;
+            }
+            for (const float v : s.values) ASSERT_GE(v, 0) << text;
+        }
+    }
 }
 
 }  // namespace
