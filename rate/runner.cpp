@@ -54,7 +54,7 @@ bool reportProblems(std::ostream& err, const std::vector<LightInput>& lights,
     bool failed = false;
     for (std::size_t i = 0; i < lights.size(); ++i) {
         const LightInput& light = lights[i];
-        const std::string where = light.line > 0 && !light.name.empty()
+        const std::string where = (light.line > 0 || light.measured) && !light.name.empty()
                                       ? light.origin() + ": " + light.name
                                       : light.origin();
         const std::string& problem = outcomes[i].problem;

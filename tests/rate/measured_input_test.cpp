@@ -184,6 +184,14 @@ TEST_F(MeasuredFiles, JsonNamesTheFileStepAndRange) {
     std::ostringstream text, textErr;
     ASSERT_EQ(runRate({lamp.string()}, text, textErr, false), kAllRated);
     EXPECT_THAT(text.str(), HasSubstr("1.00          1.00\n"));
+
+    // Warnings name the light of a table; the other lights are rated.
+    const fs::path table = write("t.csv", "nm;a;b\n380;-0,5;1\n780;1;x\n");
+    std::ostringstream tableOut, tableErr;
+    EXPECT_EQ(runRate({table.string()}, tableOut, tableErr, false), kSomeFailed);
+    EXPECT_EQ(tableErr.str(), table.string() + ": a: note: 1 negative value set to 0\n" +
+                                  table.string() + ":3: the value of b is not a number: \"x\"\n");
+    EXPECT_THAT(tableOut.str(), HasSubstr("\na "));
 }
 
 }  // namespace
