@@ -78,6 +78,8 @@ Spectra readDelimited(std::string_view text, std::string_view source, std::strin
     while (walker.next(line)) {
         if (isBlankOrComment(line.text)) continue;
         splitFields(line.text, separator, fields);
+        // Spreadsheets often end every line with a separator.
+        if (fields.size() > 1 && fields.back().empty()) fields.pop_back();
         if (!table.started) {
             table.started = true;
             if (fields.size() < 2) {
