@@ -61,7 +61,7 @@ core::Status installSuppliedFiles(const Folders& folders) {
             if (auto made = makeFolder(folders.installFolder()); !made) return made;
             folderReady = true;
         }
-        if (auto written = writeFileSafely(target, file.bytes); !written) return written;
+        if (auto written = writeNewFile(target, file.bytes); !written) return written.error();
     }
     return core::success();
 }

@@ -36,12 +36,11 @@ std::string gamutText(const core::GamutStore& store) {
 }
 
 core::Result<GamutWrite> writeGamutFile(const fs::path& path, const core::GamutStore& store) {
-    std::error_code error;
     // Written once per light name: a later analysis of the same name keeps
     // the first file.
-    if (fs::exists(path, error)) return GamutWrite::AlreadyThere;
-    if (auto written = writeFileSafely(path, gamutText(store)); !written) return written.error();
-    return GamutWrite::Written;
+    auto written = writeNewFile(path, gamutText(store));
+    if (!written) return written.error();
+    return written.value() == NewFile::Written ? GamutWrite::Written : GamutWrite::AlreadyThere;
 }
 
 }  // namespace tinta::files

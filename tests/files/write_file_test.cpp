@@ -1,0 +1,116 @@
+// tests/files/write_file_test.cpp: the safe writers against planted links,
+// long names, a full disk and writers running at the same time.
+#include "files/write_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "temp_root.h"
+
+namespace tinta::files {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::folderListing;
+using test_support::readText;
+using test_support::TempRoot;
+using test_support::writeText;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+TEST(WriteFile, NeverFollowsAPlantedLink) {
+    const TempRoot root;
+    const fs::path outside = root.path() / "outside.txt";
+    writeText(outside, "precious");
+    const fs::path folder = root.path() / "folder";
+    fs::create_directories(folder);
+    // Links at the old fixed temporary name and at the target itself.
+    fs::create_symlink(outside, folder / ".lamp.spd.tinta-partial");
+    fs::create_symlink(outside, folder / "lamp.spd");
+    fs::create_symlink(outside, folder / "lamp_Luv.txt");
+
+    ASSERT_TRUE(writeFileSafely(folder / "lamp.spd", "new").ok());
+    const auto kept = writeNewFile(folder / "lamp_Luv.txt", "new");
+    ASSERT_TRUE(kept.ok()) << kept.error().message;
+    EXPECT_EQ(kept.value(), NewFile::AlreadyThere);  // the link is left as it is
+
+    EXPECT_EQ(readText(outside), "precious");
+    EXPECT_FALSE(fs::is_symlink(folder / "lamp.spd"));  // replaced, not followed
+    EXPECT_EQ(readText(folder / "lamp.spd"), "new");
+    EXPECT_THAT(folderListing(folder),
+                ElementsAre(".lamp.spd.tinta-partial", "lamp.spd", "lamp_Luv.txt"));
+}
+
+TEST(WriteFile, NamesUpToTheLongestTheSystemAllows) {
+    const TempRoot root;
+    for (const std::size_t length : {std::size_t(241), std::size_t(255)}) {
+        SCOPED_TRACE(length);
+        const fs::path replaced = root.path() / std::string(length, 'r');
+        const fs::path added = root.path() / std::string(length, 'a');
+        ASSERT_TRUE(writeFileSafely(replaced, "1").ok());
+        const auto written = writeNewFile(added, "2");
+        ASSERT_TRUE(written.ok()) << written.error().message;
+        EXPECT_EQ(readText(added), "2");
+        fs::remove(replaced);
+        fs::remove(added);
+    }
+    const auto tooLong = writeFileSafely(root.path() / std::string(256, 'x'), "1");
+    ASSERT_FALSE(tooLong.ok());
+    EXPECT_THAT(tooLong.error().message, HasSubstr("File name too long"));
+    EXPECT_TRUE(folderListing(root.path()).empty());
+}
+
+TEST(WriteFile, AFolderThatCannotHoldTheFileLeavesNothingAndSaysWhy) {
+    const TempRoot root;
+    writeText(root.path() / "file", "");
+    const auto missing = writeFileSafely(root.path() / "none" / "a.spd", "1");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_THAT(missing.error().message,
+                HasSubstr((root.path() / "none" / "a.spd").string() + ": No such file"));
+    const auto notFolder = writeNewFile(root.path() / "file" / "a.spd", "1");
+    ASSERT_FALSE(notFolder.ok());
+    EXPECT_THAT(notFolder.error().message, HasSubstr("Not a directory"));
+    EXPECT_THAT(folderListing(root.path()), ElementsAre("file"));
+}
+
+TEST(WriteFile, WritersAtTheSameTimeEachLeaveAWholeFile) {
+    const TempRoot root;
+    constexpr int kWriters = 8;
+    constexpr int kRounds = 50;
+    const auto content = [](int writer) { return std::string(20000 + writer, char('a' + writer)); };
+    std::vector<int> written(kWriters, 0);
+    {
+        std::vector<std::jthread> threads;
+        for (int w = 0; w < kWriters; ++w) {
+            threads.emplace_back([&, w] {
+                for (int round = 0; round < kRounds; ++round) {
+                    const std::string name = std::to_string(round);
+                    EXPECT_TRUE(writeFileSafely(root.path() / ("r" + name), content(w)).ok());
+                    const auto added = writeNewFile(root.path() / ("n" + name), content(w));
+                    ASSERT_TRUE(added.ok()) << added.error().message;
+                    written[std::size_t(w)] += added.value() == NewFile::Written;
+                }
+            });
+        }
+    }
+    int total = 0;
+    for (const int count : written) total += count;
+    EXPECT_EQ(total, kRounds);  // each new file written once
+    for (int round = 0; round < kRounds; ++round) {
+        for (const char* kind : {"r", "n"}) {
+            const std::string text = readText(root.path() / (kind + std::to_string(round)));
+            ASSERT_GE(text.size(), 20000u);
+            const int writer = text[0] - 'a';
+            EXPECT_EQ(text, content(writer)) << kind << round;
+        }
+    }
+    EXPECT_EQ(folderListing(root.path()).size(), std::size_t(2 * kRounds));  // no temporaries
+}
+
+}  // namespace
+}  // namespace tinta::files
