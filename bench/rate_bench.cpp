@@ -18,7 +18,7 @@
 #include "core/rating.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
-#include "rate/light_input.h"
+#include "rate/csv_table.h"
 #include "rate/runner.h"
 
 namespace tinta::rate {

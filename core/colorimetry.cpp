@@ -1,6 +1,7 @@
 #include "core/colorimetry.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -47,8 +48,19 @@ StepError checkBins(const FineSpectrum& fine) {
     return std::nullopt;
 }
 
+// A sum below single precision's normal range has lost its digits (a
+// subnormal keeps fewer than 24 bits), so everything built on it would be
+// rated wrong.
+StepError underflowed(float value, const char* what) {
+    if (value == 0 || std::fabs(value) >= std::numeric_limits<float>::min()) return std::nullopt;
+    return fail(std::string("the light has too little power: its ") + what +
+                " falls below single precision's normal range (about 1.2e-38); "
+                "scale its values up");
+}
+
 StepError setTotalPower(float p, LightColorimetry& c) {
     if (auto error = overflowed(p, "total power")) return error;
+    if (auto error = underflowed(p, "total power")) return error;
     if (p == 0) return fail("the light's values add up to a total power of 0");
     c.totalPower = p;
     return std::nullopt;
@@ -84,13 +96,17 @@ StepError tristimulusValues(const FineSpectrum& fine, const ObserverTables& tabl
     c.Z = z;
     if (auto error = overflowed(x, "X")) return error;
     if (auto error = overflowed(y, "Y")) return error;
-    return overflowed(z, "Z");
+    if (auto error = overflowed(z, "Z")) return error;
+    if (auto error = underflowed(x, "X")) return error;
+    if (auto error = underflowed(y, "Y")) return error;
+    return underflowed(z, "Z");
 }
 
 // CIE 15 chromaticity coordinates: x = X / (X + Y + Z), y = Y / (X + Y + Z).
 StepError chromaticity(LightColorimetry& c) {
     const float t = c.X + c.Y + c.Z;
     if (auto error = overflowed(t, "X + Y + Z")) return error;
+    if (auto error = underflowed(t, "X + Y + Z")) return error;
     if (t == 0) return fail("the light's X + Y + Z is 0, so it has no chromaticity");
     c.x = c.X / t;
     c.y = c.Y / t;
@@ -104,6 +120,7 @@ StepError chromaticity(LightColorimetry& c) {
 StepError whitePoint(LightColorimetry& c) {
     const float d = 15.0f * c.Y + c.X + 3.0f * c.Z;
     if (auto error = overflowed(d, "X + 15 Y + 3 Z")) return error;
+    if (auto error = underflowed(d, "X + 15 Y + 3 Z")) return error;
     if (d == 0) return fail("the light's X + 15 Y + 3 Z is 0, so it has no white point u', v'");
     c.un = 4.0f * c.X / d;
     c.vn = 9.0f * c.Y / d;

@@ -1,12 +1,9 @@
 // rate/batch.h
 #pragma once
-#include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/colorimetry.h"
 #include "core/records.h"
@@ -31,23 +28,13 @@ struct Outcome {
     bool luvKept = false;             // its gamut file was there already and is left unchanged
 };
 
-struct BatchSettings {
-    int jobs = 1;  // worker threads, at least 1
-    // When set, each rated light's gamut file (luvFileName) is written there,
-    // unless one of that name exists already (luvKept) or an earlier light
-    // of the batch has the same file name (a note says so).
-    std::optional<std::filesystem::path> luvFolder;
-    // Called on the calling thread about ten times a second while the batch
-    // runs and once at the end, with the number of entries done.
-    std::function<void(std::size_t done, std::size_t total)> progress;
-};
-
-// Reads (where the entry names a spectrum file) and rates every entry with
-// core::rateLight, on settings.jobs threads; outcome i belongs to lights[i].
-// An entry with its problem set is passed through as a failure.
-[[nodiscard]] std::vector<Outcome> rateBatch(const std::vector<LightInput>& lights,
-                                             const core::ObserverTables& tables,
-                                             const core::LevelRatio& ratios,
-                                             const BatchSettings& settings);
+// Reads (where the entry names a spectrum file) and rates one entry with
+// core::rateLight (a measured light also at 1 nm, for capacity1nm, its
+// warnings becoming the note); an entry with its problem set is passed
+// through as a failure.  When luvTarget is not empty, the light's gamut file is written
+// there unless a file is there already (luvKept).  Never throws: running out
+// of memory, or any other surprise, becomes this light's problem.
+[[nodiscard]] Outcome rateEntry(const LightInput& light, const std::filesystem::path& luvTarget,
+                                const core::ObserverTables& tables, const core::LevelRatio& ratios);
 
 }  // namespace tinta::rate

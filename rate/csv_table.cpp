@@ -1,11 +1,10 @@
 // rate/csv_table.cpp
+#include "rate/csv_table.h"
+
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "core/number_grammar.h"
-#include "rate/light_input.h"
-#include "rate/parallel.h"
 
 namespace tinta::rate {
 namespace {
@@ -96,9 +95,33 @@ void readRow(const std::vector<Field>& fields, LightInput& light) {
     }
 }
 
-// Reads the rows of text, whose first line is line firstLine of the table.
-void readRows(std::string_view text, int firstLine, std::string_view source,
-              std::vector<LightInput>& lights) {
+bool isWavelengthHeader(const std::vector<Field>& fields) {
+    if (fields.size() != 1 + std::size_t(core::kBands)) return false;
+    for (int i = 0; i < core::kBands; ++i) {
+        float value = 0;
+        if (core::parseNumber(fields[std::size_t(i) + 1].text, value) !=
+                core::NumberStatus::Number ||
+            value != float(380 + 10 * i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isHeaderLine(std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    std::vector<Field> fields;
+    if (!splitFields(line, fields).empty()) return false;
+    float ignored = 0;
+    return fields.size() < 2 ||
+           core::parseNumber(fields[1].text, ignored) == core::NumberStatus::NotANumber ||
+           isWavelengthHeader(fields);
+}
+
+void parseCsvRows(std::string_view text, int firstLine, std::string_view source,
+                  std::vector<LightInput>& lights) {
     std::vector<Field> fields;
     for (int lineNumber = firstLine; !text.empty(); ++lineNumber) {
         std::string_view line = nextLine(text);
@@ -115,61 +138,24 @@ void readRows(std::string_view text, int firstLine, std::string_view source,
     }
 }
 
-// Skips the blank lines at the start of text and its first line too when
-// that is a header; returns the number of lines skipped.
-int skipHeader(std::string_view& text) {
-    std::vector<Field> fields;
-    for (int skipped = 0; !text.empty(); ++skipped) {
+std::vector<LightInput> parseCsvTable(std::string_view text, std::string_view source) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    int firstLine = 1;
+    while (!text.empty()) {
         std::string_view rest = text;
         const std::string_view line = nextLine(rest);
-        if (trimBlanks(line).empty()) {
-            text = rest;
-            continue;
+        if (!trimBlanks(line).empty()) {
+            if (isHeaderLine(line)) {
+                text = rest;
+                ++firstLine;
+            }
+            break;
         }
-        float ignored = 0;
-        const bool header = splitFields(line, fields).empty() &&
-                            (fields.size() < 2 || core::parseNumber(fields[1].text, ignored) ==
-                                                      core::NumberStatus::NotANumber);
-        if (header) text = rest;
-        return header ? skipped + 1 : skipped;
+        text = rest;
+        ++firstLine;
     }
-    return 0;
-}
-
-}  // namespace
-
-std::vector<LightInput> parseCsvTable(std::string_view text, std::string_view source, int jobs) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    const int firstLine = 1 + skipHeader(text);
-
-    // Large tables are read in pieces side by side, each cut at a line end.
-    const std::size_t pieceCount =
-        jobs > 1 ? std::min<std::size_t>(std::size_t(jobs) * 4, text.size() / 4096 + 1) : 1;
-    std::vector<std::string_view> pieces;
-    std::vector<int> pieceLines;
-    for (int line = firstLine; !text.empty();) {
-        const std::size_t piecesLeft = std::max<std::size_t>(pieceCount - pieces.size(), 1);
-        const std::size_t nominal = text.size() / piecesLeft;
-        const std::size_t lineEnd = text.find('\n', nominal == 0 ? 0 : nominal - 1);
-        const std::size_t cut = lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
-        pieces.push_back(text.substr(0, cut));
-        pieceLines.push_back(line);
-        line += int(std::count(pieces.back().begin(), pieces.back().end(), '\n'));
-        text.remove_prefix(cut);
-    }
-    std::vector<std::vector<LightInput>> rows(pieces.size());
-    parallelFor(pieces.size(), jobs, 1,
-                [&](std::size_t i) { readRows(pieces[i], pieceLines[i], source, rows[i]); });
-
     std::vector<LightInput> lights;
-    for (std::vector<LightInput>& piece : rows) {
-        if (lights.empty()) {
-            lights = std::move(piece);
-        } else {
-            lights.insert(lights.end(), std::make_move_iterator(piece.begin()),
-                          std::make_move_iterator(piece.end()));
-        }
-    }
+    parseCsvRows(text, firstLine, source, lights);
     return lights;
 }
 

@@ -1,17 +1,18 @@
 // rate/gather.cpp
+#include "rate/gather.h"
+
 #include <algorithm>
 #include <cctype>
-#include <iterator>
-#include <string>
 
-#include "files/read_file.h"
 #include "files/spd_file.h"
-#include "rate/light_input.h"
+#include "rate/csv_table.h"
+#include "rate/measured_input.h"
 
 namespace tinta::rate {
 namespace {
 
-constexpr std::size_t kTableCap = std::size_t{1} << 30;
+// Spectrum files of a folder handed on together.
+constexpr std::size_t kFilesPerPiece = 32;
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
@@ -29,71 +30,86 @@ std::string lightName(const std::filesystem::path& file) {
     return file.stem().string();
 }
 
-LightInput spectrumFile(const std::filesystem::path& path) {
+LightInput problemEntry(const std::filesystem::path& path, std::string problem) {
     LightInput light;
     light.source = path.string();
     light.name = lightName(path);
-    light.file = path;
+    light.problem = std::move(problem);
     return light;
 }
 
-LightInput problem(const std::filesystem::path& path, std::string message) {
-    LightInput light;
-    light.source = path.string();
-    light.name = lightName(path);
-    light.problem = std::move(message);
-    return light;
+InputPiece entries(const std::filesystem::path& path, std::vector<LightInput> lights) {
+    InputPiece piece;
+    piece.source = path.string();
+    piece.lights = std::move(lights);
+    return piece;
+}
+
+bool gatherFolder(const std::filesystem::path& folder,
+                  const std::function<bool(InputPiece)>& take) {
+    const std::vector<std::string> names = files::listSpectrumFiles(folder);
+    if (names.empty()) {
+        return take(entries(folder, {problemEntry(folder, "the folder holds no *.spd files")}));
+    }
+    for (std::size_t first = 0; first < names.size(); first += kFilesPerPiece) {
+        std::vector<LightInput> lights;
+        for (std::size_t i = first; i < std::min(first + kFilesPerPiece, names.size()); ++i) {
+            lights.push_back(spectrumFileEntry(folder / names[i]));
+        }
+        if (!take(entries(folder, std::move(lights)))) return false;
+    }
+    return true;
+}
+
+bool gatherTable(const std::filesystem::path& path, const std::function<bool(InputPiece)>& take) {
+    auto reader = TableReader::open(path);
+    if (!reader) return take(entries(path, {problemEntry(path, reader.error().message)}));
+    while (true) {
+        auto chunk = reader.value().next();
+        if (!chunk) return take(entries(path, {problemEntry(path, chunk.error().message)}));
+        if (!chunk.value()) break;
+        InputPiece piece;
+        piece.source = path.string();
+        piece.chunk = std::move(*chunk.value());
+        if (!take(std::move(piece))) return false;
+    }
+    if (reader.value().sawRows()) return true;
+    return take(entries(path, {problemEntry(path, "the table holds no lights")}));
 }
 
 }  // namespace
 
-std::string LightInput::origin() const {
-    return line > 0 ? source + ":" + std::to_string(line) : source;
+bool gatherPieces(const std::filesystem::path& path, const std::function<bool(InputPiece)>& take) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+        return take(entries(path, {problemEntry(path, "no such file or folder")}));
+    }
+    if (std::filesystem::is_directory(status)) return gatherFolder(path, take);
+    // A file is known by its content: its first bytes tell a measured
+    // spectrum (read here, whole and capped) from a table of lights in rows
+    // and from a 39-value record.
+    std::vector<LightInput> measured;
+    const auto format = gatherMeasured(path, measured);
+    if (!format) return take(entries(path, std::move(measured)));
+    if (*format == files::MeasuredFormat::LightRows) return gatherTable(path, take);
+    return take(entries(path, {spectrumFileEntry(path)}));
 }
 
-PathKind classifyPath(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return PathKind::Folder;
-    if (endsWithIgnoringCase(path.string(), ".csv")) return PathKind::CsvTable;
-    return PathKind::SpectrumFile;
+void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& lights) {
+    gatherPieces(path, [&](InputPiece piece) {
+        parseCsvRows(piece.chunk.text, piece.chunk.firstLine, piece.source, lights);
+        for (LightInput& light : piece.lights) lights.push_back(std::move(light));
+        return true;
+    });
 }
 
-void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& lights, int jobs) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        lights.push_back(problem(path, "no such file or folder"));
-        return;
-    }
-    // A file is known by its content, whatever its extension.
-    PathKind kind = classifyPath(path);
-    if (kind != PathKind::Folder) {
-        const auto format = gatherMeasured(path, lights);
-        if (!format) return;
-        kind = *format == files::MeasuredFormat::LightRows ? PathKind::CsvTable
-                                                           : PathKind::SpectrumFile;
-    }
-    switch (kind) {
-        case PathKind::Folder: {
-            const std::vector<std::string> names = files::listSpectrumFiles(path);
-            if (names.empty()) lights.push_back(problem(path, "the folder holds no *.spd files"));
-            for (const std::string& name : names) lights.push_back(spectrumFile(path / name));
-            return;
-        }
-        case PathKind::CsvTable: {
-            auto text = files::readWholeFile(path, "table", kTableCap);
-            if (!text) {
-                lights.push_back(problem(path, text.error().message));
-                return;
-            }
-            std::vector<LightInput> rows = parseCsvTable(text.value(), path.string(), jobs);
-            lights.insert(lights.end(), std::make_move_iterator(rows.begin()),
-                          std::make_move_iterator(rows.end()));
-            return;
-        }
-        case PathKind::SpectrumFile:
-            lights.push_back(spectrumFile(path));
-            return;
-    }
+LightInput spectrumFileEntry(const std::filesystem::path& file) {
+    LightInput light;
+    light.source = file.string();
+    light.name = lightName(file);
+    light.file = file;
+    return light;
 }
 
 }  // namespace tinta::rate

@@ -6,7 +6,8 @@
 #include "files/folders.h"
 #include "files/spd_file.h"
 #include "files/write_file.h"
-#include "rate/light_input.h"
+#include "rate/csv_table.h"
+#include "rate/gather.h"
 #include "rate/output.h"
 #include "rate/runner.h"
 
@@ -136,10 +137,16 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     bool failed = false;
     for (const std::filesystem::path& path : options.paths) {
-        std::vector<LightInput> lights;
-        gatherLights(path, lights);
-        for (const LightInput& light : lights)
-            failed = !importOne(light, folder, out, err) || failed;
+        // Piece by piece, so that a table of any size is imported in bounded memory.
+        gatherPieces(path, [&](InputPiece piece) {
+            std::vector<LightInput> lights;
+            parseCsvRows(piece.chunk.text, piece.chunk.firstLine, piece.source, lights);
+            for (LightInput& light : piece.lights) lights.push_back(std::move(light));
+            for (const LightInput& light : lights) {
+                failed = !importOne(light, folder, out, err) || failed;
+            }
+            return true;
+        });
     }
     return failed ? kSomeFailed : kAllRated;
 }

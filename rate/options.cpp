@@ -22,7 +22,10 @@ Each PATH is
                   - a table: per line a name and the 39 values at 380, 390,
                     ..., 760 nm, comma-separated, "." as the decimal mark (a
                     name may be in double quotes); a first line whose second
-                    field is not a number is a header
+                    field is not a number, or whose fields after the first
+                    are the wavelengths 380, 390, ..., 760, is a header; a
+                    table without rows is an error.  A table of any size is
+                    read in pieces, and results are written while it is read
                   - a measured spectrum at any step: two-column text, a
                     spectral table (wavelengths, then a column per light),
                     IES TM-27-14 XML, an UPRtek .xls or a Sekonic .csv
@@ -30,27 +33,43 @@ Each PATH is
                     from its 1-nm spectrum
                   A file with one light names it after the file without its
                   extension.
+Only regular files are read (no pipes or devices); a spectrum file may hold
+at most 1 MiB, a table line at most 1 MiB.  A value too small for single
+precision reads as 0; a light whose sums fall below single precision's
+normal range has too little power and is not rated.
 
 Options
-  --format FORMAT  text (default): an aligned table with the numbers as the
-                   window's report shows them (un and vn, which it does not
-                   show, to four decimals); csv: a header line and one line
-                   per light; json: an array of objects.  csv and json give
-                   every number with the digits that read back as the same
+  --format FORMAT  text (default): a table of fixed column widths with the
+                   numbers as the window's report shows them (un and vn,
+                   which it does not show, to four decimals); a name longer
+                   than 10 characters pushes the rest of its row right.
+                   csv: a header line and one line per light; a name has its
+                   control characters replaced by "?" and a "'" put in front
+                   when it begins with "=", "+", "-", "@", a tab or a CR, so
+                   that a spreadsheet does not take it for a formula.
+                   json: an array of objects.  csv and json give every
+                   number with the digits that read back as the same
                    single-precision value
   --tables DIR     read xstimuli.txt, ystimuli.txt and zstimuli.txt from DIR
                    instead of the tables built into the program
   --luv DIR        also write each light's gamut file NAME_Luv.txt into DIR
                    (made when missing), as the window's Save does; an existing
-                   file is left unchanged; "/", "\", "*", "?", "[", "]" and
-                   control characters in a name become "_"
-  --jobs N         rate on N threads (default: one per core)
+                   file is left unchanged, also when another run writes the
+                   same folder at the same time; "/", "\", "*", "?", "[", "]"
+                   and control characters in a name become "_"
+  --jobs N         rate on N threads (default: one per core); the output is
+                   the same for any N
   --help           show this text
 
 A light that cannot be read or rated gets one line on stderr, naming its file
-(and line), and the others are still rated.  Exit status: 0 when every light
-was rated, 1 when any failed, 2 for a usage error or when the tables or the
---luv folder cannot be used.
+(and line), and the others are still rated.
+
+Exit status
+  0  every light was rated (and its gamut file written)
+  1  a light could not be read or rated, or its gamut file not written
+  2  a usage error, or the tables or the --luv folder cannot be used
+  3  the results (or this help) could not be written, e.g. the disk is full;
+     the run stops
 
 tinta-rate import [--into DIR] PATH... stores the lights as NAME.spd in
 ~/zzzzz (or DIR) for the window; "tinta-rate import --help" says more.
@@ -73,6 +92,10 @@ core::Result<int> parseJobs(std::string_view value) {
     return jobs;
 }
 
+bool takesValue(std::string_view name) {
+    return name == "--format" || name == "--tables" || name == "--luv" || name == "--jobs";
+}
+
 // Applies one option that takes a value.
 core::Status applyOption(std::string_view name, std::string_view value, Options& options) {
     if (name == "--format") {
@@ -85,8 +108,10 @@ core::Status applyOption(std::string_view name, std::string_view value, Options&
         options.jobs = jobs.value();
     } else if (name == "--tables") {
         options.tables = std::filesystem::path(value);
-    } else {
+    } else if (name == "--luv") {
         options.luv = std::filesystem::path(value);
+    } else {
+        return core::fail("unknown option \"" + std::string(name) + "\"");
     }
     return core::success();
 }
@@ -114,9 +139,7 @@ core::Result<Options> parseOptions(const std::vector<std::string>& args) {
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        if (name != "--format" && name != "--tables" && name != "--luv" && name != "--jobs") {
-            return core::fail("unknown option \"" + std::string(arg) + "\"");
-        }
+        if (!takesValue(name)) return core::fail("unknown option \"" + std::string(arg) + "\"");
         std::string_view value;
         if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);

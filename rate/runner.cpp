@@ -1,21 +1,21 @@
 // rate/runner.cpp
 #include "rate/runner.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "files/observer_tables.h"
-#include "rate/batch.h"
 #include "rate/options.h"
-#include "rate/output.h"
+#include "rate/pipeline.h"
 
 namespace tinta::rate {
 namespace {
 
-constexpr std::size_t kProgressFrom = 1000;
-constexpr std::size_t kBarWidth = 40;
-
-// One line, whatever a file or light name holds.
+// One line, whatever a file name holds.
 std::string oneLine(std::string text) {
     for (char& c : text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
@@ -23,55 +23,27 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-void drawProgress(std::ostream& err, std::size_t done, std::size_t total) {
-    if (done == total) {
-        err << '\r' << std::string(kBarWidth + 30, ' ') << '\r' << std::flush;
-        return;
-    }
-    const std::size_t filled = done * kBarWidth / total;
-    err << "\r[" << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "] " << done
-        << '/' << total << " lights" << std::flush;
-}
-
 core::Result<core::ObserverTables> loadTables(const Options& options) {
     if (!options.tables) return files::suppliedObserverTables();
     return files::loadObserverTables(*options.tables);
 }
 
+// Makes the folder when it is missing and checks that files can be made in
+// it, so that a folder no light could use is one error, not one per light.
 core::Status prepareLuvFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) {
-        return core::fail("cannot make the folder " + folder.string() + " for the gamut files: " +
-                          (error ? error.message() : "a file of that name is in the way"));
+    const std::string shown = "cannot write the gamut files into " + folder.string() + ": ";
+    if (error) return core::fail(shown + error.message());
+    if (!std::filesystem::is_directory(folder, error)) {
+        return core::fail(shown + "a file of that name is in the way");
     }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return core::fail(shown + std::strerror(errno));
     return core::success();
 }
 
-// Reports every failure and note on err; true when any light failed.
-bool reportProblems(std::ostream& err, const std::vector<LightInput>& lights,
-                    const std::vector<Outcome>& outcomes) {
-    bool failed = false;
-    for (std::size_t i = 0; i < lights.size(); ++i) {
-        const LightInput& light = lights[i];
-        const std::string where = (light.line > 0 || light.measured) && !light.name.empty()
-                                      ? light.origin() + ": " + light.name
-                                      : light.origin();
-        const std::string& problem = outcomes[i].problem;
-        if (!problem.empty()) {
-            // The file layer's messages name the file already.
-            const bool named = light.line == 0 && problem.find(light.source) != std::string::npos;
-            err << oneLine(named ? problem : where + ": " + problem) << '\n';
-            failed = true;
-        } else if (!outcomes[i].note.empty()) {
-            err << oneLine(where + ": note: " + outcomes[i].note) << '\n';
-        }
-    }
-    return failed;
-}
-
 int usageError(std::ostream& err, const std::string& message) {
-    err << "tinta-rate: " << message << "\nTry \"tinta-rate --help\".\n";
+    err << "tinta-rate: " << oneLine(message) << "\nTry \"tinta-rate --help\".\n";
     return kUsageError;
 }
 
@@ -83,56 +55,44 @@ int runRate(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!parsed.ok()) return usageError(err, parsed.error().message);
     const Options& options = parsed.value();
     if (options.help) {
-        out << helpText();
+        out << helpText() << std::flush;
+        if (!out) {
+            err << "tinta-rate: the help cannot be written\n";
+            return kOutputFailed;
+        }
         return kAllRated;
     }
     auto tables = loadTables(options);
     if (!tables.ok()) {
-        err << "tinta-rate: " << tables.error().message << '\n';
+        err << "tinta-rate: " << oneLine(tables.error().message) << '\n';
         return kUsageError;
     }
     if (options.luv) {
         if (auto status = prepareLuvFolder(*options.luv); !status.ok()) {
-            err << "tinta-rate: " << status.error().message << '\n';
+            err << "tinta-rate: " << oneLine(status.error().message) << '\n';
             return kUsageError;
         }
     }
 
-    const int jobs =
+    PipelineSettings settings;
+    settings.format = options.format;
+    settings.jobs =
         options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
-    std::vector<LightInput> lights;
-    for (const std::filesystem::path& path : options.paths) gatherLights(path, lights, jobs);
-
-    BatchSettings settings;
-    settings.jobs = jobs;
     settings.luvFolder = options.luv;
-    if (errIsTerminal && lights.size() >= kProgressFrom) {
-        settings.progress = [&err](std::size_t done, std::size_t total) {
-            drawProgress(err, done, total);
-        };
-    }
-    const std::vector<Outcome> outcomes =
-        rateBatch(lights, tables.value(), core::loadLevelRatios(), settings);
+    settings.progress = errIsTerminal;
+    const PipelineSummary summary =
+        ratePaths(options.paths, tables.value(), core::loadLevelRatios(), settings, out, err);
 
-    const bool failed = reportProblems(err, lights, outcomes);
-    // A second run over the same lights finds every file: one line for all.
-    const auto kept = std::count_if(outcomes.begin(), outcomes.end(),
-                                    [](const Outcome& outcome) { return outcome.luvKept; });
-    if (kept > 0) {
-        err << "tinta-rate: note: " << kept << " of the gamut files were in "
+    if (summary.luvKept > 0) {
+        // A second run over the same lights finds every file: one line for all.
+        err << "tinta-rate: note: " << summary.luvKept << " of the gamut files were in "
             << oneLine(options.luv->string()) << " already and are left unchanged\n";
     }
-    std::vector<OutputRow> rows;
-    for (std::size_t i = 0; i < lights.size(); ++i) {
-        if (outcomes[i].rated) rows.push_back({lights[i].name, &*outcomes[i].rated});
+    if (summary.outputFailed) {
+        err << "tinta-rate: the results cannot be written; the run stopped\n";
+        return kOutputFailed;
     }
-    writeResults(out, options.format, rows);
-    out.flush();
-    if (!out) {
-        err << "tinta-rate: the results cannot be written\n";
-        return kSomeFailed;
-    }
-    return failed ? kSomeFailed : kAllRated;
+    return summary.anyFailed ? kSomeFailed : kAllRated;
 }
 
 }  // namespace tinta::rate

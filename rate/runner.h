@@ -10,11 +10,13 @@ namespace tinta::rate {
 inline constexpr int kAllRated = 0;
 inline constexpr int kSomeFailed = 1;  // a light could not be read, rated or its gamut file written
 inline constexpr int kUsageError = 2;  // also: the tables or the --luv folder cannot be used
+inline constexpr int kOutputFailed = 3;  // the results (or the help) could not be written
 
 // Runs tinta-rate with args (the command line without the program's name):
-// results to out, one line per failure (and per note) to err, in input
-// order, and a progress bar on err while a batch of 1000 lights or more is
-// rated when errIsTerminal.  Returns the exit status.
+// results to out as they are ready, one line per failure (and per note) to
+// err, both in input order, and a count of the lights on err during a long
+// run when errIsTerminal.  Returns the exit status; kOutputFailed wins over
+// kSomeFailed.
 [[nodiscard]] int runRate(const std::vector<std::string>& args, std::ostream& out,
                           std::ostream& err, bool errIsTerminal);
 

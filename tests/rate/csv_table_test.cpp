@@ -1,10 +1,10 @@
 // tests/rate/csv_table_test.cpp
+#include "rate/csv_table.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "rate/light_input.h"
 
 namespace tinta::rate {
 namespace {
@@ -43,12 +43,30 @@ TEST(CsvTable, ReadsRowsAsWritten) {
     }
 }
 
-TEST(CsvTable, FirstLineIsAHeaderOnlyWhenItsSecondFieldIsNoNumber) {
-    EXPECT_EQ(parseCsvTable("name,v380\nx," + values(39), "t.csv").size(), 1u);
-    const auto lights = parseCsvTable("name," + values(39) + "\n", "t.csv");
-    ASSERT_EQ(lights.size(), 1u);
-    EXPECT_EQ(lights[0].name, "name");
-    EXPECT_EQ(lights[0].problem, "");
+TEST(CsvTable, TheFirstLineIsAHeaderWhenItNamesTheColumns) {
+    std::string wavelengths = "name";
+    for (int i = 0; i < 39; ++i) wavelengths += "," + std::to_string(380 + 10 * i);
+    struct Case {
+        std::string line;
+        bool header;
+    };
+    const Case cases[] = {
+        {"name,v380", true},
+        {"name", true},
+        {wavelengths, true},
+        {wavelengths + "\r", true},
+        {" name , 380 , 390" + wavelengths.substr(12), true},  // blanks around fields
+        {"name," + values(39), false},                         // a light called "name"
+        {wavelengths + ",770", false},
+        {"lamp,390" + wavelengths.substr(8), false},  // starts at 390: values
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(isHeaderLine(c.line), c.header);
+        const auto lights = parseCsvTable(c.line + "\nx," + values(39), "t.csv");
+        EXPECT_EQ(lights.size(), c.header ? 1u : 2u);
+        EXPECT_EQ(lights.back().line, 2);
+    }
 }
 
 TEST(CsvTable, NamesTheLineAndFieldOfABrokenRow) {

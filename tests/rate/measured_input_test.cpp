@@ -13,8 +13,8 @@
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "rate/batch.h"
+#include "rate/gather.h"
 #include "rate/import.h"
-#include "rate/light_input.h"
 #include "rate/runner.h"
 
 namespace tinta::rate {
@@ -75,10 +75,9 @@ TEST_F(MeasuredFiles, AreRatedByTheirBandMeansWithTheCapacityAtOneNanometre) {
 
     auto observer = tables();
     ASSERT_TRUE(observer.ok());
-    const std::vector<Outcome> outcomes =
-        rateBatch({lamp}, observer.value(), core::loadLevelRatios(), BatchSettings{});
-    ASSERT_TRUE(outcomes[0].rated) << outcomes[0].problem;
-    const RatedLight& rated = *outcomes[0].rated;
+    const Outcome outcome = rateEntry(lamp, {}, observer.value(), core::loadLevelRatios());
+    ASSERT_TRUE(outcome.rated) << outcome.problem;
+    const RatedLight& rated = *outcome.rated;
     const auto bands = core::rateLight(lamp.spectrum, observer.value(), core::loadLevelRatios());
     const auto fine =
         core::rateFineLight(lamp.measured->oneNmBins, observer.value(), core::loadLevelRatios());

@@ -3,13 +3,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "core/rating.h"
 #include "files/gamut_export.h"
@@ -342,6 +345,195 @@ TEST(RateRunner, UsageErrorsGiveStatusTwo) {
     const RunOutcome help = run({"--help"});
     EXPECT_EQ(help.status, kAllRated);
     EXPECT_THAT(help.out, testing::StartsWith("Usage: tinta-rate "));
+}
+
+// A stream that takes the first limit bytes and then fails, as a full disk
+// or a closed pipe does.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::size_t limit) : m_limit(limit) {}
+    std::size_t taken = 0;
+
+protected:
+    int overflow(int c) override {
+        if (taken >= m_limit) return traits_type::eof();
+        ++taken;
+        return c;
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        if (taken + std::size_t(n) > m_limit) return 0;
+        taken += std::size_t(n);
+        return n;
+    }
+
+private:
+    std::size_t m_limit;
+};
+
+TEST_F(RateRunnerFiles, ExitStatusesSayWhatHappened) {
+    const std::string light = (kLights / "CIE-E.spd").string();
+    write("file", "");
+    const fs::path tables = m_root / "tables";
+    fs::create_directories(tables / "xstimuli.txt");  // a folder where a table belongs
+    for (const char* name : {"ystimuli.txt", "zstimuli.txt"}) {
+        fs::copy_file(fs::path(TINTA_DATA_DIR) / name, tables / name);
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::size_t outLimit;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, kOutputFailed, "tinta-rate: the help cannot be written"},
+        {{light}, 100, kOutputFailed, "tinta-rate: the results cannot be written"},
+        {{"--format", "json", kLights.string()}, 300, kOutputFailed, "cannot be written"},
+        {{"--luv", (m_root / "file" / "sub").string(), light},
+         1 << 20,
+         kUsageError,
+         "cannot write the gamut files into " + (m_root / "file" / "sub").string()},
+        {{"--luv", (m_root / "file").string(), light},
+         1 << 20,
+         kUsageError,
+         "cannot write the gamut files into " + (m_root / "file").string()},
+        {{"--tables", tables.string(), light},
+         1 << 20,
+         kUsageError,
+         "tinta-rate: Cannot read the observer table " + (tables / "xstimuli.txt").string() +
+             ": it is a folder"},
+        {{"--bogus=1", light}, 1 << 20, kUsageError, "unknown option \"--bogus=1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        FailingBuffer buffer(c.outLimit);
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        EXPECT_EQ(runRate(c.args, out, err, false), c.status);
+        EXPECT_THAT(err.str(), HasSubstr(c.err));
+        EXPECT_THAT(err.str(), testing::Not(HasSubstr("basic_filebuf")));
+    }
+}
+
+TEST_F(RateRunnerFiles, WhatIsNotARegularFileOrATableIsReportedNotWaitedFor) {
+    const fs::path fifoSpd = m_root / "fifo.spd";
+    const fs::path fifoCsv = m_root / "fifo.csv";
+    ASSERT_EQ(::mkfifo(fifoSpd.c_str(), 0600), 0);  // no writer: a read would block for ever
+    ASSERT_EQ(::mkfifo(fifoCsv.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_root / "zero.csv");
+    const fs::path sparse = write("sparse.csv", "");
+    fs::resize_file(sparse, std::uintmax_t{2} << 30);  // 2 GiB of zero bytes
+    std::string endless = equiEnergyRow("first") + "second";
+    while (endless.size() < (std::size_t{3} << 20)) endless += ",100";
+    const fs::path longLine = write("long.csv", endless);
+    std::string wavelengths = "name";
+    for (int i = 0; i < core::kBands; ++i) wavelengths += "," + std::to_string(380 + 10 * i);
+    const fs::path empty = write("empty.csv", "\r\n  \r\n");
+    const fs::path headerOnly = write("header.csv", "\xEF\xBB\xBF" + wavelengths + "\r\n\r\n");
+    const fs::path headed = write("headed.csv", wavelengths + "\n" + equiEnergyRow("lamp"));
+
+    struct Case {
+        fs::path path;
+        std::string err;
+    };
+    const Case cases[] = {
+        {fifoSpd, "Cannot read the spectrum file " + fifoSpd.string() + ": it is a pipe"},
+        {fifoCsv, fifoCsv.string() + ": it is a pipe"},
+        {"/dev/zero", "it is a device"},
+        {m_root / "zero.csv", "it is a device"},
+        {sparse, "it is not text"},
+        {longLine, "line 2 is longer than 1 MiB; the rest of the table is not read"},
+        {empty, empty.string() + ": "},
+        {headerOnly, headerOnly.string() + ": the table holds no lights"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const RunOutcome result = run({"--format", "csv", c.path.string(), headed.string()});
+        EXPECT_EQ(result.status, kSomeFailed);
+        EXPECT_THAT(result.err, HasSubstr(c.err));
+        EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+        // The wavelength line is the header, and the table's light is rated.
+        // The rows before a line that is too long are rated.
+        const std::vector<std::string> rows = lines(result.out);
+        ASSERT_EQ(rows.size(), c.path == longLine ? 3u : 2u) << result.out;
+        EXPECT_THAT(rows.back(), testing::StartsWith("lamp,"));
+    }
+}
+
+TEST_F(RateRunnerFiles, AConstantLightIsRatedAsEqualEnergyOrRefusedNeverRatedWrong) {
+    std::string table;
+    for (int power = -45; power <= 30; ++power) {
+        std::string row = "c1e" + std::to_string(power);
+        for (int i = 0; i < core::kBands; ++i) row += ",1e" + std::to_string(power);
+        table += row + "\n";
+    }
+    const RunOutcome result = run({"--format", "csv", write("constant.csv", table).string()});
+    std::set<std::string> rated;
+    for (const std::string& row : lines(result.out)) {
+        const std::vector<std::string> fields = split(row);
+        if (fields[0] == "name") continue;
+        rated.insert(fields[0]);
+        EXPECT_NEAR(toFloat(fields[19]), 1.0f, 0.005f) << fields[0];  // shown as 1.00
+    }
+    std::set<std::string> refused;
+    for (const std::string& line : lines(result.err)) {
+        const std::string name = line.substr(
+            line.find(": ") + 2, line.find(": ", line.find(": ") + 2) - line.find(": ") - 2);
+        refused.insert(name);
+        EXPECT_THAT(line, testing::AnyOf(HasSubstr("too little power"), HasSubstr("has no power")))
+            << line;
+    }
+    EXPECT_EQ(rated.size() + refused.size(), 76u);
+    for (const char* tiny : {"c1e-45", "c1e-44", "c1e-40"})
+        EXPECT_TRUE(refused.contains(tiny)) << tiny;
+    for (const char* fine : {"c1e-30", "c1e0", "c1e30"}) EXPECT_TRUE(rated.contains(fine)) << fine;
+}
+
+TEST_F(RateRunnerFiles, TwoRunsWritingOneLuvFolderLeaveWholeFiles) {
+    std::string table;
+    for (int i = 0; i < 200; ++i) {
+        std::string row = "light" + std::to_string(i);
+        for (int band = 0; band < core::kBands; ++band) {
+            row += "," + std::to_string(50 + (band * (i + 3)) % 97);
+        }
+        table += row + "\n";
+    }
+    const fs::path csv = write("many.csv", table);
+    const fs::path luv = m_root / "luv";
+    RunOutcome results[2];
+    {
+        std::jthread first([&] {
+            results[0] = run({"--luv", luv.string(), "--jobs", "3", csv.string()});
+        });
+        std::jthread second([&] {
+            results[1] = run({"--luv", luv.string(), "--jobs", "3", csv.string()});
+        });
+    }
+    for (const RunOutcome& result : results) EXPECT_EQ(result.status, kAllRated) << result.err;
+    // Every file was written by one run, whole: the other found it there.
+    std::size_t kept = 0;
+    for (const RunOutcome& result : results) {
+        const std::size_t at = result.err.find("note: ");
+        if (at != std::string::npos) kept += std::stoul(result.err.substr(at + 6));
+    }
+    EXPECT_EQ(kept, 200u);
+    const auto tables = files::suppliedObserverTables();
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(luv)) {
+        ++files;
+        const std::string name = entry.path().filename().string();
+        const int index = std::stoi(name.substr(5));
+        core::Spectrum spectrum{};
+        for (int band = 0; band < core::kBands; ++band) {
+            spectrum[std::size_t(band)] = float(50 + (band * (index + 3)) % 97);
+        }
+        const auto rating = core::rateLight(spectrum, tables.value(), core::loadLevelRatios());
+        ASSERT_TRUE(rating.ok());
+        std::ifstream in(entry.path(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+                  files::gamutText(rating.value().store))
+            << name;
+    }
+    EXPECT_EQ(files, 200u);
 }
 
 }  // namespace

@@ -1,0 +1,362 @@
+// rate/pipeline.cpp
+#include "rate/pipeline.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "rate/batch.h"
+#include "rate/csv_table.h"
+#include "rate/gather.h"
+#include "rate/safe_name.h"
+
+namespace tinta::rate {
+namespace {
+
+// A piece of the input with its place in the output.
+struct WorkItem {
+    std::size_t sequence = 0;
+    InputPiece piece;
+};
+
+// What a worker made of an item, written when every earlier item is.
+struct ItemResult {
+    std::string out;
+    std::string err;
+    bool anyRow = false;
+    bool anyFailed = false;
+    std::size_t luvKept = 0;
+    std::size_t lights = 0;
+};
+
+// One line, whatever a file or light name holds.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return text;
+}
+
+// The gamut file names given out so far, as 64-bit hashes: 16 bytes a light
+// at most, so a run of millions of lights stays small.  Two names of one
+// hash (about one chance in 10^7 in a run of a million lights) would only
+// make the second one's file be reported as an earlier light's.
+class NameSet {
+public:
+    // True when name was not in the set; adds it.
+    bool insert(std::string_view name) {
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+        for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        hash = std::max<std::uint64_t>(hash, 1);  // 0 marks a free slot
+        if (2 * (m_count + 1) > m_slots.size()) grow();
+        std::size_t i = std::size_t(hash) & (m_slots.size() - 1);
+        while (m_slots[i] != 0) {
+            if (m_slots[i] == hash) return false;
+            i = (i + 1) & (m_slots.size() - 1);
+        }
+        m_slots[i] = hash;
+        ++m_count;
+        return true;
+    }
+
+private:
+    void grow() {
+        std::vector<std::uint64_t> old(std::max<std::size_t>(m_slots.size() * 2, 1024), 0);
+        old.swap(m_slots);
+        for (const std::uint64_t hash : old) {
+            if (hash == 0) continue;
+            std::size_t i = std::size_t(hash) & (m_slots.size() - 1);
+            while (m_slots[i] != 0) i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = hash;
+        }
+    }
+
+    std::vector<std::uint64_t> m_slots;
+    std::size_t m_count = 0;
+};
+
+class Pipeline {
+public:
+    Pipeline(const core::ObserverTables& tables, const core::LevelRatio& ratios,
+             const PipelineSettings& settings, std::ostream& out, std::ostream& err)
+        : m_tables(tables),
+          m_ratios(ratios),
+          m_settings(settings),
+          m_out(out),
+          m_err(err),
+          m_maxInFlight(std::size_t(std::max(settings.jobs, 1)) * 4) {}
+
+    PipelineSummary run(const std::vector<std::filesystem::path>& paths) {
+        {
+            std::vector<std::jthread> threads;
+            for (int t = 0; t < std::max(m_settings.jobs, 1); ++t) {
+                threads.emplace_back([this] { work(); });
+            }
+            threads.emplace_back([this] { write(); });
+            try {
+                const auto take = [this](InputPiece piece) { return submit(std::move(piece)); };
+                for (const std::filesystem::path& path : paths) {
+                    if (!gatherPieces(path, take)) break;
+                }
+            } catch (const std::exception& e) {
+                // Out of memory while listing a folder, say: what was read is
+                // still rated and written, the rest is reported.
+                m_readError = e.what();
+            }
+            const std::lock_guard lock(m_mutex);
+            m_inputDone = true;
+            m_changed.notify_all();
+        }  // the threads join here
+        if (!m_readError.empty()) {
+            m_err << "tinta-rate: the input could not all be read: " << oneLine(m_readError)
+                  << '\n';
+            m_summary.anyFailed = true;
+        }
+        return m_summary;
+    }
+
+private:
+    // ---- reading, on the calling thread ----
+
+    // Queues item once fewer than m_maxInFlight items wait or are unwritten;
+    // false when the output failed and the run is to end.
+    bool submit(InputPiece piece) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock,
+                       [&] { return m_outputFailed || m_submitted - m_written < m_maxInFlight; });
+        if (m_outputFailed) return false;
+        m_queue.push_back(WorkItem{m_submitted++, std::move(piece)});
+        m_changed.notify_all();
+        return true;
+    }
+
+    // ---- rating, on the workers ----
+
+    void work() {
+        while (true) {
+            WorkItem item;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return !m_queue.empty() || m_inputDone; });
+                if (m_queue.empty()) return;
+                item = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            ItemResult result = process(item);
+            const std::lock_guard lock(m_mutex);
+            m_results.emplace(item.sequence, std::move(result));
+            m_changed.notify_all();
+        }
+    }
+
+    // The gamut file of each light of item, empty for none, given out in
+    // input order: the first light of a file name gets it, later ones a note.
+    std::vector<std::filesystem::path> claimLuvFiles(std::size_t sequence,
+                                                     std::vector<LightInput>& lights,
+                                                     std::vector<std::string>& notes) {
+        std::vector<std::filesystem::path> targets(lights.size());
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_claimTurn == sequence; });
+        for (std::size_t i = 0; i < lights.size(); ++i) {
+            if (!lights[i].problem.empty()) continue;
+            std::string fileName = luvFileName(lights[i].name);
+            if (m_luvNames.insert(fileName)) {
+                targets[i] = *m_settings.luvFolder / fileName;
+            } else {
+                notes[i] = "an earlier light of this batch has the gamut file " + fileName +
+                           "; this light's is not written";
+            }
+        }
+        ++m_claimTurn;
+        m_changed.notify_all();
+        return targets;
+    }
+
+    void passClaimTurn(std::size_t sequence) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_claimTurn == sequence; });
+        ++m_claimTurn;
+        m_changed.notify_all();
+    }
+
+    void report(ItemResult& result, const LightInput& light, const Outcome& outcome) {
+        const std::string where = (light.line > 0 || light.measured) && !light.name.empty()
+                                      ? light.origin() + ": " + light.name
+                                      : light.origin();
+        if (!outcome.problem.empty()) {
+            // The file layer's messages name the file already.
+            const bool named =
+                light.line == 0 && outcome.problem.find(light.source) != std::string::npos;
+            result.err += oneLine(named ? outcome.problem : where + ": " + outcome.problem);
+            result.err += '\n';
+            result.anyFailed = true;
+        } else if (!outcome.note.empty()) {
+            result.err += oneLine(where + ": note: " + outcome.note);
+            result.err += '\n';
+        }
+    }
+
+    ItemResult process(WorkItem& work) {
+        InputPiece& item = work.piece;
+        const bool rows = !item.chunk.text.empty();
+        ItemResult result;
+        bool claimed = false;
+        try {
+            if (outputFailed()) {
+                if (m_settings.luvFolder) passClaimTurn(work.sequence);
+                return result;
+            }
+            std::vector<LightInput>& lights = item.lights;
+            if (!item.chunk.text.empty()) {
+                parseCsvRows(item.chunk.text, item.chunk.firstLine, item.source, lights);
+                std::string().swap(item.chunk.text);
+            }
+            std::vector<std::string> notes(lights.size());
+            std::vector<std::filesystem::path> targets;
+            if (m_settings.luvFolder) {
+                claimed = true;
+                targets = claimLuvFiles(work.sequence, lights, notes);
+            } else {
+                targets.resize(lights.size());
+            }
+            for (std::size_t i = 0; i < lights.size(); ++i) {
+                Outcome outcome = rateEntry(lights[i], targets[i], m_tables, m_ratios);
+                if (outcome.problem.empty() && !notes[i].empty()) {
+                    outcome.note += (outcome.note.empty() ? "" : "; ") + notes[i];
+                }
+                report(result, lights[i], outcome);
+                result.luvKept += outcome.luvKept;
+                if (outcome.rated) {
+                    appendOutputRow(result.out, m_settings.format,
+                                    {lights[i].name, &*outcome.rated}, false);
+                    result.anyRow = true;
+                }
+            }
+            result.lights = lights.size();
+        } catch (const std::exception& e) {
+            // Out of memory while parsing a piece: its lights are reported
+            // together, every other piece is still rated.
+            if (m_settings.luvFolder && !claimed) passClaimTurn(work.sequence);
+            result.err +=
+                oneLine(item.source + ": " +
+                        (rows ? "the rows from line " + std::to_string(item.chunk.firstLine) + " on"
+                              : std::string("these lights")) +
+                        " cannot be rated: " +
+                        (dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what()));
+            result.err += '\n';
+            result.anyFailed = true;
+        }
+        return result;
+    }
+
+    bool outputFailed() {
+        const std::lock_guard lock(m_mutex);
+        return m_outputFailed;
+    }
+
+    // ---- writing, on the writer thread ----
+
+    void write() {
+        using Clock = std::chrono::steady_clock;
+        bool anyRow = false;
+        std::size_t lights = 0;
+        bool barShown = false;
+        Clock::time_point lastBar = Clock::now();
+        const auto eraseBar = [&] {
+            if (barShown) m_err << "\r" << std::string(40, ' ') << '\r' << std::flush;
+            barShown = false;
+        };
+        const std::string head = outputHead(m_settings.format);
+        m_out.write(head.data(), std::streamsize(head.size()));
+        m_out.flush();
+        bool failed = !m_out;
+        while (!failed) {
+            ItemResult result;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    return m_results.contains(m_written) ||
+                           (m_inputDone && m_written == m_submitted);
+                });
+                auto found = m_results.find(m_written);
+                if (found == m_results.end()) break;
+                result = std::move(found->second);
+                m_results.erase(found);
+            }
+            if (!result.err.empty()) {
+                eraseBar();
+                m_err << result.err << std::flush;
+            }
+            std::string_view rows = result.out;
+            // Json rows come with the separator of a later row; the first drops its comma.
+            if (!anyRow && m_settings.format == Format::Json && !rows.empty())
+                rows.remove_prefix(1);
+            m_out.write(rows.data(), std::streamsize(rows.size()));
+            m_out.flush();
+            failed = !m_out;
+            anyRow = anyRow || result.anyRow;
+            lights += result.lights;
+            m_summary.anyFailed = m_summary.anyFailed || result.anyFailed;
+            m_summary.luvKept += result.luvKept;
+            if (m_settings.progress && lights >= 1000 &&
+                Clock::now() - lastBar > std::chrono::milliseconds(100)) {
+                m_err << "\r" << lights << " lights rated" << std::flush;
+                barShown = true;
+                lastBar = Clock::now();
+            }
+            const std::lock_guard lock(m_mutex);
+            ++m_written;
+            m_changed.notify_all();
+        }
+        eraseBar();
+        if (!failed) {
+            const std::string tail = outputTail(m_settings.format, anyRow);
+            m_out.write(tail.data(), std::streamsize(tail.size()));
+            m_out.flush();
+            failed = !m_out;
+        }
+        const std::lock_guard lock(m_mutex);
+        m_summary.outputFailed = failed;
+        m_outputFailed = failed;
+        m_changed.notify_all();
+    }
+
+    const core::ObserverTables& m_tables;
+    const core::LevelRatio& m_ratios;
+    const PipelineSettings& m_settings;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    const std::size_t m_maxInFlight;
+
+    std::mutex m_mutex;  // guards everything below
+    std::condition_variable m_changed;
+    std::deque<WorkItem> m_queue;
+    std::map<std::size_t, ItemResult> m_results;
+    std::size_t m_submitted = 0;
+    std::size_t m_written = 0;
+    std::size_t m_claimTurn = 0;
+    NameSet m_luvNames;
+    bool m_inputDone = false;
+    bool m_outputFailed = false;
+    PipelineSummary m_summary;
+    std::string m_readError;  // the calling thread's only
+};
+
+}  // namespace
+
+PipelineSummary ratePaths(const std::vector<std::filesystem::path>& paths,
+                          const core::ObserverTables& tables, const core::LevelRatio& ratios,
+                          const PipelineSettings& settings, std::ostream& out, std::ostream& err) {
+    Pipeline pipeline(tables, ratios, settings, out, err);
+    return pipeline.run(paths);
+}
+
+}  // namespace tinta::rate

@@ -1,0 +1,96 @@
+// rate/table_reader.cpp
+#include "rate/table_reader.h"
+
+#include <algorithm>
+
+#include "rate/csv_table.h"
+
+namespace tinta::rate {
+namespace {
+
+bool isBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+}  // namespace
+
+core::Result<TableReader> TableReader::open(const std::filesystem::path& path) {
+    auto file = files::InputFile::open(path, "table");
+    if (!file) return file.error();
+    return TableReader(std::move(file).value());
+}
+
+bool TableReader::skipHead(bool atEnd) {
+    if (!m_bomChecked) {
+        if (m_pending.size() < 3 && !atEnd) return false;
+        if (m_pending.starts_with("\xEF\xBB\xBF")) m_pending.erase(0, 3);
+        m_bomChecked = true;
+    }
+    std::size_t start = 0;
+    bool done = atEnd;
+    while (start < m_pending.size()) {
+        const std::size_t end = m_pending.find('\n', start);
+        if (end == std::string::npos && !atEnd) break;  // the line is not complete yet
+        const std::string_view line =
+            std::string_view(m_pending).substr(start, std::min(end, m_pending.size()) - start);
+        const std::size_t next = std::min(end, m_pending.size() - 1) + 1;
+        if (!isBlankLine(line)) {
+            if (isHeaderLine(line)) {
+                start = next;
+                ++m_nextLine;
+            }
+            done = true;
+            break;
+        }
+        start = next;
+        ++m_nextLine;
+    }
+    m_pending.erase(0, start);
+    return done;
+}
+
+TableChunk TableReader::takeChunk(std::size_t cut) {
+    TableChunk chunk;
+    chunk.text.assign(m_pending, 0, cut);
+    m_pending.erase(0, cut);
+    chunk.firstLine = m_nextLine;
+    m_nextLine += int(std::count(chunk.text.begin(), chunk.text.end(), '\n'));
+    m_sawRows = m_sawRows || chunk.text.find_first_not_of(" \t\r\n") != std::string::npos;
+    return chunk;
+}
+
+core::Result<std::optional<TableChunk>> TableReader::next() {
+    while (true) {
+        if (!m_headDone) m_headDone = skipHead(m_atEnd);
+        if (m_headDone) {
+            std::size_t cut = 0;
+            if (m_atEnd) {
+                cut = m_pending.size();  // the last line may have no line end
+            } else if (m_pending.size() >= kChunkBytes) {
+                const std::size_t lastEnd = m_pending.rfind('\n');
+                if (lastEnd != std::string::npos) cut = lastEnd + 1;
+            }
+            if (cut > 0) return std::optional<TableChunk>(takeChunk(cut));
+        }
+        if (m_atEnd) return std::optional<TableChunk>();
+        if (m_pending.size() > kLineCap) {
+            m_pending.clear();
+            m_atEnd = true;
+            return core::fail("Cannot read " + m_file.shown() + ": line " +
+                              std::to_string(m_nextLine) +
+                              " is longer than 1 MiB; the rest of the table is not read.");
+        }
+        const std::size_t before = m_pending.size();
+        m_pending.resize(before + kChunkBytes);
+        auto got = m_file.read(std::span(m_pending.data() + before, kChunkBytes));
+        if (!got) {
+            m_pending.clear();
+            m_atEnd = true;
+            return got.error();
+        }
+        m_pending.resize(before + got.value());
+        m_atEnd = got.value() == 0;
+    }
+}
+
+}  // namespace tinta::rate
