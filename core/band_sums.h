@@ -1,90 +1,99 @@
-// core/band_sums.h -- internal to the gamut search.
+// core/band_sums.h -- internal to the gamut search (core/gamut.cpp).
 //
-// The running sums of the optimal-colour search, arranged so that the bands
-// of a kind run side by side and each band's running Y sum serves all nine
-// levels.  Every sum is the same sequence of single-precision additions, term
-// by term in bin order, that a band-by-band scan performs, so the results
-// agree with it to the bit.
+// The running sums of the optimal-colour search (core/plain_search.h states
+// them band by band), arranged so that the bands of a kind run side by side in
+// vector lanes and each band's running Y sum serves all nine levels at once.
+// Every sum is the same sequence of single-precision additions, term by term
+// in bin order, that the band-by-band scan performs, and vector operations
+// round each lane exactly as scalar ones do, so the results agree to the bit.
+//
+// The kernels exist for vectors of 4 floats (the baseline 128-bit registers
+// of x86-64 and ARM64) and of 8 (AVX2, chosen at run time).  Both give the same
+// bits; band_kernels.h holds them, written once for any width.
 #pragma once
-#include <array>
-#include <bit>
 #include <cstdint>
+#include <limits>
 
 #include "core/records.h"
 
 namespace tinta::core::detail {
 
-// Four bands to a vector in the baseline 128-bit registers of x86-64 and
-// ARM64; two vectors make a group of eight.  Vector additions round each lane
-// exactly as scalar ones do.
-using F4 = float __attribute__((vector_size(16)));
-using I4 = int32_t __attribute__((vector_size(16)));
-inline constexpr int kLanes = 4;
-inline constexpr int kHalves = 2;
-inline constexpr int kGroupSize = kLanes * kHalves;
-inline constexpr int kGroups = (kBands + kGroupSize - 1) / kGroupSize;  // 5; lane 39 is idle
+// Lanes for the 39 bands, a multiple of 8; lane 39 idles.
+inline constexpr int kLanes = 40;
 
-inline bool any(I4 mask) {
-#if defined(__SSE__)
-    return __builtin_ia32_movmskps(std::bit_cast<F4>(mask)) != 0;
-#else
-    const auto words = std::bit_cast<std::array<uint64_t, 2> >(mask);
-    return (words[0] | words[1]) != 0;
-#endif
-}
+// The one "nothing here" value of the search: a target no sum reaches.
+inline constexpr float kNoTarget = std::numeric_limits<float>::quiet_NaN();
 
-inline F4 splat(float value) { return F4{value, value, value, value}; }
-
-// XBar[k] * S[k], YBar[k] * S[k], ZBar[k] * S[k], each rounded to single once
-// and kept in every lane, and the running X and Z sums from bin 0.
+// XBar[k] * S[k], YBar[k] * S[k], ZBar[k] * S[k], each rounded to single once,
+// the running X and Z sums from bin 0, and the tables they came from.
 struct BinProducts {
-    std::array<F4, kBins> x{}, y{}, z{};
-    std::array<float, kBins> prefixX{}, prefixZ{};
+    alignas(32) float x[kBins], y[kBins], z[kBins];
+    float prefixX[kBins], prefixZ[kBins];
+    const float *XBar, *YBar, *ZBar;
 };
 void binProducts(const FineSpectrum& fine, const ObserverTables& tables, BinProducts& out);
 
-// Where the running Y sum of the band starting at bin 10 b + offset first
-// reaches a level's target: the bin k (-1 when it never does), the Y sum
-// there and, when asked for, the band's X and Z sums up to and including k.
-struct Crossing {
-    int16_t k = -1;
-    float y = 0, x = 0, z = 0;
-};
-using Crossings = std::array<std::array<Crossing, kBands>, kLevels>;
+// For each level and band: the bin k where the running Y sum of the band
+// starting at bin 10 b + offset first reaches the level's target, the Y sum
+// there and (pass bands) the band's X and Z sums up to and including k.
+// Band b's values for level n stand at [b][rank[n]], the levels ordered by
+// rising target, so that a bin where a band passes several targets stores
+// them together.  Bands 0 ... reached[n] - 1 all reach level n's target; the
+// entries of the others are left as they were.
+struct Crossings {
+    static constexpr int kRow = 16;  // the nine ranks and room for a vector after them
+    alignas(32) float y[kLanes][kRow], x[kLanes][kRow], z[kLanes][kRow];
+    alignas(16) int16_t k[kLanes][kRow];
+    int16_t reached[kLevels];
+    int8_t rank[kLevels];
 
-// Fills out for every level whose target is not NaN; the others keep k = -1.
-void findCrossings(const BinProducts& p, int offset, const std::array<float, kLevels>& targets,
-                   bool withXZ, Crossings& out);
-
-// For the stop bands of every level: x[n][b], z[n][b] = the X and Z sums over
-// bins 0 ... start - 1 (start = 10 b + 2), continued over bins from[n][b] + 1
-// ... 389.  A band with from[n][b] = -1 is not needed; its sums are left.
-using BandEnds = std::array<std::array<int16_t, kBands>, kLevels>;
-using BandSums = std::array<std::array<float, kBands>, kLevels>;
-void sumOutsideBands(const BinProducts& p, const BandEnds& from, BandSums& x, BandSums& z);
-
-// The colours of one level's bands before rounding: u*, v* and the
-// denominator d = X + 15 Y + 3 Z, with Y the level's target yr.
-// Filled whole by passPoints or stopPoints, so left uninitialised here.
-struct BandPoints {
-    alignas(16) float u[kGroups * kGroupSize], v[kGroups * kGroupSize], d[kGroups * kGroupSize];
+    [[nodiscard]] int bin(int n, int b) const { return k[b][rank[n]]; }
+    [[nodiscard]] float sum(int n, int b) const { return y[b][rank[n]]; }
 };
 
-// What fixes a level's colours: its target, the white point and 13 L*.
+// For the stop bands of every level: from[n][b] is the bin after which the
+// sums outside band b continue (its crossing), -1 for a band not needed.
+// x[n][b], z[n][b] become the X and Z sums over bins 0 ... start - 1
+// (start = 10 b + 2), continued over bins from + 1 ... 389.
+struct OutsideSums {
+    int16_t from[kLevels][kLanes];
+    alignas(32) float x[kLevels][kLanes], z[kLevels][kLanes];
+};
+
+// What fixes a level's colours: its targets, the white point and 13 L*.
 struct LevelFrame {
     float yr, yc, un, vn, f;
 };
 
-// Pass bands: the colour reflects the band up to bin k, less the part
-// w = (y - yr) / YBar[k] of bin k.  Meaningless where crossing k is -1.
-void passPoints(const std::array<Crossing, kBands>& crossing, const ObserverTables& tables,
-                const LevelFrame& frame, BandPoints& out);
+// The colours of one level's bands: u*, v* rounded half to even, and for each
+// band whether that worked (d = X + 15 Y + 3 Z is not 0 and both fit 16 bits).
+// Meaningful for the bands that reached the target.
+struct BandPoints {
+    alignas(32) int32_t u[kLanes], v[kLanes], ok[kLanes];
+    alignas(32) float uf[kLanes], vf[kLanes], d[kLanes];  // before rounding, for messages
+};
 
-// Stop bands: the colour reflects what lies outside the band (x, z from
-// sumOutsideBands) plus the part w = (y - yc) / YBar[k] of bin k, when y
-// passed yc.  Meaningless where crossing k is -1.
-void stopPoints(const std::array<Crossing, kBands>& crossing, const std::array<float, kBands>& x,
-                const std::array<float, kBands>& z, const ObserverTables& tables,
-                const LevelFrame& frame, BandPoints& out);
+// The search's steps for one vector width.  targets are the nine levels'
+// targets (yr for pass bands at offset 0, yc for stop bands at offset 2).
+struct Kernels {
+    int lanes;
+    void (*findCrossings)(const BinProducts& p, int offset, const float* targets, bool withXZ,
+                          Crossings& out);
+    void (*sumOutsideBands)(const BinProducts& p, OutsideSums& sums);
+    // Pass bands of level n: the band up to bin k, less the part
+    // w = (y - yr) / YBar[k] of bin k.
+    void (*passPoints)(const Crossings& c, const BinProducts& p, int n, const LevelFrame& frame,
+                       BandPoints& out);
+    // Stop bands of level n: what lies outside the band plus the part
+    // w = (y - yc) / YBar[k] of bin k, when y passed yc.
+    void (*stopPoints)(const Crossings& c, const OutsideSums& outside, const BinProducts& p, int n,
+                       const LevelFrame& frame, BandPoints& out);
+};
+
+extern const Kernels kFourLanes;
+extern const Kernels kEightLanes;  // needs AVX2; only on x86-64
+
+// Whether this processor runs kEightLanes.
+[[nodiscard]] bool hasEightLanes();
 
 }  // namespace tinta::core::detail

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <string>
 
 #include "core/band_sums.h"
@@ -44,118 +43,143 @@ Error badCoordinate(float value, const char* name, const Where& where) {
                 " is outside the range the program can hold (-32768 ... 32767)");
 }
 
-// One level under construction.
-struct LevelSearch {
-    int n;
-    const ObserverTables& t;
-    detail::LevelFrame frame;
-    GamutLevel out;
-
-    // Stores the colour of band b as the next point.
-    std::optional<Error> add(const detail::BandPoints& points, int b, const Where& where) {
-        const auto u = roundHalfEven(points.u[b]);
-        const auto v = roundHalfEven(points.v[b]);
-        if (points.d[b] != 0 && u && v && out.count < kSlots) {
-            out.u[out.count] = *u;
-            out.v[out.count] = *v;
-            ++out.count;
-            return std::nullopt;
-        }
-        return explain(points, b, where);
-    }
-
-    [[gnu::cold, gnu::noinline]] static Error explain(const detail::BandPoints& points, int b,
-                                                      const Where& where) {
-        if (points.d[b] == 0) return fail(where.describe() + ": the colour's X + 15 Y + 3 Z is 0");
-        if (!roundHalfEven(points.u[b])) return badCoordinate(points.u[b], "u*", where);
-        if (!roundHalfEven(points.v[b])) return badCoordinate(points.v[b], "v*", where);
-        return fail(where.describe() + ": too many boundary points");
-    }
-
-    // Pass bands in order of their start, until one no longer reaches yr.
-    std::optional<Error> passBands(const std::array<detail::Crossing, kBands>& crossing) {
-        detail::BandPoints points;
-        detail::passPoints(crossing, t, frame, points);
-        for (int b = 0; b < kBands && crossing[b].k >= 0; ++b) {
-            const Where where{n, false, 10 * b};
-            if (t.YBar[crossing[b].k] == 0) return zeroYBar(where, crossing[b].k);
-            if (auto e = add(points, b, where)) return e;
-        }
-        return std::nullopt;
-    }
-
-    // Stop bands in order of their start, until one no longer reaches yc or
-    // runs to the last bin.  A band whose first bin alone passes yc gives no
-    // point; one that meets yc exactly needs no partial bin.
-    std::optional<Error> stopBands(const std::array<detail::Crossing, kBands>& crossing,
-                                   const std::array<float, kBands>& sx,
-                                   const std::array<float, kBands>& sz) {
-        const float yc = frame.yc;
-        detail::BandPoints points;
-        detail::stopPoints(crossing, sx, sz, t, frame, points);
-
-        for (int b = 0; b < kBands && crossing[b].k >= 0; ++b) {
-            const detail::Crossing& c = crossing[b];
-            const Where where{n, true, 10 * b + 2};
-            if (c.k == kLast && c.y == yc) return std::nullopt;
-            if (c.k == where.start && c.y != yc) continue;
-            if (c.y != yc && t.YBar[c.k] == 0) return zeroYBar(where, c.k);
-            if (auto e = add(points, b, where)) return e;
-            if (c.k == kLast) return std::nullopt;
-        }
-        return std::nullopt;
-    }
-};
-
-// Where each stop band of a level needs the sums outside it continued: from
-// the bin where it met yc, for the bands the level will use; -1 for the rest
-// (bands after the phase ends, and bands whose first bin alone passes yc).
-std::array<int16_t, kBands> stopBandEnds(const std::array<detail::Crossing, kBands>& crossing,
-                                         float yc) {
-    std::array<int16_t, kBands> from;
-    from.fill(-1);
-    for (int b = 0; b < kBands && crossing[b].k >= 0; ++b) {
-        const bool firstBinAlone = crossing[b].k == 10 * b + 2 && crossing[b].y != yc;
-        if (!firstBinAlone) from[b] = crossing[b].k;
-        if (crossing[b].k == kLast) break;
-    }
-    return from;
+// Why band b's colour gives no point.
+Error badPoint(const detail::BandPoints& points, int b, const Where& where) {
+    if (points.d[b] == 0) return fail(where.describe() + ": the colour's X + 15 Y + 3 Z is 0");
+    if (!roundHalfEven(points.uf[b])) return badCoordinate(points.uf[b], "u*", where);
+    return badCoordinate(points.vf[b], "v*", where);
 }
 
-// The crossings and outside sums of all nine levels, made together: the
-// walks cost the same for one target as for nine.
+// The sums of all nine levels, made together: the walks cost the same for one
+// target as for nine.
 struct SharedSums {
+    detail::BinProducts p;
     detail::Crossings pass, stop;
-    detail::BandSums sx, sz;
-    std::array<float, kLevels> yr, yc;
+    detail::OutsideSums outside;
+    float yr[kLevels], yc[kLevels];
 };
 
-void makeSums(const FineSpectrum& fine, const ObserverTables& tables, const LightColorimetry& light,
-              const LevelRatio& ratios, SharedSums& sums) {
-    for (int n = 0; n < kLevels; ++n) {
-        sums.yr[n] = light.Y * ratios[n];
-        sums.yc[n] = light.Y - sums.yr[n];
-    }
-    detail::BinProducts p;
-    detail::binProducts(fine, tables, p);
-    detail::findCrossings(p, 0, sums.yr, true, sums.pass);
-    detail::findCrossings(p, 2, sums.yc, false, sums.stop);
-    detail::BandEnds from;
-    for (int n = 0; n < kLevels; ++n) from[n] = stopBandEnds(sums.stop[n], sums.yc[n]);
-    detail::sumOutsideBands(p, from, sums.sx, sums.sz);
+// A stop band of the level's phase is ended by its crossing at the last bin
+// (without a point when it meets yc exactly there).  A band whose first bin
+// alone passes yc gives no point and is skipped.
+enum class StopBand { kPoint, kSkip, kEnd };
+
+StopBand stopBand(const detail::Crossings& stop, int n, int b, float yc) {
+    const int k = stop.bin(n, b);
+    const float y = stop.sum(n, b);
+    if (k == kLast && y == yc) return StopBand::kEnd;
+    if (k == 10 * b + 2 && y != yc) return StopBand::kSkip;
+    return StopBand::kPoint;
 }
 
-// Level n's points from the shared sums, repeats removed.
-Status finishLevel(int n, const ObserverTables& tables, const LightColorimetry& light,
-                   const SharedSums& sums, GamutLevel& out) {
-    const detail::LevelFrame frame{sums.yr[n - 1], sums.yc[n - 1], light.un, light.vn,
+// Where each stop band of level n needs the sums outside it continued: from
+// the bin where it met yc, for the bands the level will use; -1 for the rest.
+void stopBandEnds(const detail::Crossings& stop, int n, float yc, detail::OutsideSums& outside) {
+    int b = 0;
+    for (; b < stop.reached[n]; ++b) {
+        const StopBand kind = stopBand(stop, n, b, yc);
+        if (kind == StopBand::kEnd) break;
+        outside.from[n][b] = static_cast<int16_t>(kind == StopBand::kSkip ? -1 : stop.bin(n, b));
+        if (stop.bin(n, b) == kLast) {
+            ++b;
+            break;
+        }
+    }
+    for (; b < detail::kLanes; ++b) outside.from[n][b] = -1;
+}
+
+void makeSums(const detail::Kernels& kernels, const FineSpectrum& fine,
+              const ObserverTables& tables, const LightColorimetry& light, const LevelRatio& ratios,
+              SharedSums& s) {
+    for (int n = 0; n < kLevels; ++n) {
+        s.yr[n] = light.Y * ratios[n];
+        s.yc[n] = light.Y - s.yr[n];
+    }
+    detail::binProducts(fine, tables, s.p);
+    kernels.findCrossings(s.p, 0, s.yr, true, s.pass);
+    kernels.findCrossings(s.p, 2, s.yc, false, s.stop);
+    for (int n = 0; n < kLevels; ++n) stopBandEnds(s.stop, n, s.yc[n], s.outside);
+    kernels.sumOutsideBands(s.p, s.outside);
+}
+
+// A level's points as they come, consecutive repeats dropped on the way (a
+// first point at the origin too, as removeRepeats does).  Nothing here
+// branches on the data; a band that cannot give a point only sets bad.
+struct Points {
+    GamutLevel& out;
+    int added = 0;
+    int16_t lastU = 0, lastV = 0;
+    bool bad = false;
+
+    void add(const detail::BandPoints& points, int b, bool badHere) {
+        const auto u = static_cast<int16_t>(points.u[b]);
+        const auto v = static_cast<int16_t>(points.v[b]);
+        bad |= badHere | (points.ok[b] == 0) | (added >= kSlots);
+        ++added;
+        out.u[out.count] = u;
+        out.v[out.count] = v;
+        out.count = static_cast<int16_t>(out.count + ((u != lastU) | (v != lastV)));
+        lastU = u;
+        lastV = v;
+    }
+};
+
+// The first error of level n, in the order of the search, once Points has
+// found that there is one.
+Error explainLevel(int n, const SharedSums& s, const detail::BandPoints& pass,
+                   const detail::BandPoints& stop) {
+    const float* YBar = s.p.YBar;
+    for (int b = 0; b < s.pass.reached[n - 1]; ++b) {
+        const Where where{n, false, 10 * b};
+        if (YBar[s.pass.bin(n - 1, b)] == 0) return zeroYBar(where, s.pass.bin(n - 1, b));
+        if (pass.ok[b] == 0) return badPoint(pass, b, where);
+    }
+    for (int b = 0; b < s.stop.reached[n - 1]; ++b) {
+        const Where where{n, true, 10 * b + 2};
+        const StopBand kind = stopBand(s.stop, n - 1, b, s.yc[n - 1]);
+        if (kind == StopBand::kEnd) break;
+        if (kind == StopBand::kSkip) continue;
+        const int k = s.stop.bin(n - 1, b);
+        if (s.stop.sum(n - 1, b) != s.yc[n - 1] && YBar[k] == 0) return zeroYBar(where, k);
+        if (stop.ok[b] == 0) return badPoint(stop, b, where);
+        if (k == kLast) break;
+    }
+    return fail("level " + std::to_string(n) + ": too many boundary points");
+}
+
+// Level n's points from the shared sums: pass bands in order of their start,
+// then the stop bands, until one no longer reaches its target or a stop band
+// ends the phase.
+Status finishLevel(const detail::Kernels& kernels, int n, const LightColorimetry& light,
+                   const SharedSums& s, GamutLevel& out) {
+    const detail::LevelFrame frame{s.yr[n - 1], s.yc[n - 1], light.un, light.vn,
                                    static_cast<float>(130 * n)};
-    LevelSearch level{n, tables, frame, {}};
-    if (auto e = level.passBands(sums.pass[n - 1])) return *e;
-    if (auto e = level.stopBands(sums.stop[n - 1], sums.sx[n - 1], sums.sz[n - 1])) return *e;
-    removeRepeats(level.out);
-    out = level.out;
+    detail::BandPoints pass, stop;
+    kernels.passPoints(s.pass, s.p, n - 1, frame, pass);
+    kernels.stopPoints(s.stop, s.outside, s.p, n - 1, frame, stop);
+
+    const float* YBar = s.p.YBar;
+    out.count = 0;
+    Points points{out};
+    for (int b = 0; b < s.pass.reached[n - 1]; ++b) {
+        points.add(pass, b, YBar[s.pass.bin(n - 1, b)] == 0);
+    }
+    for (int b = 0; b < s.stop.reached[n - 1]; ++b) {
+        const StopBand kind = stopBand(s.stop, n - 1, b, s.yc[n - 1]);
+        if (kind == StopBand::kEnd) break;
+        if (kind == StopBand::kSkip) continue;
+        const int k = s.stop.bin(n - 1, b);
+        points.add(stop, b, s.stop.sum(n - 1, b) != s.yc[n - 1] && YBar[k] == 0);
+        if (k == kLast) break;
+    }
+    if (points.bad) [[unlikely]] {
+        return explainLevel(n, s, pass, stop);
+    }
     return success();
+}
+
+const detail::Kernels& kernelsFor(int lanes) {
+    return lanes == 8 ? detail::kEightLanes : detail::kFourLanes;
 }
 
 }  // namespace
@@ -178,24 +202,40 @@ void removeRepeats(GamutLevel& level) {
 Result<GamutLevel> searchGamutLevel(int n, const FineSpectrum& fine, const ObserverTables& tables,
                                     const LightColorimetry& light, const LevelRatio& ratios) {
     if (n < 1 || n > kLevels) return fail("there is no lightness level " + std::to_string(n));
+    const detail::Kernels& kernels = kernelsFor(detail::widestLanes());
     SharedSums sums;
-    makeSums(fine, tables, light, ratios, sums);
+    makeSums(kernels, fine, tables, light, ratios, sums);
     GamutLevel found;
-    const Status finished = finishLevel(n, tables, light, sums, found);
+    const Status finished = finishLevel(kernels, n, light, sums, found);
     if (!finished) return finished.error();
     return found;
 }
 
 Status searchGamut(const FineSpectrum& fine, const ObserverTables& tables,
                    const LightColorimetry& light, const LevelRatio& ratios, GamutLevels& levels) {
+    return detail::searchGamutWithLanes(detail::widestLanes(), fine, tables, light, ratios, levels);
+}
+
+namespace detail {
+
+int widestLanes() { return hasEightLanes() ? 8 : 4; }
+
+Status searchGamutWithLanes(int lanes, const FineSpectrum& fine, const ObserverTables& tables,
+                            const LightColorimetry& light, const LevelRatio& ratios,
+                            GamutLevels& levels) {
+    if (lanes != 4 && !(lanes == 8 && hasEightLanes())) {
+        return fail("the search cannot run on " + std::to_string(lanes) + " lanes here");
+    }
+    const Kernels& kernels = kernelsFor(lanes);
     SharedSums sums;
-    makeSums(fine, tables, light, ratios, sums);
+    makeSums(kernels, fine, tables, light, ratios, sums);
     for (levels.found = 0; levels.found < kLevels; ++levels.found) {
         const int n = levels.found + 1;
-        const Status finished = finishLevel(n, tables, light, sums, levels.level[n - 1]);
+        const Status finished = finishLevel(kernels, n, light, sums, levels.level[n - 1]);
         if (!finished) return finished;
     }
     return success();
 }
 
+}  // namespace detail
 }  // namespace tinta::core

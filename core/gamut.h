@@ -47,6 +47,22 @@ struct GamutLevels {
                                  const LightColorimetry& light, const LevelRatio& ratios,
                                  GamutLevels& levels);
 
+namespace detail {
+
+// The vector width searchGamut runs with here: 8 lanes where the processor
+// has AVX2, else 4.
+[[nodiscard]] int widestLanes();
+
+// searchGamut on vectors of `lanes` floats, 4 or (where widestLanes() is 8)
+// 8; both give the same bits.  For the tests, which run both.  Fails for a
+// width this processor cannot run.
+[[nodiscard]] Status searchGamutWithLanes(int lanes, const FineSpectrum& fine,
+                                          const ObserverTables& tables,
+                                          const LightColorimetry& light, const LevelRatio& ratios,
+                                          GamutLevels& levels);
+
+}  // namespace detail
+
 // Removes consecutive repeats in place, keeping the first of each run; a
 // first point at (0, 0) is removed too.  Repeats that are not adjacent stay.
 void removeRepeats(GamutLevel& level);

@@ -58,10 +58,10 @@ std::vector<Spectrum> spectra() {
     std::mt19937 random(20251222);
     std::uniform_real_distribution<float> power(0.1f, 9999.9f);
     std::uniform_int_distribution<int> band(0, kBands - 1);
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 120; ++i) {
         Spectrum s;
         for (float& value : s) value = power(random);
-        switch (i % 6) {
+        switch (i % 10) {
             case 1:
                 s.fill(0.1f);
                 s[band(random)] = 9999.9f;
@@ -80,6 +80,20 @@ std::vector<Spectrum> spectra() {
                 s[band(random)] = 1e5f;
                 s[band(random)] = 1e5f;
                 break;
+            case 6:  // dark gaps: runs of bins that add nothing
+                for (int b = band(random) % 8; b < kBands; b += 3) s[b] = 0;
+                break;
+            case 7:  // one band alone: many targets are passed at one bin
+                s.fill(0);
+                s[band(random)] = power(random);
+                break;
+            case 8:  // tiny values, products below the normal range
+                for (float& value : s) value *= 1e-36f;
+                break;
+            case 9:  // a ramp, and a spike at the first band
+                for (int b = 0; b < kBands; ++b) s[b] = static_cast<float>(b + 1);
+                s[0] = 5e4f;
+                break;
             default:
                 break;
         }
@@ -95,6 +109,59 @@ TEST(Identity, RatingAndViewsMatchThePlainSearchToTheBit) {
     for (const Spectrum& s : spectra()) {
         SCOPED_TRACE("spectrum " + std::to_string(index++));
         expectSameRating(rateLight(s, tables, ratios), plain::rateLight(s, tables, ratios));
+    }
+}
+
+// Level by level against the plain search, on either vector width: the same
+// points, and an error at the same level.
+void expectSameLevels(int lanes, const FineSpectrum& fine, const LightColorimetry& light) {
+    const ObserverTables& tables = testdata::shippedTables();
+    const LevelRatio ratios = loadLevelRatios();
+    GamutLevels levels;
+    const Status searched =
+        detail::searchGamutWithLanes(lanes, fine, tables, light, ratios, levels);
+    for (int n = 1; n <= kLevels; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const auto plain = plain::searchGamutLevel(n, fine, tables, light, ratios);
+        if (n > levels.found) {
+            EXPECT_FALSE(searched.ok());
+            EXPECT_FALSE(plain.ok());
+            return;
+        }
+        ASSERT_TRUE(plain.ok());
+        expectSameLevel(levels.level[n - 1], plain.value());
+    }
+    EXPECT_TRUE(searched.ok());
+}
+
+// Four lanes run everywhere, eight where the processor has AVX2; both must
+// give the plain search's bits, on the step spectra of 10-nm lights and on
+// spectra that differ at every nanometre.
+TEST(Identity, BothVectorWidthsMatchThePlainSearch) {
+    const ObserverTables& tables = testdata::shippedTables();
+    std::vector<int> widths = {4};
+    if (detail::widestLanes() == 8) widths.push_back(8);
+    std::vector<FineSpectrum> fines;
+    for (const Spectrum& s : spectra()) fines.push_back(expandSpectrum(s));
+    std::mt19937 random(7439);
+    std::uniform_real_distribution<float> power(0, 100);
+    for (int i = 0; i < 40; ++i) {
+        FineSpectrum fine;
+        for (float& value : fine) value = power(random);
+        if (i % 4 == 1) {
+            for (int k = 0; k < kBins; k += 1 + i % 7) fine[k] = 0;
+        }
+        if (i % 4 == 2) fine[static_cast<size_t>(i * 9) % kBins] = 1e6f;
+        if (i % 4 == 3) fine[static_cast<size_t>(i * 5) % kBins] = -50;
+        fines.push_back(fine);
+    }
+    for (const int lanes : widths) {
+        for (size_t i = 0; i < fines.size(); ++i) {
+            SCOPED_TRACE(std::to_string(lanes) + " lanes, spectrum " + std::to_string(i));
+            const auto light = computeFineColorimetry(fines[i], tables);
+            if (!light) continue;
+            expectSameLevels(lanes, fines[i], light.value());
+        }
     }
 }
 

@@ -1,0 +1,488 @@
+// core/band_kernels.h -- the search's kernels for vectors of W floats.
+//
+// Included only by band_kernels_4.cpp and band_kernels_8.cpp, each compiled
+// for its own processor (the 8-lane file with AVX2).  Everything here has
+// internal linkage and uses no standard-library templates, so that no copy
+// built for AVX2 can stand in for the baseline one at link time.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "core/band_sums.h"
+
+namespace tinta::core::detail {
+namespace {
+
+template <int W>
+struct Vec;
+template <>
+struct Vec<4> {
+    using F = float __attribute__((vector_size(16)));
+    using I = int32_t __attribute__((vector_size(16)));
+};
+template <>
+struct Vec<8> {
+    using F = float __attribute__((vector_size(32)));
+    using I = int32_t __attribute__((vector_size(32)));
+};
+template <int W>
+using F = typename Vec<W>::F;
+template <int W>
+using I = typename Vec<W>::I;
+
+// value in every lane, as one broadcast.
+template <int W>
+inline F<W> splat(float value) {
+    if constexpr (W == 4) {
+        return F<W>{value, value, value, value};
+    } else {
+        return F<W>{value, value, value, value, value, value, value, value};
+    }
+}
+
+template <int W, class T>
+inline T load(const void* from) {
+    T v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+template <int W, class T>
+inline void put(void* to, T v) {
+    std::memcpy(to, &v, sizeof v);
+}
+
+// One bit per lane whose mask is set.
+template <int W>
+inline unsigned bits(I<W> mask) {
+#if defined(__AVX__)
+    if constexpr (W == 8) return __builtin_ia32_movmskps256((F<8>)mask);
+#endif
+#if defined(__SSE__)
+    if constexpr (W == 4) return __builtin_ia32_movmskps((F<4>)mask);
+#endif
+    unsigned out = 0;
+    for (int i = 0; i < W; ++i) out |= static_cast<unsigned>(mask[i] != 0) << i;
+    return out;
+}
+
+template <int W>
+inline I<W> splatInt(int32_t value) {
+    if constexpr (W == 4) {
+        return I<W>{value, value, value, value};
+    } else {
+        return I<W>{value, value, value, value, value, value, value, value};
+    }
+}
+
+// A mask with only lane i set.
+template <int W>
+inline I<W> lane(int i) {
+    if constexpr (W == 4) {
+        return I<W>{0, 1, 2, 3} == splatInt<W>(i);
+    } else {
+        return I<W>{0, 1, 2, 3, 4, 5, 6, 7} == splatInt<W>(i);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Crossings
+
+// The nine targets by rising value; target[9] is kNoTarget.
+struct Order {
+    int level[kLevels];
+    float target[kLevels + 1];
+};
+
+inline void byTarget(const float* targets, Order& order, Crossings& out) {
+    for (int n = 0; n < kLevels; ++n) {
+        int i = n;
+        for (; i > 0 && targets[order.level[i - 1]] > targets[n]; --i) {
+            order.level[i] = order.level[i - 1];
+        }
+        order.level[i] = n;
+    }
+    for (int i = 0; i < kLevels; ++i) {
+        order.target[i] = targets[order.level[i]];
+        out.rank[order.level[i]] = static_cast<int8_t>(i);
+    }
+    order.target[kLevels] = kNoTarget;
+}
+
+// Every lane of v set to lane i of v.
+template <int W>
+inline F<W> broadcastLane(F<W> v, int i) {
+    return __builtin_shuffle(v, splatInt<W>(i));
+}
+
+using K8 = int16_t __attribute__((vector_size(16)));
+
+// V vectors of W bands, the bands firstBand ... firstBand + V W - 1, walking
+// the bins together.  Band b starts at bin 10 b + offset; the lanes of vector
+// v start 10 W v bins after those of vector v - 1, so at any bin at most one
+// vector is partly started: it adds under a mask, the vectors after it are
+// not touched yet.  Since the targets come in rising order, a band that
+// reaches one has reached every lower one, so each lane watches only its next
+// target.
+template <int W, int V, bool kWithXZ>
+struct Walk {
+    const BinProducts& p;
+    const Order& order;
+    Crossings& out;
+    int firstBand, offset;
+    F<W> y[V] = {}, x[V] = {}, z[V] = {}, next[V] = {}, start[V] = {};
+    F<W> sorted[(kLevels + W - 1) / W] = {};  // the targets by rank, W to a vector
+    int index[V * W] = {};                    // per lane: how many targets it has reached
+    int pending = 0;                          // lanes with targets still ahead
+
+    Walk(const BinProducts& products, const Order& o, Crossings& c, int first, int off)
+        : p(products), order(o), out(c), firstBand(first), offset(off) {
+        for (int v = 0; v < V; ++v) {
+            for (int i = 0; i < W; ++i) {
+                const int b = first + v * W + i;
+                const bool real = b < kBands;
+                start[v][i] = static_cast<float>(real ? 10 * b + off : kBins);
+                next[v][i] = real ? order.target[0] : kNoTarget;
+                pending += real;
+            }
+        }
+        for (int r = 0; r < (kLevels + W - 1) / W * W; ++r) {
+            sorted[r / W][r % W] = r < kLevels ? order.target[r] : kNoTarget;
+        }
+    }
+
+    // Lane i of vector v has passed its next target at bin k, with sums y, x,
+    // z.  Every target it has now reached, from its old count to the new, is
+    // stored in one go: the values fill W slots of the band's rows from the
+    // old count on, and a later crossing overwrites what lies beyond.  All in
+    // registers: writing one lane in memory and reading the vector back would
+    // stall the store forwarding.
+    // Returns the lanes' next targets.
+    [[gnu::always_inline]] F<W> recordLane(int k, int v, int i, F<W> ys, F<W> xs, F<W> zs,
+                                           F<W> nextOf) {
+        const int b = firstBand + v * W + i;
+        int& at = index[v * W + i];
+        const F<W> sy = broadcastLane<W>(ys, i);
+        int reached = 0;  // targets at or below the sum
+        for (const F<W>& t : sorted) reached += __builtin_popcount(bits<W>(t <= sy));
+        put<W>(out.y[b] + at, sy);
+        if (kWithXZ) {
+            put<W>(out.x[b] + at, broadcastLane<W>(xs, i));
+            put<W>(out.z[b] + at, broadcastLane<W>(zs, i));
+        }
+        const K8 bin = {static_cast<int16_t>(k), static_cast<int16_t>(k), static_cast<int16_t>(k),
+                        static_cast<int16_t>(k), static_cast<int16_t>(k), static_cast<int16_t>(k),
+                        static_cast<int16_t>(k), static_cast<int16_t>(k)};
+        put<W>(out.k[b] + at, bin);
+        if (reached - at > W) [[unlikely]] {  // more than W targets at one bin
+            for (int r = at + W; r < reached; ++r) {
+                out.y[b][r] = sy[0];
+                out.x[b][r] = kWithXZ ? broadcastLane<W>(xs, i)[0] : 0;
+                out.z[b][r] = kWithXZ ? broadcastLane<W>(zs, i)[0] : 0;
+                out.k[b][r] = static_cast<int16_t>(k);
+            }
+        }
+        at = reached;
+        pending -= reached == kLevels;
+        return lane<W>(i) ? splat<W>(order.target[reached]) : nextOf;
+    }
+
+    // recordLane for every lane of vector v in mask; out of the loop's way,
+    // so that the loop keeps its sums in registers.
+    [[gnu::noinline, gnu::cold]] F<W> record(int k, int v, unsigned mask, F<W> ys, F<W> xs, F<W> zs,
+                                             F<W> nextOf) {
+        for (; mask != 0; mask &= mask - 1) {
+            nextOf = recordLane(k, v, __builtin_ctz(mask), ys, xs, zs, nextOf);
+        }
+        return nextOf;
+    }
+
+    // Bins k ... end - 1 with vectors 0 ... A - 1 started, the last of them
+    // only partly when kMasked.  Returns where it stopped: end, or earlier
+    // once every lane has reached all its targets.  The sums live in locals,
+    // so that they stay in registers.
+    template <int A, bool kMasked>
+    int run(int k, int end) {
+        const F<W> zero = {};
+        F<W> ly[A], lx[A], lz[A], ln[A];
+#pragma GCC unroll 8
+        for (int v = 0; v < A; ++v) ly[v] = y[v], lx[v] = x[v], lz[v] = z[v], ln[v] = next[v];
+        const F<W> lastStart = start[A - 1];
+        for (; k < end; ++k) {
+            const F<W> py = splat<W>(p.y[k]);
+            const I<W> started = lastStart <= static_cast<float>(k);
+            I<W> hit[A];
+#pragma GCC unroll 8
+            for (int v = 0; v < A; ++v) {
+                const bool masked = kMasked && v == A - 1;
+                ly[v] += masked ? (started ? py : zero) : py;
+                if (kWithXZ) {
+                    const F<W> px = splat<W>(p.x[k]), pz = splat<W>(p.z[k]);
+                    lx[v] += masked ? (started ? px : zero) : px;
+                    lz[v] += masked ? (started ? pz : zero) : pz;
+                }
+                hit[v] = ly[v] >= ln[v];
+                if (masked) hit[v] &= started;
+            }
+            I<W> any = hit[0];
+#pragma GCC unroll 8
+            for (int v = 1; v < A; ++v) any |= hit[v];
+            if (bits<W>(any) != 0) [[unlikely]] {
+#pragma GCC unroll 8
+                for (int v = 0; v < A; ++v) {
+                    if (const unsigned m = bits<W>(hit[v]); m != 0) {
+                        ln[v] = record(k, v, m, ly[v], lx[v], lz[v], ln[v]);
+                    }
+                }
+                if (pending == 0) {
+                    ++k;
+                    break;
+                }
+            }
+        }
+#pragma GCC unroll 8
+        for (int v = 0; v < A; ++v) y[v] = ly[v], x[v] = lx[v], z[v] = lz[v], next[v] = ln[v];
+        return k;
+    }
+
+    template <int A>
+    int segments(int k) {
+        // Vector A - 1 starts at segment A - 1; its lanes have all started
+        // by the start of the next vector.
+        const int segmentEnd = 10 * (firstBand + A * W) + offset;
+        const int end = segmentEnd < kBins ? segmentEnd : kBins;
+        k = run<A, true>(k, end);
+        if (pending == 0 || k >= kBins) return k;
+        if constexpr (A < V) {
+            return segments<A + 1>(k);
+        } else {
+            return run<A, false>(k, kBins);
+        }
+    }
+};
+
+template <int W, int V, bool kWithXZ>
+void walkBands(const BinProducts& p, int offset, const Order& order, Crossings& out, int* count) {
+    for (int first = 0; first < kBands; first += V * W) {
+        Walk<W, V, kWithXZ> walk(p, order, out, first, offset);
+        walk.template segments<1>(10 * first + offset);
+        for (int l = 0; l < V * W && first + l < kBands; ++l) count[first + l] = walk.index[l];
+    }
+}
+
+template <int W>
+void findCrossings(const BinProducts& p, int offset, const float* targets, bool withXZ,
+                   Crossings& out) {
+    Order order;
+    byTarget(targets, order, out);
+    int count[kBands];
+    if (withXZ) {
+        walkBands<W, 2, true>(p, offset, order, out, count);  // six add chains
+    } else {
+        walkBands<W, 5, false>(p, offset, order, out, count);
+    }
+    // Band b has reached level n when n's rank is below the number of
+    // targets the band passed; reached counts the bands before the first
+    // that has not.
+    int reached[kLevels] = {}, alive[kLevels];
+    for (int n = 0; n < kLevels; ++n) alive[n] = 1;
+    for (int b = 0; b < kBands; ++b) {
+        for (int n = 0; n < kLevels; ++n) {
+            alive[n] &= out.rank[n] < count[b];
+            reached[n] += alive[n];
+        }
+    }
+    for (int n = 0; n < kLevels; ++n) out.reached[n] = static_cast<int16_t>(reached[n]);
+}
+
+// ---------------------------------------------------------------------------
+// Outside sums
+
+struct OutsideLane {
+    int16_t n, b, from;
+};
+
+// The wanted bands of all levels, by rising from: neighbours then start
+// their sums at nearly the same bin and share vectors with little waste.
+inline int sortedLanes(const OutsideSums& sums, OutsideLane* lanes) {
+    int16_t count[kBins + 1] = {};
+    for (int n = 0; n < kLevels; ++n) {
+        for (int b = 0; b < kBands; ++b) {
+            const int16_t f = sums.from[n][b];
+            if (f >= 0) ++count[f + 1];
+        }
+    }
+    for (int k = 1; k <= kBins; ++k) count[k] = static_cast<int16_t>(count[k] + count[k - 1]);
+    const int total = count[kBins];
+    for (int n = 0; n < kLevels; ++n) {
+        for (int b = 0; b < kBands; ++b) {
+            const int16_t f = sums.from[n][b];
+            if (f >= 0) lanes[count[f]++] = {static_cast<int16_t>(n), static_cast<int16_t>(b), f};
+        }
+    }
+    return total;
+}
+
+// Sums for lanes[0 ... size - 1], size <= 4 W, four vectors side by side.  A
+// lane adds nothing until it is past its own from; after the latest no mask
+// is needed.
+template <int W>
+void sumBlock(const BinProducts& p, const OutsideLane* lane, int size, OutsideSums& sums) {
+    constexpr int kBlock = 4 * W;
+    F<W> sx[4] = {}, sz[4] = {}, after[4] = {};
+    const int begin = lane[0].from + 1, end = lane[size - 1].from + 1;
+    for (int i = 0; i < kBlock; ++i) {
+        F<W>& a = after[i / W];
+        if (i >= size) {
+            a[i % W] = static_cast<float>(begin - 1);  // idle: adds along, unread
+            continue;
+        }
+        const int start = 10 * lane[i].b + 2;
+        sx[i / W][i % W] = p.prefixX[start - 1];  // bins 0 ... start - 1
+        sz[i / W][i % W] = p.prefixZ[start - 1];
+        a[i % W] = lane[i].from;
+    }
+    const F<W> zero = {}, a0 = after[0], a1 = after[1], a2 = after[2], a3 = after[3];
+    F<W> x0 = sx[0], x1 = sx[1], x2 = sx[2], x3 = sx[3];
+    F<W> z0 = sz[0], z1 = sz[1], z2 = sz[2], z3 = sz[3];
+    int m = begin;
+    for (; m < end; ++m) {
+        const float bin = static_cast<float>(m);
+        const F<W> px = splat<W>(p.x[m]), pz = splat<W>(p.z[m]);
+        const I<W> m0 = bin > a0, m1 = bin > a1, m2 = bin > a2, m3 = bin > a3;
+        x0 += m0 ? px : zero;
+        x1 += m1 ? px : zero;
+        x2 += m2 ? px : zero;
+        x3 += m3 ? px : zero;
+        z0 += m0 ? pz : zero;
+        z1 += m1 ? pz : zero;
+        z2 += m2 ? pz : zero;
+        z3 += m3 ? pz : zero;
+    }
+    for (; m < kBins; ++m) {
+        const F<W> px = splat<W>(p.x[m]), pz = splat<W>(p.z[m]);
+        x0 += px;
+        x1 += px;
+        x2 += px;
+        x3 += px;
+        z0 += pz;
+        z1 += pz;
+        z2 += pz;
+        z3 += pz;
+    }
+    const F<W> rx[4] = {x0, x1, x2, x3}, rz[4] = {z0, z1, z2, z3};
+    for (int i = 0; i < size; ++i) {
+        sums.x[lane[i].n][lane[i].b] = rx[i / W][i % W];
+        sums.z[lane[i].n][lane[i].b] = rz[i / W][i % W];
+    }
+}
+
+template <int W>
+void sumOutsideBands(const BinProducts& p, OutsideSums& sums) {
+    OutsideLane lanes[kLevels * kBands];
+    const int total = sortedLanes(sums, lanes);
+    for (int first = 0; first < total; first += 4 * W) {
+        const int size = total - first < 4 * W ? total - first : 4 * W;
+        sumBlock<W>(p, lanes + first, size, sums);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Colours
+
+// One level's crossing data for the bands that reached its target, one array
+// per quantity so that W bands at a time load straight into vectors; the
+// bands after them hold zeros (bin 0).
+struct Gathered {
+    alignas(32) float y[kLanes], x[kLanes], z[kLanes];
+    alignas(32) float xb[kLanes], yb[kLanes], zb[kLanes];
+};
+
+// For stop bands x and z come from outside (0 for a band it did not sum).
+inline void gather(const Crossings& c, const OutsideSums* outside, int n, const BinProducts& p,
+                   Gathered& g) {
+    const int reached = c.reached[n];
+    const float *XBar = p.XBar, *YBar = p.YBar, *ZBar = p.ZBar;
+    const int r = c.rank[n];
+    for (int b = 0; b < kLanes; ++b) {
+        const bool real = b < reached;
+        const int k = real ? c.k[b][r] : 0;
+        g.y[b] = real ? c.y[b][r] : 0;
+        if (outside == nullptr) {
+            g.x[b] = real ? c.x[b][r] : 0;
+            g.z[b] = real ? c.z[b][r] : 0;
+        } else {
+            const bool summed = real && outside->from[n][b] >= 0;
+            g.x[b] = summed ? outside->x[n][b] : 0;
+            g.z[b] = summed ? outside->z[n][b] : 0;
+        }
+        g.xb[b] = XBar[k];
+        g.yb[b] = YBar[k];
+        g.zb[b] = ZBar[k];
+    }
+}
+
+// u* rounded half to even and whether it fits 16 bits.  Adding and removing
+// 1.5 * 2^23 leaves the nearest integer, ties to even, for |u| < 2^22; the
+// range test comes first and also refuses NaN.
+template <int W>
+inline I<W> roundHalfEven(F<W> u, I<W>& fits) {
+    fits = (u >= -32768.5f) & (u <= 32767.5f);
+    const F<W> r = fits ? (u + 0x1.8p23f) - 0x1.8p23f : F<W>{};
+    const I<W> out = __builtin_convertvector(r, I<W>);
+    fits &= out <= 32767;  // 32767.5 rounds to 32768
+    return out;
+}
+
+// u*, v* and d of colours with tristimulus x, yr, z, operation by operation
+// as the scalar expressions (15 yr + x + 3 z, (4 x / d - un) f, ...).
+template <int W>
+inline void finish(F<W> x, F<W> z, const LevelFrame& f, int first, BandPoints& out) {
+    const F<W> d = (15.0f * f.yr + x) + 3.0f * z;
+    const F<W> u = (4.0f * x / d - f.un) * f.f;
+    const F<W> v = (9.0f * f.yr / d - f.vn) * f.f;
+    I<W> fitsU, fitsV;
+    const I<W> ru = roundHalfEven<W>(u, fitsU), rv = roundHalfEven<W>(v, fitsV);
+    const I<W> ok = (d != 0) & fitsU & fitsV;
+    put<W>(out.u + first, ru);
+    put<W>(out.v + first, rv);
+    put<W>(out.ok + first, ok);
+    put<W>(out.uf + first, u);
+    put<W>(out.vf + first, v);
+    put<W>(out.d + first, d);
+}
+
+template <int W>
+void passPoints(const Crossings& c, const BinProducts& p, int n, const LevelFrame& frame,
+                BandPoints& out) {
+    Gathered g;
+    gather(c, nullptr, n, p, g);
+    for (int b = 0; b < c.reached[n]; b += W) {
+        const F<W> w = (load<W, F<W>>(g.y + b) - frame.yr) / load<W, F<W>>(g.yb + b);
+        finish<W>(load<W, F<W>>(g.x + b) - w * load<W, F<W>>(g.xb + b),
+                  load<W, F<W>>(g.z + b) - w * load<W, F<W>>(g.zb + b), frame, b, out);
+    }
+}
+
+template <int W>
+void stopPoints(const Crossings& c, const OutsideSums& outside, const BinProducts& p, int n,
+                const LevelFrame& frame, BandPoints& out) {
+    Gathered g;
+    gather(c, &outside, n, p, g);
+    for (int b = 0; b < c.reached[n]; b += W) {
+        const F<W> y = load<W, F<W>>(g.y + b);
+        const F<W> sx = load<W, F<W>>(g.x + b), sz = load<W, F<W>>(g.z + b);
+        const F<W> w = (y - frame.yc) / load<W, F<W>>(g.yb + b);
+        const I<W> partial = y != frame.yc;
+        finish<W>(partial ? w * load<W, F<W>>(g.xb + b) + sx : sx,
+                  partial ? w * load<W, F<W>>(g.zb + b) + sz : sz, frame, b, out);
+    }
+}
+
+template <int W>
+constexpr Kernels kernels() {
+    return {W, findCrossings<W>, sumOutsideBands<W>, passPoints<W>, stopPoints<W>};
+}
+
+}  // namespace
+}  // namespace tinta::core::detail
