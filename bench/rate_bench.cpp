@@ -1,15 +1,28 @@
-// Times tinta-rate on a CSV table of 20,000 lights, reading and parsing the
-// table included, on one thread and on one per core; items_per_second is
-// lights per second.
+// tinta-rate on a generated CSV table, reading and parsing included: the
+// whole run on one thread and on one per core (items_per_second is lights
+// per second; first_row_ms is when the first result row reached the output,
+// which shows that the output streams), the table's parsing alone and
+// core::rateLight alone.
 //
 //   tinta_rate_bench --benchmark_filter=RateTable
+//
+// Peak memory is a figure of the real program on a large table:
+//
+//   tinta_rate_bench --write-table 1000000 /tmp/lights.csv
+//   /usr/bin/time -v tinta-rate --format csv /tmp/lights.csv > /dev/null
+//
+// ("Maximum resident set size" is the peak.)
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <thread>
@@ -24,55 +37,68 @@
 namespace tinta::rate {
 namespace {
 
-constexpr int kLights = 20000;
+constexpr int kLights = 100000;
 
 // Smooth variations of the test lights, so that every row is a plausible
 // light with its own gamut: each band scaled by 0.5 ... 1.5 along a sine of
-// its own frequency and phase.
-std::string makeTable() {
+// its own frequency and phase.  The first line is the wavelength header.
+void writeTable(std::ostream& out, long long lights) {
     std::vector<core::Spectrum> bases;
     for (const std::string& name : files::listSpectrumFiles(TINTA_LIGHTS_DIR)) {
         auto spectrum = files::loadSpectrumFile(std::filesystem::path(TINTA_LIGHTS_DIR) / name);
         if (spectrum) bases.push_back(spectrum.value());
     }
-    std::string table = "name";
-    for (int band = 0; band < core::kBands; ++band)
-        table += ",nm" + std::to_string(380 + 10 * band);
-    table += '\n';
+    std::string row = "name";
+    for (int band = 0; band < core::kBands; ++band) row += "," + std::to_string(380 + 10 * band);
+    out << row << '\n';
     std::uint32_t seed = 12345;
     const auto random = [&seed] {
         seed = seed * 1664525u + 1013904223u;  // Numerical Recipes LCG
         return float(seed >> 8) / float(1 << 24);
     };
     char buffer[32];
-    for (int i = 0; i < kLights && !bases.empty(); ++i) {
+    for (long long i = 0; i < lights && !bases.empty(); ++i) {
         const core::Spectrum& base = bases[std::size_t(i) % bases.size()];
         const float frequency = 0.05f + 0.5f * random();
         const float phase = 6.2831853f * random();
-        table += "light" + std::to_string(i);
+        row = "light" + std::to_string(i);
         for (int band = 0; band < core::kBands; ++band) {
             const float value =
                 base[band] * (1.0f + 0.5f * std::sin(frequency * float(band) + phase));
-            table += ',';
-            table.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+            row += ',';
+            row.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
         }
-        table += '\n';
+        out << row << '\n';
     }
-    return table;
+}
+
+std::string makeTable() {
+    std::ostringstream text;
+    writeTable(text, kLights);
+    return text.str();
 }
 
 const std::filesystem::path& tablePath() {
     static const std::filesystem::path path = [] {
         const auto file = std::filesystem::temp_directory_path() / "tinta_rate_bench.csv";
-        std::ofstream(file, std::ios::binary) << makeTable();
+        std::ofstream out(file, std::ios::binary);
+        writeTable(out, kLights);
         return file;
     }();
     return path;
 }
 
+// Takes everything; remembers when the second piece (the first rows, after
+// the heading) arrived.
 struct Discard : std::streambuf {
+    using Clock = std::chrono::steady_clock;
+    int pieces = 0;
+    Clock::time_point firstRows;
     int overflow(int c) override { return c; }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        if (++pieces == 2) firstRows = Clock::now();
+        return n;
+    }
 };
 
 // state.range(0) threads; 0 for one per core.
@@ -81,16 +107,20 @@ void RateTable(benchmark::State& state) {
                                         : int(std::max(1u, std::thread::hardware_concurrency()));
     const std::vector<std::string> args = {"--format", "csv", "--jobs", std::to_string(jobs),
                                            tablePath().string()};
-    Discard discard;
-    std::ostream out(&discard), err(&discard);
+    double firstRowMs = 0;
     for (auto _ : state) {
+        Discard discard;
+        std::ostream out(&discard), err(&discard);
+        const auto start = Discard::Clock::now();
         if (runRate(args, out, err, false) != kAllRated) {
             state.SkipWithError("a light of the table failed");
             break;
         }
+        firstRowMs = std::chrono::duration<double, std::milli>(discard.firstRows - start).count();
     }
     state.SetItemsProcessed(state.iterations() * kLights);
     state.counters["threads"] = jobs;
+    state.counters["first_row_ms"] = firstRowMs;
 }
 BENCHMARK(RateTable)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -124,4 +154,15 @@ BENCHMARK(RateLightOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace tinta::rate
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--write-table") == 0) {
+        std::ofstream out(argv[3], std::ios::binary);
+        tinta::rate::writeTable(out, std::stoll(argv[2]));
+        return out ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
