@@ -7,6 +7,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
 
 #include <algorithm>
 #include <charconv>
@@ -19,6 +20,7 @@
 #include "core/rating.h"
 #include "files/observer_tables.h"
 #include "python/rate_rows.h"
+#include "python/read_lights.h"
 
 namespace py = pybind11;
 
@@ -86,8 +88,8 @@ py::array stringArray(const std::vector<std::string>& texts) {
 
 // The layout of rows of the given width: 39-value records when wavelengths
 // is None, else measured spectra at those wavelengths.
-RowLayout layoutOf(const std::optional<FloatArray>& wavelengths) {
-    if (!wavelengths) return {};
+RowLayout layoutOf(const std::optional<FloatArray>& wavelengths, bool metrics = false) {
+    if (!wavelengths) return RowLayout{{}, metrics};
     const FloatArray& nm = *wavelengths;
     if (nm.ndim() != 1 || nm.shape(0) < 2) {
         throw py::value_error("wavelengths must be a 1-D array of at least two wavelengths in nm");
@@ -105,7 +107,7 @@ RowLayout layoutOf(const std::optional<FloatArray>& wavelengths) {
             "wavelengths[" +
             at + "] is not below the next one");
     }
-    return RowLayout{values};
+    return RowLayout{values, metrics};
 }
 
 std::string nonFiniteMessage(std::size_t position, const RowLayout& layout, std::size_t firstRow) {
@@ -126,9 +128,9 @@ void checkWidth(const FloatArray& array, int ndim, std::size_t width, std::strin
     }
 }
 
-py::dict rate(const FloatArray& spectra, const std::optional<FloatArray>& wavelengths, int threads,
-              std::size_t firstRow) {
-    const RowLayout layout = layoutOf(wavelengths);
+py::dict rate(const FloatArray& spectra, const std::optional<FloatArray>& wavelengths, bool metrics,
+              int threads, std::size_t firstRow) {
+    const RowLayout layout = layoutOf(wavelengths, metrics);
     checkWidth(spectra, 2, layout.width(), "spectra");
     const auto count = std::size_t(spectra.shape(0));
     const std::span<const float> values(spectra.data(), count * layout.width());
@@ -221,10 +223,35 @@ py::list gamut(const FloatArray& spectrum, const std::optional<FloatArray>& wave
     return levels;
 }
 
-py::list columnList(bool measured) {
+py::array_t<float> floatArray(const std::vector<float>& values) {
+    py::array_t<float> array(py::ssize_t(values.size()));
+    std::copy(values.begin(), values.end(), array.mutable_data());
+    return array;
+}
+
+py::tuple read(const std::filesystem::path& path) {
+    std::optional<core::Result<ReadFile>> file;
+    {
+        const py::gil_scoped_release release;
+        file.emplace(readLights(path));
+    }
+    if (!file->ok()) throw py::value_error(file->error().message);
+    py::list lights;
+    for (const ReadLight& light : file->value().lights) {
+        const py::object wavelengths =
+            light.wavelengthNm.empty() ? py::none() : py::object(floatArray(light.wavelengthNm));
+        lights.append(py::make_tuple(light.name, wavelengths, floatArray(light.values)));
+    }
+    py::list notes;
+    for (const std::string& note : file->value().notes) notes.append(note);
+    return py::make_tuple(lights, notes);
+}
+
+py::list columnList(bool measured, bool metrics) {
     const float anyWavelengths[] = {380, 780};
+    const std::span<const float> wavelengths = measured ? anyWavelengths : std::span<const float>();
     py::list list;
-    for (const Column& column : columns(measured ? RowLayout{anyWavelengths} : RowLayout{})) {
+    for (const Column& column : columns(RowLayout{wavelengths, metrics})) {
         list.append(py::make_tuple(std::string(column.key), column.width));
     }
     return list;
@@ -241,8 +268,8 @@ PYBIND11_MODULE(_core, module) {
 
     module.doc() = "The compiled part of tinta; use the functions of the package tinta.";
     module.def("rate", &python::rate, py::arg("spectra").noconvert(),
-               py::arg("wavelengths").noconvert().none(true), py::arg("threads"),
-               py::arg("first_row") = 0,
+               py::arg("wavelengths").noconvert().none(true), py::arg("metrics"),
+               py::arg("threads"), py::arg("first_row") = 0,
                "Rates C-ordered float32 spectra, (N, 39) or measured at wavelengths; returns a "
                "dict of arrays.");
     module.def("records", &python::records, py::arg("spectra").noconvert(),
@@ -251,6 +278,8 @@ PYBIND11_MODULE(_core, module) {
     module.def("gamut", &python::gamut, py::arg("spectrum").noconvert(),
                py::arg("wavelengths").noconvert().none(true),
                "The boundary points of one light: a list of nine (n, 2) int16 arrays.");
-    module.def("columns", &python::columnList, py::arg("measured"),
+    module.def("read", &python::read, py::arg("path"),
+               "The lights of a spectrum file: ([(name, wavelengths or None, values)], notes).");
+    module.def("columns", &python::columnList, py::arg("measured"), py::arg("metrics"),
                "The numeric outputs of rate as (key, values per light) pairs.");
 }

@@ -4,74 +4,121 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "core/rating.h"
 #include "core/resample.h"
+#include "files/measured/measured.h"
+#include "metrics/quality_metrics.h"
+#include "rate/columns.h"
 #include "rate/parallel.h"
 
 namespace tinta::python {
 namespace {
 
-// The ratings of one light: of its record, and of its 1-nm bins when it was
-// measured.
-struct Rated {
-    const core::LightRating& record;
-    const core::LightRating* oneNm = nullptr;
-};
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-struct ColumnWriter {
+// The colour-quality metrics, under the keys tinta-rate gives them.
+struct MetricColumn {
     Column column;
-    bool measuredOnly = false;
-    void (*write)(const Rated& rated, float* out);
+    void (*write)(const metrics::QualityMetrics& m, float* out);
 };
 
-// Keep in step with the json writer of tinta-rate; red, green and blue are
-// whole numbers held as float so that a failed light can be NaN there too.
-constexpr ColumnWriter kColumns[] = {
-    {{"x"}, false, [](const Rated& r, float* out) { *out = r.record.colorimetry.x; }},
-    {{"y"}, false, [](const Rated& r, float* out) { *out = r.record.colorimetry.y; }},
-    {{"un"}, false, [](const Rated& r, float* out) { *out = r.record.colorimetry.un; }},
-    {{"vn"}, false, [](const Rated& r, float* out) { *out = r.record.colorimetry.vn; }},
-    {{"efficacy"}, false, [](const Rated& r, float* out) { *out = r.record.colorimetry.efficacy; }},
-    {{"red"}, false, [](const Rated& r, float* out) { *out = r.record.colorimetry.red; }},
-    {{"green"}, false, [](const Rated& r, float* out) { *out = r.record.colorimetry.green; }},
-    {{"blue"}, false, [](const Rated& r, float* out) { *out = r.record.colorimetry.blue; }},
-    {{"areas", core::kLevels},
-     false,
-     [](const Rated& r, float* out) {
-         std::copy(r.record.summary.area.begin(), r.record.summary.area.end(), out);
-     }},
-    {{"volume"}, false, [](const Rated& r, float* out) { *out = r.record.summary.volume; }},
-    {{"capacity"}, false, [](const Rated& r, float* out) { *out = r.record.summary.capacity; }},
-    {{"capacity_1nm"}, true, [](const Rated& r, float* out) { *out = r.oneNm->summary.capacity; }},
+template <class T>
+void put(const std::optional<T>& value, float* out) {
+    if constexpr (std::is_same_v<T, double>) {
+        *out = value ? float(*value) : kNaN;
+    } else {
+        for (std::size_t i = 0; i < std::tuple_size_v<T>; ++i)
+            out[i] = value ? float((*value)[i]) : kNaN;
+    }
+}
+
+constexpr MetricColumn kMetricColumns[] = {
+    {{"cct"}, [](const metrics::QualityMetrics& m, float* out) { put(m.cct, out); }},
+    {{"duv"}, [](const metrics::QualityMetrics& m, float* out) { put(m.duv, out); }},
+    {{"ra"}, [](const metrics::QualityMetrics& m, float* out) { put(m.ra, out); }},
+    {{"r", metrics::kTcsCount},
+     [](const metrics::QualityMetrics& m, float* out) { put(m.r, out); }},
+    {{"rf"}, [](const metrics::QualityMetrics& m, float* out) { put(m.rf, out); }},
+    {{"rg"}, [](const metrics::QualityMetrics& m, float* out) { put(m.rg, out); }},
+    {{"rf_h", metrics::kHueBins},
+     [](const metrics::QualityMetrics& m, float* out) { put(m.rfH, out); }},
+    {{"rcs_h", metrics::kHueBins},
+     [](const metrics::QualityMetrics& m, float* out) { put(m.rcsH, out); }},
+    {{"melanopic_der"},
+     [](const metrics::QualityMetrics& m, float* out) { put(m.melanopicDer, out); }},
 };
+
+// A light of this layout as tinta-rate's columns see it, for telling which
+// columns have a value for it: a measured one brings capacity_1nm and what
+// its samples were.
+rate::RatedLight probeLight(const RowLayout& layout) {
+    rate::RatedLight light;
+    if (layout.measured()) {
+        light.capacity1nm = 0;
+        light.measured = std::make_shared<rate::MeasuredInput>();
+    }
+    return light;
+}
+
+std::vector<const rate::Column*> tableColumns(const RowLayout& layout) {
+    const rate::RatedLight probe = probeLight(layout);
+    const rate::OutputRow row{"", &probe};
+    std::vector<const rate::Column*> list;
+    for (const rate::Column& column : rate::outputColumns()) {
+        if (column.kind != rate::CellKind::Text && column.number(row, 0)) list.push_back(&column);
+    }
+    return list;
+}
+
+// What every light of a measured batch shares: its samples' step and range.
+std::shared_ptr<const rate::MeasuredInput> batchSamples(const RowLayout& layout) {
+    if (!layout.measured()) return nullptr;
+    files::MeasuredSpectrum samples;
+    samples.wavelengthNm.assign(layout.wavelengthNm.begin(), layout.wavelengthNm.end());
+    auto input = std::make_shared<rate::MeasuredInput>();
+    input->stepNm = files::smallestStepNm(samples);
+    input->firstNm = layout.wavelengthNm.front();
+    input->lastNm = layout.wavelengthNm.back();
+    return input;
+}
 
 // Lights are handed out in small runs so that the shared counter is not
 // contended, yet the last runs still spread over every thread.
 constexpr std::size_t kRun = 8;
 
-// Rates one light into rated (and oneNm for a measured one), or returns why
-// it cannot be rated.
+struct RowResult {
+    rate::RatedLight light;
+    std::optional<metrics::QualityMetrics> quality;
+};
+
+// Rates one light, or returns why it cannot be rated.
 std::string rateOne(std::span<const float> row, const RowLayout& layout,
                     const core::ObserverTables& tables, const core::LevelRatio& ratios,
-                    std::optional<core::LightRating>& record,
-                    std::optional<core::LightRating>& oneNm) {
+                    RowResult& result) {
     core::Spectrum spectrum;
-    core::OneNmSpectrum measured{};
+    core::OneNmSpectrum oneNm{};
     if (layout.measured()) {
-        measured = core::resampleTo1nm(layout.wavelengthNm, row);
-        spectrum = core::bandMeans(measured);
+        oneNm = core::resampleTo1nm(layout.wavelengthNm, row);
+        spectrum = core::bandMeans(oneNm);
     } else {
         std::copy_n(row.begin(), core::kBands, spectrum.begin());
     }
-    auto rating = core::rateLight(spectrum, tables, ratios);
+    const auto rating = core::rateLight(spectrum, tables, ratios);
     if (!rating.ok()) return rating.error().message;
-    record.emplace(std::move(rating).value());
-    if (!layout.measured()) return {};
-    auto fine = core::rateFineLight(core::oneNmBins(measured), tables, ratios);
-    if (!fine.ok()) return "its 1-nm analysis: " + fine.error().message;
-    oneNm.emplace(std::move(fine).value());
+    result.light.colorimetry = rating.value().colorimetry;
+    result.light.summary = rating.value().summary;
+    if (layout.measured()) {
+        const auto fine = core::rateFineLight(core::oneNmBins(oneNm), tables, ratios);
+        if (!fine.ok()) return "its 1-nm analysis: " + fine.error().message;
+        result.light.capacity1nm = fine.value().summary.capacity;
+    }
+    if (layout.metrics) {
+        result.quality = layout.measured() ? metrics::computeMetrics(oneNm)
+                                           : metrics::computeMetricsOfBands(spectrum);
+    }
     return {};
 }
 
@@ -79,8 +126,11 @@ std::string rateOne(std::span<const float> row, const RowLayout& layout,
 
 std::vector<Column> columns(const RowLayout& layout) {
     std::vector<Column> list;
-    for (const ColumnWriter& writer : kColumns) {
-        if (!writer.measuredOnly || layout.measured()) list.push_back(writer.column);
+    for (const rate::Column* column : tableColumns(layout)) {
+        list.push_back({column->key, column->count});
+    }
+    if (layout.metrics) {
+        for (const MetricColumn& metric : kMetricColumns) list.push_back(metric.column);
     }
     return list;
 }
@@ -100,23 +150,32 @@ void rateRows(std::span<const float> values, const RowLayout& layout,
               const core::ObserverTables& tables, const core::LevelRatio& ratios, int jobs,
               std::span<float* const> outputs, std::vector<std::string>& errors) {
     const std::size_t width = layout.width();
+    const std::vector<const rate::Column*> table = tableColumns(layout);
+    const std::shared_ptr<const rate::MeasuredInput> samples = batchSamples(layout);
     rate::parallelFor(values.size() / width, jobs, kRun, [&](std::size_t i) {
-        std::optional<core::LightRating> record, oneNm;
+        RowResult result;
         try {
-            errors[i] =
-                rateOne(values.subspan(i * width, width), layout, tables, ratios, record, oneNm);
+            result.light.measured = samples;
+            errors[i] = rateOne(values.subspan(i * width, width), layout, tables, ratios, result);
         } catch (const std::bad_alloc&) {
             errors[i] = "out of memory";  // short enough for the string's own buffer
         }
+        const bool rated = errors[i].empty();
+        const rate::OutputRow row{"", &result.light};
         std::size_t c = 0;
-        for (const ColumnWriter& writer : kColumns) {
-            if (writer.measuredOnly && !layout.measured()) continue;
-            const std::size_t columnWidth = std::size_t(writer.column.width);
-            float* const out = outputs[c++] + i * columnWidth;
-            if (errors[i].empty()) {
-                writer.write(Rated{*record, oneNm ? &*oneNm : nullptr}, out);
+        for (const rate::Column* column : table) {
+            float* const out = outputs[c++] + i * std::size_t(column->count);
+            for (int k = 0; k < column->count; ++k) {
+                out[k] = rated ? column->number(row, k).value_or(kNaN) : kNaN;
+            }
+        }
+        if (!layout.metrics) return;
+        for (const MetricColumn& metric : kMetricColumns) {
+            float* const out = outputs[c++] + i * std::size_t(metric.column.width);
+            if (rated) {
+                metric.write(*result.quality, out);
             } else {
-                std::fill_n(out, columnWidth, std::numeric_limits<float>::quiet_NaN());
+                std::fill_n(out, metric.column.width, kNaN);
             }
         }
     });

@@ -18,20 +18,23 @@ tinta.plot
     matplotlib plots of one light.
 """
 
+import collections
+import os
 import operator
+import warnings
 
 import numpy as np
 
 from . import _core
 
-__all__ = ["rate", "gamut", "BANDS_NM", "KEYS", "MEASURED_KEYS"]
+__all__ = ["rate", "read", "gamut", "Spectrum", "BANDS_NM", "KEYS", "MEASURED_KEYS", "METRIC_KEYS"]
 
 #: The wavelengths, in nm, of the 39 values of a record: 380, 390, ..., 760.
 BANDS_NM = np.arange(380, 770, 10)
 
-def _columns(measured):
+def _columns(measured, metrics=False):
     """(key, values per light) of the numeric outputs of `rate`."""
-    return tuple(_core.columns(measured))
+    return tuple(_core.columns(measured, metrics))
 
 
 #: The keys of the dict that `rate` returns for 39-value records, in order.
@@ -39,6 +42,30 @@ KEYS = tuple(key for key, _ in _columns(False)) + ("error",)
 
 #: The keys for measured spectra (``wavelengths=`` given), in order.
 MEASURED_KEYS = tuple(key for key, _ in _columns(True)) + ("error",)
+
+#: The keys that ``metrics=True`` adds, in order.
+METRIC_KEYS = tuple(key for key, _ in _columns(False, True) if key not in KEYS)
+
+
+class Spectrum(collections.namedtuple("Spectrum", ["name", "wavelengths", "values"])):
+    """One light of a spectrum file, as `read` gives it.
+
+    Attributes
+    ----------
+    name : str
+        The light's name: the file's name without its extension for a file
+        of one light, else its column header or its row's first field.
+    wavelengths : numpy.ndarray or None
+        The measured wavelengths in nm, float32, ascending; None for a
+        39-value record (380, 390, ..., 760 nm).
+    values : numpy.ndarray
+        The relative spectral power at those wavelengths, float32.
+
+    Passing both on, as ``tinta.rate(s.values[np.newaxis],
+    wavelengths=s.wavelengths)``, rates either kind as tinta-rate does.
+    """
+
+    __slots__ = ()
 
 
 def _check_kind_and_shape(dtype, shape, what, ndim, width=39):
@@ -92,15 +119,15 @@ def _thread_count(threads):
     return count
 
 
-def _rate_rows(spectra, *, wavelengths=None, threads=None, first_row=0):
+def _rate_rows(spectra, *, wavelengths=None, metrics=False, threads=None, first_row=0):
     """`rate` without the refusal of an empty batch, for the blocks of
     tinta.dask; first_row offsets the row numbers in messages."""
     wavelengths = _wavelengths(wavelengths)
     rows = _float32(spectra, "spectra", 2, _width(wavelengths))
-    return _core.rate(rows, wavelengths, _thread_count(threads), first_row)
+    return _core.rate(rows, wavelengths, bool(metrics), _thread_count(threads), first_row)
 
 
-def rate(spectra, *, wavelengths=None, threads=None):
+def rate(spectra, *, wavelengths=None, metrics=False, threads=None):
     """Rate lights given as 39-value records.
 
     Parameters
@@ -115,6 +142,15 @@ def rate(spectra, *, wavelengths=None, threads=None):
         380 to 780 nm (zero outside the measured range) and rated as the
         39 means of its 10-nm bands, 380-389 nm ... 760-769 nm, and on its
         1-nm values from 380 to 769 nm for ``capacity_1nm``.
+    metrics : bool, optional
+        Add the colour-quality metrics (see `METRIC_KEYS`): ``cct`` (K,
+        Ohno 2013), ``duv``, ``ra`` and ``r`` (N, 14) of CIE 13.3, ``rf``
+        and ``rg`` of CIE 224 / IES TM-30 with the hue bins ``rf_h`` and
+        ``rcs_h`` (N, 16; ``rcs_h`` in %), and ``melanopic_der`` (CIE S
+        026).  They are computed on the 1-nm spectrum: the measured one, or
+        a record's values taken as samples at 380, 390, ..., 760 nm.  A
+        metric undefined for a light (a rendering index outside 1000-25000 K
+        or beyond |Duv| 0.05) is NaN.
     threads : int, optional
         Number of threads to rate on; None for one per core.  The results
         do not depend on it.
@@ -128,8 +164,9 @@ def rate(spectra, *, wavelengths=None, threads=None):
         (N,), ``areas`` of shape (N, 9) for L* = 10 ... 90, all float32
         (``red``, ``green``, ``blue`` hold whole numbers 0 ... 255), and
         ``error``, a str array: why a light cannot be rated, ``""`` for the
-        lights that can.  Measured spectra get ``capacity_1nm`` too (see
-        `MEASURED_KEYS`).  The numeric values of a light that cannot be
+        lights that can.  Measured spectra get ``capacity_1nm``, the smallest
+        step ``step_nm`` and ``range_nm`` (N, 2), first and last wavelength,
+        too (see `MEASURED_KEYS`).  The numeric values of a light that cannot be
         rated are NaN.
 
     Raises
@@ -156,7 +193,53 @@ def rate(spectra, *, wavelengths=None, threads=None):
     rows = _float32(spectra, "spectra", 2, _width(wavelengths))
     if rows.shape[0] == 0:
         raise ValueError(f"spectra holds no lights: its shape is {rows.shape}")
-    return _core.rate(rows, wavelengths, _thread_count(threads), 0)
+    return _core.rate(rows, wavelengths, bool(metrics), _thread_count(threads), 0)
+
+
+def read(path):
+    r"""The lights of a spectrum file.
+
+    Parameters
+    ----------
+    path : str or os.PathLike
+        A spectrum file in any layout tinta-rate reads, told from its
+        content: two-column text, a spectral table (a column of wavelengths,
+        a column per light), IES TM-27-14 XML, an UPRtek or Sekonic export,
+        Tinta's 39-value ``.spd`` file, or a table with a light per row.
+
+    Returns
+    -------
+    list of Spectrum
+        The lights in the file's order.  Negative readings are already 0.
+        The reader's remarks (negative readings, a range short of 380-780
+        nm) and any light of a table that cannot be read, which is left
+        out, are reported as warnings.
+
+    Raises
+    ------
+    FileNotFoundError
+        When there is nothing at path.
+    ValueError
+        When path is a folder, is not a regular file, is too large, or is
+        not a spectrum file of any layout; the message names the file and
+        line.
+
+    Examples
+    --------
+    >>> import pathlib, tempfile, tinta
+    >>> path = pathlib.Path(tempfile.mkdtemp()) / "lamp.csv"
+    >>> _ = path.write_text("nm,power\n380,0.5\n580,1.0\n780,0.5\n")
+    >>> (lamp,) = tinta.read(path)
+    >>> lamp.name, lamp.wavelengths.tolist(), lamp.values.tolist()
+    ('lamp', [380.0, 580.0, 780.0], [0.5, 1.0, 0.5])
+    """
+    path = os.fspath(path)
+    if not os.path.lexists(path):
+        raise FileNotFoundError(f"no such file: {path}")
+    lights, notes = _core.read(path)
+    for note in notes:
+        warnings.warn(f"{path}: {note}", stacklevel=2)
+    return [Spectrum(*light) for light in lights]
 
 
 def gamut(spectrum, *, wavelengths=None):

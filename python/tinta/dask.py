@@ -91,7 +91,7 @@ def rate(array, **kw):
         name=f"tinta-rate-{token}",
     )
     result = {}
-    for key, width in tinta._columns(wavelengths is not None):
+    for key, width in tinta._columns(wavelengths is not None, kw.get("metrics", False)):
         extra = {} if width == 1 else {"new_axis": 1, "chunks": (array.chunks[0], (width,))}
         meta = np.empty((0,) * (1 if width == 1 else 2), dtype=np.float32)
         result[key] = rated.map_blocks(operator.itemgetter(key), dtype=np.float32, meta=meta,

@@ -1,0 +1,33 @@
+// python/read_lights.h
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace tinta::python {
+
+// One light of a file, as the file gives it.
+struct ReadLight {
+    std::string name;
+    std::vector<float> wavelengthNm;  // ascending; empty for a 39-value record
+    std::vector<float> values;        // one per wavelength, or the 39 of a record
+};
+
+struct ReadFile {
+    std::vector<ReadLight> lights;
+    // What the reader remarked (negative readings set to 0, a short range)
+    // and the lights it left out with why, each naming the light.
+    std::vector<std::string> notes;
+};
+
+// The lights of the spectrum file at path, in any layout tinta-rate reads,
+// told from its content: measured spectra with their own wavelengths, a
+// 39-value record, or a table with a light per row.  Fails, with the
+// reader's message naming the file, when path is a folder, cannot be read or
+// is not a spectrum file of any layout; a light of a table that cannot be
+// read is left out with a note.
+[[nodiscard]] core::Result<ReadFile> readLights(const std::filesystem::path& path);
+
+}  // namespace tinta::python
