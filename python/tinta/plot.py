@@ -9,7 +9,7 @@ import numpy as np
 
 import tinta
 
-__all__ = ["gamut", "spectrum"]
+__all__ = ["gamut", "spectrum", "vector_graphic"]
 
 
 def _axes(ax):
@@ -104,4 +104,75 @@ def spectrum(spectrum, *, wavelengths=None, ax=None):
     ax.set_xlabel("wavelength (nm)")
     ax.set_ylabel("relative power")
     ax.legend(fontsize="small")
+    return ax
+
+
+def vector_graphic(spectrum, *, wavelengths=None, ax=None):
+    """The ANSI/IES TM-30 colour vector graphic of a light.
+
+    The reference light's hue-bin means lie on the unit circle, one per bin
+    of 22.5 degrees in the a'b' plane of CAM02-UCS; the test light's lie at
+    the same angle at radius 1 + Rcs,hj, its chroma shift per bin.  The hue
+    shift of each bin is not among the hue-bin values the metrics give, so
+    the arrows run radially: outward where the light makes colours of that
+    hue more saturated, inward where less.
+
+    Parameters
+    ----------
+    spectrum : array_like, shape (39,) or (len(wavelengths),)
+        The light, as for `tinta.rate` with ``metrics=True``.
+    wavelengths : array_like, shape (W,), optional
+        The wavelengths in nm of a measured spectrum.
+    ax : matplotlib.axes.Axes, optional
+        Where to draw; a new figure's Axes when None.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The Axes, with the reference circle, the test light's polygon, one
+        arrow per bin and Rf and Rg in the title.
+
+    Raises
+    ------
+    ValueError
+        When the light cannot be rated, or its TM-30 metrics are undefined
+        (a CCT outside 1000-25000 K or |Duv| above 0.05).
+
+    Examples
+    --------
+    >>> import matplotlib, numpy as np, tinta.plot
+    >>> matplotlib.use("Agg")
+    >>> ax = tinta.plot.vector_graphic(np.full(39, 100.0))
+    >>> ax.get_title()
+    'Rf 95  Rg 104'
+    """
+    import matplotlib
+
+    values = tinta._float32(spectrum, "spectrum", 1, tinta._width(wavelengths))
+    result = tinta.rate(values[np.newaxis], wavelengths=wavelengths, metrics=True)
+    if result["error"][0]:
+        raise ValueError(f"the light cannot be rated: {result['error'][0]}")
+    rcs_h = result["rcs_h"][0].astype(float) / 100
+    if np.isnan(rcs_h).any():
+        raise ValueError("the TM-30 metrics are not defined for this light: its CCT lies outside "
+                         "1000-25000 K or it lies more than 0.05 off the Planckian locus")
+    ax = _axes(ax)
+    angles = (np.arange(16) + 0.5) * np.pi / 8
+    circle = np.linspace(0, 2 * np.pi, 361)
+    ax.plot(np.cos(circle), np.sin(circle), color="0.3", linewidth=1, label="reference")
+    radius = 1 + rcs_h
+    x, y = radius * np.cos(angles), radius * np.sin(angles)
+    ax.plot(np.append(x, x[0]), np.append(y, y[0]), color="red", linewidth=1.5, label="test")
+    hues = matplotlib.colormaps["hsv"]
+    for j, angle in enumerate(angles):
+        ax.annotate("", xy=(x[j], y[j]), xytext=(np.cos(angle), np.sin(angle)),
+                    arrowprops={"arrowstyle": "->", "color": hues(j / 16)})
+    ax.set_title(f"Rf {result['rf'][0]:.0f}  Rg {result['rg'][0]:.0f}")
+    ax.set_aspect("equal")
+    limit = max(1.3, float(np.max(radius)) + 0.1)
+    ax.set_xlim(-limit, limit)
+    ax.set_ylim(-limit, limit)
+    ax.set_xticks([])
+    ax.set_yticks([])
+    ax.legend(fontsize="small", loc="upper right")
     return ax

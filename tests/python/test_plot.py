@@ -9,7 +9,7 @@ import pytest
 import tinta.plot
 
 NM = np.arange(360, 831, 5.0)
-MEASURED = np.exp(-(((NM - 560) / 60) ** 2))
+MEASURED = 1 + 0.3 * np.sin(NM / 40)  # near white: every metric is defined
 
 
 def png_of(ax):
@@ -26,6 +26,8 @@ def png_of(ax):
         (tinta.plot.gamut, {"spectrum": MEASURED, "wavelengths": NM}, 9),
         (tinta.plot.spectrum, {"spectrum": np.full(39, 100.0)}, 0),
         (tinta.plot.spectrum, {"spectrum": MEASURED, "wavelengths": NM}, 2),
+        (tinta.plot.vector_graphic, {"spectrum": np.full(39, 100.0)}, 2),
+        (tinta.plot.vector_graphic, {"spectrum": MEASURED, "wavelengths": NM}, 2),
     ],
 )
 def test_renders_on_a_new_figure_and_on_a_given_axes(plot, kw, lines):
@@ -47,6 +49,18 @@ def test_the_gamut_plot_draws_the_closed_slices_of_tinta_gamut(test_lights):
     plt.close(ax.figure)
 
 
+def test_the_vector_graphic_puts_each_bin_at_its_chroma_shift():
+    from test_metrics import F2, F2_NM
+
+    ax = tinta.plot.vector_graphic(F2, wavelengths=F2_NM)
+    m = tinta.rate(F2[np.newaxis], wavelengths=F2_NM, metrics=True)
+    test = ax.lines[1].get_xydata()[:16]
+    np.testing.assert_allclose(np.hypot(test[:, 0], test[:, 1]), 1 + m["rcs_h"][0] / 100, rtol=1e-6)
+    np.testing.assert_allclose(np.arctan2(test[:, 1], test[:, 0]) % (2 * np.pi), (np.arange(16) + 0.5) * np.pi / 8)
+    assert ax.get_title() == f"Rf {m['rf'][0]:.0f}  Rg {m['rg'][0]:.0f}" == "Rf 70  Rg 86"
+    plt.close(ax.figure)
+
+
 def test_plots_refuse_what_tinta_refuses():
     with pytest.raises(ValueError, match="cannot be rated"):
         tinta.plot.gamut(np.zeros(39))
@@ -54,4 +68,9 @@ def test_plots_refuse_what_tinta_refuses():
         tinta.plot.spectrum(np.ones(40))
     with pytest.raises(ValueError, match="ascend strictly"):
         tinta.plot.spectrum(np.ones(3), wavelengths=[500, 400, 600])
+    nm = np.arange(380.0, 781.0)
+    with pytest.raises(ValueError, match="TM-30 metrics are not defined"):
+        tinta.plot.vector_graphic(np.where(abs(nm - 530) < 15, 1.0, 0.0), wavelengths=nm)
+    with pytest.raises(ValueError, match="no power"):
+        tinta.plot.vector_graphic(np.zeros(39))
     plt.close("all")
