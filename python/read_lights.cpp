@@ -3,7 +3,7 @@
 
 #include "files/measured/measured_file.h"
 #include "files/spd_file.h"
-#include "rate/light_input.h"
+#include "rate/gather.h"
 
 namespace tinta::python {
 namespace {
