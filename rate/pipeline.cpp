@@ -162,9 +162,17 @@ private:
     std::vector<std::filesystem::path> claimLuvFiles(std::size_t sequence,
                                                      std::vector<LightInput>& lights,
                                                      std::vector<std::string>& notes) {
-        std::vector<std::filesystem::path> targets(lights.size());
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_claimTurn == sequence; });
+        // The turn passes on whatever happens, or every later piece would wait for ever.
+        struct PassTurn {
+            Pipeline& pipeline;
+            ~PassTurn() {
+                ++pipeline.m_claimTurn;
+                pipeline.m_changed.notify_all();
+            }
+        } passTurn{*this};
+        std::vector<std::filesystem::path> targets(lights.size());
         for (std::size_t i = 0; i < lights.size(); ++i) {
             if (!lights[i].problem.empty()) continue;
             std::string fileName = luvFileName(lights[i].name);
@@ -175,8 +183,6 @@ private:
                            "; this light's is not written";
             }
         }
-        ++m_claimTurn;
-        m_changed.notify_all();
         return targets;
     }
 
