@@ -536,5 +536,45 @@ TEST_F(RateRunnerFiles, TwoRunsWritingOneLuvFolderLeaveWholeFiles) {
     EXPECT_EQ(files, 200u);
 }
 
+// Takes the output; when the first rows arrive, appends a row to the table
+// tinta-rate is still reading.
+class GrowingTable : public std::streambuf {
+public:
+    explicit GrowingTable(fs::path table) : m_table(std::move(table)) {}
+    std::string text;
+
+protected:
+    int overflow(int c) override {
+        text += char(c);
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (++m_pieces == 2) std::ofstream(m_table, std::ios::app) << equiEnergyRow("late");
+        text.append(s, std::size_t(n));
+        return n;
+    }
+
+private:
+    fs::path m_table;
+    int m_pieces = 0;
+};
+
+TEST_F(RateRunnerFiles, ResultsComeOutLongBeforeTheTableEnds) {
+    // About 2 MB: several times the pieces (4 of 128 KiB a worker) that may wait,
+    // so the first rows come out while most of the table is unread, and a
+    // row added then is still rated.
+    std::string table;
+    for (int i = 0; i < 12000; ++i) table += equiEnergyRow("light" + std::to_string(i));
+    const fs::path csv = write("long.csv", table);
+    GrowingTable buffer(csv);
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    ASSERT_EQ(runRate({"--format", "csv", "--jobs", "1", csv.string()}, out, err, false), kAllRated)
+        << err.str();
+    const std::vector<std::string> rows = lines(buffer.text);
+    ASSERT_EQ(rows.size(), 12002u);
+    EXPECT_THAT(rows.back(), testing::StartsWith("late,"));
+}
+
 }  // namespace
 }  // namespace tinta::rate
