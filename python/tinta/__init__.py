@@ -6,7 +6,10 @@ so the numbers agree with them to the bit.
 Functions
 ---------
 rate
-    Rate many lights at once; a dict of numpy arrays.
+    Rate many lights at once, records or measured spectra; a dict of numpy
+    arrays.
+read
+    The lights of a spectrum file of any layout, as `Spectrum` tuples.
 gamut
     The nine lightness slices of one light's maximum gamut.
 
@@ -19,8 +22,8 @@ tinta.plot
 """
 
 import collections
-import os
 import operator
+import os
 import warnings
 
 import numpy as np
@@ -31,6 +34,7 @@ __all__ = ["rate", "read", "gamut", "Spectrum", "BANDS_NM", "KEYS", "MEASURED_KE
 
 #: The wavelengths, in nm, of the 39 values of a record: 380, 390, ..., 760.
 BANDS_NM = np.arange(380, 770, 10)
+
 
 def _columns(measured, metrics=False):
     """(key, values per light) of the numeric outputs of `rate`."""
@@ -105,6 +109,9 @@ def _width(wavelengths):
     return len(BANDS_NM) if wavelengths is None else len(wavelengths)
 
 
+_MAX_THREADS = 1 << 16
+
+
 def _thread_count(threads):
     if threads is None:
         return 0
@@ -114,8 +121,8 @@ def _thread_count(threads):
         count = operator.index(threads)
     except TypeError:
         raise TypeError(f"threads must be a whole number or None, not {type(threads).__name__}") from None
-    if count < 1:
-        raise ValueError(f"threads must be at least 1, not {count}")
+    if not 1 <= count <= _MAX_THREADS:
+        raise ValueError(f"threads must be at least 1 and at most {_MAX_THREADS}, not {count}")
     return count
 
 
@@ -128,7 +135,7 @@ def _rate_rows(spectra, *, wavelengths=None, metrics=False, threads=None, first_
 
 
 def rate(spectra, *, wavelengths=None, metrics=False, threads=None):
-    """Rate lights given as 39-value records.
+    """Rate lights: 39-value records, or measured spectra at any step.
 
     Parameters
     ----------
@@ -178,7 +185,8 @@ def rate(spectra, *, wavelengths=None, metrics=False, threads=None):
         When spectra does not have shape (N, 39) or (N, len(wavelengths)),
         holds no light, or holds a value that is not finite in single
         precision; when wavelengths has fewer than two values, or values
-        that are not finite or do not ascend strictly; when threads < 1.
+        that are not finite or do not ascend strictly; when threads is not
+        in 1 ... 65536.
 
     Examples
     --------

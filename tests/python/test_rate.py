@@ -113,7 +113,10 @@ def test_refuses_a_value_that_is_not_finite_in_single_precision(bad):
         tinta.rate(spectra)
 
 
-@pytest.mark.parametrize("threads, error", [(0, ValueError), (-2, ValueError), (1.5, TypeError), ("2", TypeError), (True, TypeError)])
+@pytest.mark.parametrize(
+    "threads, error",
+    [(0, ValueError), (-2, ValueError), (2**40, ValueError), (1.5, TypeError), ("2", TypeError), (True, TypeError)],
+)
 def test_refuses_a_bad_thread_count(threads, error):
     with pytest.raises(error, match="threads"):
         tinta.rate(np.full((1, 39), 100.0), threads=threads)

@@ -64,7 +64,7 @@ def test_measured_files_rate_as_tinta_rate_rates_them(layout, files, tinta_rate_
         assert light.wavelengths.dtype == light.values.dtype == np.float32
         assert len(light.wavelengths) == len(light.values)
         result = rate_as_read(light)
-        assert list(result) == list(tinta.MEASURED_KEYS)
+        assert list(result) == [key for key in row if key not in ("name", "file")] + ["error"]
         for key in tinta.MEASURED_KEYS[:-1]:
             want = np.array(row[key], dtype=np.float32)
             np.testing.assert_array_equal(result[key][0].view(np.uint32), want.view(np.uint32), err_msg=key)
