@@ -174,6 +174,7 @@ struct Steps {
         detail::binProducts(fine, observer, p);
         detail::kEightLanes.findCrossings(p, 2, yc, false, stop);
         for (int n = 0; n < kLevels; ++n) {
+            outside.used[n] = kBands;
             for (int b = 0; b < detail::kLanes; ++b) {
                 const bool used = b < stop.reached[n] && stop.bin(n, b) < kBins - 1;
                 outside.from[n][b] = static_cast<int16_t>(used ? stop.bin(n, b) : -1);

@@ -307,73 +307,91 @@ struct OutsideLane {
 inline int sortedLanes(const OutsideSums& sums, OutsideLane* lanes) {
     int16_t count[kBins + 1] = {};
     for (int n = 0; n < kLevels; ++n) {
-        for (int b = 0; b < kBands; ++b) {
+        for (int b = 0; b < sums.used[n]; ++b) {
             const int16_t f = sums.from[n][b];
             if (f >= 0) ++count[f + 1];
         }
     }
     for (int k = 1; k <= kBins; ++k) count[k] = static_cast<int16_t>(count[k] + count[k - 1]);
-    const int total = count[kBins];
     for (int n = 0; n < kLevels; ++n) {
-        for (int b = 0; b < kBands; ++b) {
+        for (int b = 0; b < sums.used[n]; ++b) {
             const int16_t f = sums.from[n][b];
             if (f >= 0) lanes[count[f]++] = {static_cast<int16_t>(n), static_cast<int16_t>(b), f};
         }
     }
-    return total;
+    return count[kBins];
 }
 
-// Sums for lanes[0 ... size - 1], size <= 4 W, four vectors side by side.  A
-// lane adds nothing until it is past its own from; after the latest no mask
-// is needed.
+// Sums for lanes[0 ... size - 1], size <= 4 W: four vectors of W lanes side
+// by side.  Vector j starts at the bin after its first lane's from and adds
+// under a mask until the bin after its last lane's from; lanes are sorted, so
+// that is before vector j + 1 starts and at most one vector is masked at a
+// time.  A lane adds nothing until it is past its own from.
+template <int W>
+struct OutsideBlock {
+    static constexpr int kVectors = 4;
+    const BinProducts& p;
+    F<W> x[kVectors] = {}, z[kVectors] = {}, after[kVectors] = {};
+    int begin[kVectors + 1], maskEnd[kVectors];
+
+    OutsideBlock(const BinProducts& products, const OutsideLane* lane, int size) : p(products) {
+        for (int j = 0; j < kVectors; ++j) {
+            const int first = j * W;
+            const int last = first + W - 1 < size - 1 ? first + W - 1 : size - 1;
+            begin[j] = first < size ? lane[first].from + 1 : kBins;
+            maskEnd[j] = first < size ? lane[last].from + 1 : kBins;
+        }
+        begin[kVectors] = kBins;
+        for (int i = 0; i < kVectors * W; ++i) {
+            F<W>& a = after[i / W];
+            if (i >= size) {
+                a[i % W] = static_cast<float>(kBins);  // idle: never adds
+                continue;
+            }
+            const int start = 10 * lane[i].b + 2;
+            x[i / W][i % W] = p.prefixX[start - 1];  // bins 0 ... start - 1
+            z[i / W][i % W] = p.prefixZ[start - 1];
+            a[i % W] = lane[i].from;
+        }
+    }
+
+    // Bins k ... end - 1 with vectors 0 ... A - 1, the last under its mask
+    // when kMasked.
+    template <int A, bool kMasked>
+    void run(int k, int end) {
+        const F<W> zero = {}, last = after[A - 1];
+        F<W> lx[A], lz[A];
+#pragma GCC unroll 8
+        for (int j = 0; j < A; ++j) lx[j] = x[j], lz[j] = z[j];
+        for (; k < end; ++k) {
+            const F<W> px = splat<W>(p.x[k]), pz = splat<W>(p.z[k]);
+            const I<W> past = static_cast<float>(k) > last;
+#pragma GCC unroll 8
+            for (int j = 0; j < A; ++j) {
+                const bool masked = kMasked && j == A - 1;
+                lx[j] += masked ? (past ? px : zero) : px;
+                lz[j] += masked ? (past ? pz : zero) : pz;
+            }
+        }
+#pragma GCC unroll 8
+        for (int j = 0; j < A; ++j) x[j] = lx[j], z[j] = lz[j];
+    }
+
+    template <int A>
+    void from() {
+        run<A, true>(begin[A - 1], maskEnd[A - 1]);
+        run<A, false>(maskEnd[A - 1], begin[A]);
+        if constexpr (A < kVectors) from<A + 1>();
+    }
+};
+
 template <int W>
 void sumBlock(const BinProducts& p, const OutsideLane* lane, int size, OutsideSums& sums) {
-    constexpr int kBlock = 4 * W;
-    F<W> sx[4] = {}, sz[4] = {}, after[4] = {};
-    const int begin = lane[0].from + 1, end = lane[size - 1].from + 1;
-    for (int i = 0; i < kBlock; ++i) {
-        F<W>& a = after[i / W];
-        if (i >= size) {
-            a[i % W] = static_cast<float>(begin - 1);  // idle: adds along, unread
-            continue;
-        }
-        const int start = 10 * lane[i].b + 2;
-        sx[i / W][i % W] = p.prefixX[start - 1];  // bins 0 ... start - 1
-        sz[i / W][i % W] = p.prefixZ[start - 1];
-        a[i % W] = lane[i].from;
-    }
-    const F<W> zero = {}, a0 = after[0], a1 = after[1], a2 = after[2], a3 = after[3];
-    F<W> x0 = sx[0], x1 = sx[1], x2 = sx[2], x3 = sx[3];
-    F<W> z0 = sz[0], z1 = sz[1], z2 = sz[2], z3 = sz[3];
-    int m = begin;
-    for (; m < end; ++m) {
-        const float bin = static_cast<float>(m);
-        const F<W> px = splat<W>(p.x[m]), pz = splat<W>(p.z[m]);
-        const I<W> m0 = bin > a0, m1 = bin > a1, m2 = bin > a2, m3 = bin > a3;
-        x0 += m0 ? px : zero;
-        x1 += m1 ? px : zero;
-        x2 += m2 ? px : zero;
-        x3 += m3 ? px : zero;
-        z0 += m0 ? pz : zero;
-        z1 += m1 ? pz : zero;
-        z2 += m2 ? pz : zero;
-        z3 += m3 ? pz : zero;
-    }
-    for (; m < kBins; ++m) {
-        const F<W> px = splat<W>(p.x[m]), pz = splat<W>(p.z[m]);
-        x0 += px;
-        x1 += px;
-        x2 += px;
-        x3 += px;
-        z0 += pz;
-        z1 += pz;
-        z2 += pz;
-        z3 += pz;
-    }
-    const F<W> rx[4] = {x0, x1, x2, x3}, rz[4] = {z0, z1, z2, z3};
+    OutsideBlock<W> block(p, lane, size);
+    block.template from<1>();
     for (int i = 0; i < size; ++i) {
-        sums.x[lane[i].n][lane[i].b] = rx[i / W][i % W];
-        sums.z[lane[i].n][lane[i].b] = rz[i / W][i % W];
+        sums.x[lane[i].n][lane[i].b] = block.x[i / W][i % W];
+        sums.z[lane[i].n][lane[i].b] = block.z[i / W][i % W];
     }
 }
 
@@ -412,7 +430,7 @@ inline void gather(const Crossings& c, const OutsideSums* outside, int n, const 
             g.x[b] = real ? c.x[b][r] : 0;
             g.z[b] = real ? c.z[b][r] : 0;
         } else {
-            const bool summed = real && outside->from[n][b] >= 0;
+            const bool summed = real && b < outside->used[n] && outside->from[n][b] >= 0;
             g.x[b] = summed ? outside->x[n][b] : 0;
             g.z[b] = summed ? outside->z[n][b] : 0;
         }

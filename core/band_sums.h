@@ -56,7 +56,8 @@ struct Crossings {
 // x[n][b], z[n][b] become the X and Z sums over bins 0 ... start - 1
 // (start = 10 b + 2), continued over bins from + 1 ... 389.
 struct OutsideSums {
-    int16_t from[kLevels][kLanes];
+    int16_t from[kLevels][kLanes];  // bands used[n] and after: not needed, left as they are
+    int16_t used[kLevels];
     alignas(32) float x[kLevels][kLanes], z[kLevels][kLanes];
 };
 

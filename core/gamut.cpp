@@ -85,7 +85,7 @@ void stopBandEnds(const detail::Crossings& stop, int n, float yc, detail::Outsid
             break;
         }
     }
-    for (; b < detail::kLanes; ++b) outside.from[n][b] = -1;
+    outside.used[n] = static_cast<int16_t>(b);
 }
 
 void makeSums(const detail::Kernels& kernels, const FineSpectrum& fine,

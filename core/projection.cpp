@@ -102,6 +102,58 @@ void projectSafeLevel(const double* uk, const double* vk, int count, Turn t, dou
     }
 }
 
+#if defined(__x86_64__)
+using D4 = double __attribute__((vector_size(32)));
+using W8 = int32_t __attribute__((vector_size(32)));
+
+// projectSafeLevel on 256-bit vectors where the processor has AVX2, for all
+// twelve views of a level at once: the same operations four points at a
+// time, so the same bits.  No FMA: the products and sums round separately.
+// Writes whole fours, so it needs the three slots after the terminator, and
+// puts back what they held; then the terminators and counts.
+[[gnu::target("avx2")]] void projectSafeLevelWide(const double* uk, const double* vk, int count,
+                                                  int level, ViewSet& views) {
+    const double lift = kLevelHeight * (level + 1);
+    const D4 shift = {kShift, kShift, kShift, kShift}, up = {lift, lift, lift, lift};
+    const std::array<Turn, kViews>& t = turns();
+    int16_t keptX[kViews][3], keptY[kViews][3];
+    for (int j = 0; j < kViews; ++j) {
+        std::memcpy(keptX[j], views.ViewX[j][level].data() + count + 1, sizeof keptX[j]);
+        std::memcpy(keptY[j], views.ViewY[j][level].data() + count + 1, sizeof keptY[j]);
+    }
+    for (int p = 0; p < count; p += 4) {
+        D4 u, v;
+        std::memcpy(&u, uk + p, sizeof u);
+        std::memcpy(&v, vk + p, sizeof v);
+#pragma GCC unroll 12
+        for (int j = 0; j < kViews; ++j) {
+            const D4 c = {t[j].c, t[j].c, t[j].c, t[j].c}, s = {t[j].s, t[j].s, t[j].s, t[j].s};
+            const D4 x = (u * c - v * s) + shift;
+            const D4 h = ((u * s + v * c) + shift) - shift;
+            const D4 y = (h * 0.5 + up) + shift;
+            // The low 32 bits of each lane, x then y, narrowed to 16 bits.
+            const W8 both = __builtin_shufflevector((W8)x, (W8)y, 0, 2, 4, 6, 8, 10, 12, 14);
+            const W4 lowX = __builtin_shufflevector(both, both, 0, 1, 2, 3);
+            const W4 lowY = __builtin_shufflevector(both, both, 4, 5, 6, 7);
+            const S8 packed = __builtin_ia32_packssdw128(lowX, lowY);
+            const S4 px = __builtin_shufflevector(packed, packed, 0, 1, 2, 3);
+            const S4 py = __builtin_shufflevector(packed, packed, 4, 5, 6, 7);
+            std::memcpy(views.ViewX[j][level].data() + p, &px, sizeof px);
+            std::memcpy(views.ViewY[j][level].data() + p, &py, sizeof py);
+        }
+    }
+    for (int j = 0; j < kViews; ++j) {
+        int16_t* vx = views.ViewX[j][level].data();
+        int16_t* vy = views.ViewY[j][level].data();
+        std::memcpy(vx + count + 1, keptX[j], sizeof keptX[j]);
+        std::memcpy(vy + count + 1, keptY[j], sizeof keptY[j]);
+        vx[count] = 0;
+        vy[count] = 0;
+        views.count[j][level] = static_cast<int16_t>(count);
+    }
+}
+#endif
+
 // The same one point at a time, with every result checked.  Returns the
 // first point that left the 16-bit range, or -1.
 int projectCheckedLevel(const double* uk, const double* vk, int count, Turn t, double lift,
@@ -147,7 +199,8 @@ Status projectLevel(const double* uk, const double* vk, int count, bool safe, Tu
 
 }  // namespace
 
-Status projectViews(const GamutStore& store, float displayScale, ViewSet& views) {
+Status detail::projectViewsOn(bool wide, const GamutStore& store, float displayScale,
+                              ViewSet& views) {
     if (!std::isfinite(displayScale)) return fail("the display scale is not a finite number");
     const double k = displayScale;
     // U k and V k of every stored point, the same in every view; the slots
@@ -171,16 +224,40 @@ Status projectViews(const GamutStore& store, float displayScale, ViewSet& views)
         for (int p = count; p < kPadded && p < count + 4; ++p) uk[level][p] = vk[level][p] = 0;
         safe[level] = largestU + largestV < kSafe;
     }
+    // Safe levels cannot fail, so doing them first keeps the first error.
+    bool done[kLevels] = {};
+#if defined(__x86_64__)
+    for (int level = 0; wide && level < kLevels; ++level) {
+        if (!safe[level] || store.count[level] + 4 > kSlots) continue;
+        projectSafeLevelWide(uk[level], vk[level], store.count[level], level, views);
+        done[level] = true;
+    }
+#else
+    (void)wide;
+#endif
     for (int j = 0; j < kViews; ++j) {
         const Turn t = turns()[j];
         projectAxes(j, t, views);
         for (int level = 0; level < kLevels; ++level) {
-            const Status done = projectLevel(uk[level], vk[level], store.count[level], safe[level],
-                                             t, j, level, views);
-            if (!done) return done;
+            if (done[level]) continue;
+            const Status projected = projectLevel(uk[level], vk[level], store.count[level],
+                                                  safe[level], t, j, level, views);
+            if (!projected) return projected;
         }
     }
     return success();
+}
+
+bool detail::hasWideProjection() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+Status projectViews(const GamutStore& store, float displayScale, ViewSet& views) {
+    return detail::projectViewsOn(detail::hasWideProjection(), store, displayScale, views);
 }
 
 }  // namespace tinta::core

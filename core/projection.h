@@ -29,4 +29,16 @@ inline constexpr float kSmallerDisplay = 0.5f;
 // the 16-bit range; views is then left unspecified.
 [[nodiscard]] Status projectViews(const GamutStore& store, float displayScale, ViewSet& views);
 
+namespace detail {
+
+// Whether this processor runs the projection on 256-bit vectors (AVX2).
+[[nodiscard]] bool hasWideProjection();
+
+// projectViews on 256-bit vectors (wide, only where hasWideProjection()) or
+// on 128-bit ones; both give the same bits.  For the tests, which run both.
+[[nodiscard]] Status projectViewsOn(bool wide, const GamutStore& store, float displayScale,
+                                    ViewSet& views);
+
+}  // namespace detail
+
 }  // namespace tinta::core

@@ -39,12 +39,16 @@ void expectSameRating(const Result<LightRating>& fast, const Result<LightRating>
             EXPECT_EQ(a.store.GamutV[n][p], b.store.GamutV[n][p]) << "point " << p;
         }
     }
+    // The projection on 128-bit vectors, and on 256-bit ones where it can.
     static ViewSet fastViews, plainViews;
-    for (const float scale : {kLargerDisplay, kSmallerDisplay}) {
-        const Status f = projectViews(a.store, scale, fastViews);
-        const Status p = plain::projectViews(a.store, scale, plainViews);
-        ASSERT_EQ(f.ok(), p.ok());
-        EXPECT_EQ(std::memcmp(&fastViews, &plainViews, sizeof fastViews), 0);
+    for (const bool wide : {false, detail::hasWideProjection()}) {
+        for (const float scale : {kLargerDisplay, kSmallerDisplay}) {
+            SCOPED_TRACE(wide ? "wide projection" : "narrow projection");
+            const Status f = detail::projectViewsOn(wide, a.store, scale, fastViews);
+            const Status p = plain::projectViews(a.store, scale, plainViews);
+            ASSERT_EQ(f.ok(), p.ok());
+            EXPECT_EQ(std::memcmp(&fastViews, &plainViews, sizeof fastViews), 0);
+        }
     }
 }
 
