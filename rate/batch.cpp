@@ -11,8 +11,13 @@
 namespace tinta::rate {
 namespace {
 
+void addNote(Outcome& outcome, const std::string& note) {
+    outcome.note += (outcome.note.empty() ? "" : "; ") + note;
+}
+
 Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTarget,
-                    const core::ObserverTables& tables, const core::LevelRatio& ratios) {
+                    const core::ObserverTables& tables, const core::LevelRatio& ratios,
+                    bool metrics) {
     Outcome outcome;
     if (!light.problem.empty()) {
         outcome.problem = light.problem;
@@ -32,7 +37,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         outcome.problem = "cannot be rated: " + rating.error().message;
         return outcome;
     }
-    outcome.rated = RatedLight{rating.value().colorimetry, rating.value().summary, {}, {}};
+    outcome.rated = RatedLight{rating.value().colorimetry, rating.value().summary, {}, {}, {}};
     if (light.measured) {
         auto fine = core::rateFineLight(light.measured->oneNmBins, tables, ratios);
         if (!fine.ok()) {
@@ -42,9 +47,13 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         }
         outcome.rated->capacity1nm = fine.value().summary.capacity;
         outcome.rated->measured = light.measured;
-        for (const std::string& warning : light.measured->warnings) {
-            outcome.note += (outcome.note.empty() ? "" : "; ") + warning;
-        }
+        for (const std::string& warning : light.measured->warnings) addNote(outcome, warning);
+    }
+    if (metrics) {
+        outcome.rated->quality = light.measured ? metrics::computeMetrics(light.measured->oneNm)
+                                                : metrics::computeMetricsOfBands(spectrum);
+        if (!outcome.rated->quality->reason.empty())
+            addNote(outcome, outcome.rated->quality->reason);
     }
     if (luvTarget.empty()) return outcome;
     auto written = files::writeGamutFile(luvTarget, rating.value().store);
@@ -59,9 +68,10 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
 }  // namespace
 
 Outcome rateEntry(const LightInput& light, const std::filesystem::path& luvTarget,
-                  const core::ObserverTables& tables, const core::LevelRatio& ratios) {
+                  const core::ObserverTables& tables, const core::LevelRatio& ratios,
+                  bool metrics) {
     try {
-        return rateChecked(light, luvTarget, tables, ratios);
+        return rateChecked(light, luvTarget, tables, ratios, metrics);
     } catch (const std::bad_alloc&) {
         Outcome outcome;
         outcome.problem = "cannot be rated: out of memory";

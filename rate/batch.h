@@ -8,6 +8,7 @@
 #include "core/colorimetry.h"
 #include "core/records.h"
 #include "core/solid.h"
+#include "metrics/quality_metrics.h"
 #include "rate/light_input.h"
 
 namespace tinta::rate {
@@ -16,8 +17,9 @@ namespace tinta::rate {
 struct RatedLight {
     core::LightColorimetry colorimetry;
     core::SolidSummary summary;
-    std::optional<float> capacity1nm;               // set for a measured light
-    std::shared_ptr<const MeasuredInput> measured;  // its file, step and range
+    std::optional<float> capacity1nm;                // set for a measured light
+    std::shared_ptr<const MeasuredInput> measured;   // its file, step and range
+    std::optional<metrics::QualityMetrics> quality;  // with --metrics
 };
 
 // The outcome for one input entry.
@@ -32,9 +34,13 @@ struct Outcome {
 // core::rateLight (a measured light also at 1 nm, for capacity1nm, its
 // warnings becoming the note); an entry with its problem set is passed
 // through as a failure.  When luvTarget is not empty, the light's gamut file is written
-// there unless a file is there already (luvKept).  Never throws: running out
-// of memory, or any other surprise, becomes this light's problem.
+// there unless a file is there already (luvKept).  With metrics also the
+// standard colour-quality metrics (metrics::computeMetrics): of the 1-nm
+// spectrum of a measured light, else of the 39 values as point samples;
+// where one is undefined, the note says why.  Never throws: running out of
+// memory, or any other surprise, becomes this light's problem.
 [[nodiscard]] Outcome rateEntry(const LightInput& light, const std::filesystem::path& luvTarget,
-                                const core::ObserverTables& tables, const core::LevelRatio& ratios);
+                                const core::ObserverTables& tables, const core::LevelRatio& ratios,
+                                bool metrics = false);
 
 }  // namespace tinta::rate

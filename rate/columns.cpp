@@ -11,8 +11,33 @@ constexpr std::array<std::string_view, 9> kAreaLabels = {
 
 constexpr std::array<std::string_view, 2> kRangeLabels = {"first_nm", "last_nm"};
 
+constexpr std::array<std::string_view, 14> kRLabels = {
+    "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12", "r13", "r14"};
+constexpr std::array<std::string_view, 16> kRfHLabels = {
+    "rf_h1", "rf_h2",  "rf_h3",  "rf_h4",  "rf_h5",  "rf_h6",  "rf_h7",  "rf_h8",
+    "rf_h9", "rf_h10", "rf_h11", "rf_h12", "rf_h13", "rf_h14", "rf_h15", "rf_h16"};
+constexpr std::array<std::string_view, 16> kRcsHLabels = {
+    "rcs_h1", "rcs_h2",  "rcs_h3",  "rcs_h4",  "rcs_h5",  "rcs_h6",  "rcs_h7",  "rcs_h8",
+    "rcs_h9", "rcs_h10", "rcs_h11", "rcs_h12", "rcs_h13", "rcs_h14", "rcs_h15", "rcs_h16"};
+
 const core::LightColorimetry& colour(const OutputRow& row) { return row.light->colorimetry; }
 const core::SolidSummary& solid(const OutputRow& row) { return row.light->summary; }
+
+// A metric of --metrics, in single precision like every other output value;
+// missing where the light has none.
+template <class Field>
+std::optional<float> metric(const OutputRow& row, Field field) {
+    if (!row.light->quality) return std::nullopt;
+    const std::optional<double> value = field(*row.light->quality);
+    if (!value) return std::nullopt;
+    return static_cast<float>(*value);
+}
+
+template <std::size_t N>
+std::optional<double> element(const std::optional<std::array<double, N>>& values, int index) {
+    if (!values) return std::nullopt;
+    return (*values)[std::size_t(index)];
+}
 
 // Text widths: a name as long as a light's name in the window (10
 // characters) lines up, a longer one pushes the rest of its row right.
@@ -102,10 +127,94 @@ const Column kColumns[] = {
          if (!row.light->measured) return std::nullopt;
          return end == 0 ? row.light->measured->firstNm : row.light->measured->lastNm;
      }},
+    // --metrics from here on (kFirstMetric).  Text widths: a CCT where the
+    // search finds one stays below 100000 K; Duv, where given, within
+    // +-0.1 of the locus; the indices are at most 100, R9 well below -100
+    // for a poor light.
+    {.key = "cct",
+     .pattern = "0",
+     .width = 6,
+     .number =
+         [](const OutputRow& row, int) {
+             return metric(row, [](const metrics::QualityMetrics& m) { return m.cct; });
+         }},
+    {.key = "duv",
+     .pattern = "0.0000",
+     .width = 7,
+     .number =
+         [](const OutputRow& row, int) {
+             return metric(row, [](const metrics::QualityMetrics& m) { return m.duv; });
+         }},
+    {.key = "ra",
+     .pattern = "0.0",
+     .width = 6,
+     .number =
+         [](const OutputRow& row, int) {
+             return metric(row, [](const metrics::QualityMetrics& m) { return m.ra; });
+         }},
+    {.key = "r",
+     .count = 14,
+     .labels = kRLabels,
+     .notInText = true,
+     .number =
+         [](const OutputRow& row, int i) {
+             return metric(row, [i](const metrics::QualityMetrics& m) { return element(m.r, i); });
+         }},
+    {.key = "r9",
+     .pattern = "0.0",
+     .width = 6,
+     .textOnly = true,
+     .number =
+         [](const OutputRow& row, int) {
+             return metric(row, [](const metrics::QualityMetrics& m) { return element(m.r, 8); });
+         }},
+    {.key = "rf",
+     .pattern = "0.0",
+     .width = 5,
+     .number =
+         [](const OutputRow& row, int) {
+             return metric(row, [](const metrics::QualityMetrics& m) { return m.rf; });
+         }},
+    {.key = "rg",
+     .pattern = "0.0",
+     .width = 5,
+     .number =
+         [](const OutputRow& row, int) {
+             return metric(row, [](const metrics::QualityMetrics& m) { return m.rg; });
+         }},
+    {.key = "rf_h",
+     .count = 16,
+     .labels = kRfHLabels,
+     .notInText = true,
+     .number =
+         [](const OutputRow& row, int j) {
+             return metric(row,
+                           [j](const metrics::QualityMetrics& m) { return element(m.rfH, j); });
+         }},
+    {.key = "rcs_h",
+     .count = 16,
+     .labels = kRcsHLabels,
+     .notInText = true,
+     .number =
+         [](const OutputRow& row, int j) {
+             return metric(row,
+                           [j](const metrics::QualityMetrics& m) { return element(m.rcsH, j); });
+         }},
+    {.key = "melanopic_der",
+     .notInText = true,
+     .number =
+         [](const OutputRow& row, int) {
+             return metric(row, [](const metrics::QualityMetrics& m) { return m.melanopicDer; });
+         }},
 };
+
+constexpr std::size_t kFirstMetric = 16;
 
 }  // namespace
 
-std::span<const Column> outputColumns() { return kColumns; }
+std::span<const Column> outputColumns(bool metrics) {
+    const std::span<const Column> all = kColumns;
+    return metrics ? all : all.first(kFirstMetric);
+}
 
 }  // namespace tinta::rate

@@ -37,6 +37,10 @@ struct Column {
     int width = 0;
     // Only in JSON: what a measured light's file was (file, step, range).
     bool jsonOnly = false;
+    // Only in the text table (R9 of --metrics), or everywhere but there (the
+    // other special indices, the hue bins, mel-DER).
+    bool textOnly = false;
+    bool notInText = false;
     // The value: text for a Text column, number(row, i) for the i-th value of
     // the others.
     std::optional<std::string_view> (*text)(const OutputRow& row) = nullptr;
@@ -46,6 +50,9 @@ struct Column {
 // name, x, y, un, vn, efficacy, red, green, blue, areas (area10 ... area90),
 // volume, capacity, capacity_1nm; in JSON also file, step_nm and range_nm
 // ([first, last]).  The last four are missing for a light given as 39 values.
-[[nodiscard]] std::span<const Column> outputColumns();
+// With metrics then also cct, duv, ra, r (r1 ... r14), rf, rg, rf_h
+// (rf_h1 ... rf_h16), rcs_h (rcs_h1 ... rcs_h16, in %) and melanopic_der,
+// missing where undefined; the text table shows cct, duv, ra, r9, rf, rg.
+[[nodiscard]] std::span<const Column> outputColumns(bool metrics = false);
 
 }  // namespace tinta::rate

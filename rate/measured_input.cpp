@@ -26,6 +26,7 @@ std::optional<files::MeasuredFormat> gatherMeasured(const std::filesystem::path&
         light.problem = spectrum.problem;
         auto measured = std::make_shared<MeasuredInput>();
         measured->oneNmBins = core::oneNmBins(resampled.oneNm);
+        measured->oneNm = resampled.oneNm;
         measured->file = path.string();
         measured->stepNm = resampled.stepNm;
         measured->firstNm = resampled.firstNm;

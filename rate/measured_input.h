@@ -15,6 +15,7 @@ struct LightInput;
 // What a light read from a measured spectrum brings beyond its 39 band means.
 struct MeasuredInput {
     core::FineSpectrum oneNmBins{};     // the 1-nm spectrum, 380 ... 769 nm, for capacity_1nm
+    core::OneNmSpectrum oneNm{};        // the same up to 780 nm, for --metrics
     std::string file;                   // the file it was read from, as given
     float stepNm = 0;                   // the smallest step in the file
     float firstNm = 0, lastNm = 0;      // the measured range

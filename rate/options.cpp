@@ -7,7 +7,8 @@ namespace tinta::rate {
 namespace {
 
 constexpr std::string_view kHelp =
-    R"(Usage: tinta-rate [--format text|csv|json] [--tables DIR] [--luv DIR] [--jobs N] PATH...
+    R"(Usage: tinta-rate [--format text|csv|json] [--metrics] [--tables DIR] [--luv DIR] [--jobs N]
+                  PATH...
 
 Rates lights as the Tinta window does: chromaticity x, y and u', v' (un, vn),
 luminous efficacy (lm/W), display colour (red, green, blue), the maximum
@@ -50,6 +51,15 @@ Options
                    json: an array of objects.  csv and json give every
                    number with the digits that read back as the same
                    single-precision value
+  --metrics        also the standard colour-quality metrics: CCT (K) and Duv
+                   (Ohno 2013), CIE 13.3 Ra and R1 ... R14, CIE 224 / TM-30
+                   Rf, Rg and the 16 hue bins' Rf,h and Rcs,h (%), and the
+                   melanopic DER (CIE S 026); text shows CCT, Duv, Ra, R9,
+                   Rf and Rg.  Of a measured light's 1-nm spectrum, else of
+                   the 39 values as point samples at 380 ... 760 nm.  Where
+                   a metric is undefined (CCT outside 1000 ... 25000 K,
+                   |Duv| > 0.05) it is empty (json: null) and a note on
+                   stderr says why; the exit status stays 0
   --tables DIR     read xstimuli.txt, ystimuli.txt and zstimuli.txt from DIR
                    instead of the tables built into the program
   --luv DIR        also write each light's gamut file NAME_Luv.txt into DIR
@@ -135,6 +145,10 @@ core::Result<Options> parseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (arg == "--metrics") {
+            options.metrics = true;
             continue;
         }
         const std::size_t equals = arg.find('=');

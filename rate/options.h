@@ -17,6 +17,7 @@ struct Options {
         tables;  // folder with xstimuli.txt ...; none: the supplied ones
     std::optional<std::filesystem::path> luv;  // folder for the gamut files; none: no files
     int jobs = 0;                              // worker threads; 0: one per core
+    bool metrics = false;  // also CCT, Duv, Ra, R1-R14, Rf, Rg, hue bins, mel-DER
     bool help = false;
     std::vector<std::filesystem::path> paths;
 };

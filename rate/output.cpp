@@ -64,10 +64,10 @@ std::string textCell(const Column& column, const OutputRow& row, int index) {
     return core::formatDisplay(*value, column.pattern);
 }
 
-void appendTextRow(std::string& text, const OutputRow* row) {
+void appendTextRow(std::string& text, const OutputRow* row, bool metrics) {
     bool first = true;
-    for (const Column& column : outputColumns()) {
-        if (column.jsonOnly) continue;
+    for (const Column& column : outputColumns(metrics)) {
+        if (column.jsonOnly || column.notInText) continue;
         forEachValue(column, [&](std::string_view label, int index) {
             if (!first) text += "  ";
             first = false;
@@ -104,10 +104,10 @@ void appendCsvText(std::string& text, std::string_view value) {
     text += '"';
 }
 
-void appendCsvRow(std::string& text, const OutputRow& row) {
+void appendCsvRow(std::string& text, const OutputRow& row, bool metrics) {
     bool first = true;
-    for (const Column& column : outputColumns()) {
-        if (column.jsonOnly) continue;
+    for (const Column& column : outputColumns(metrics)) {
+        if (column.jsonOnly || column.textOnly) continue;
         forEachValue(column, [&](std::string_view, int index) {
             if (!first) text += ',';
             first = false;
@@ -185,10 +185,11 @@ void appendJsonValue(std::string& text, const Column& column, const OutputRow& r
     }
 }
 
-void appendJsonRow(std::string& text, const OutputRow& row, bool first) {
+void appendJsonRow(std::string& text, const OutputRow& row, bool first, bool metrics) {
     text += first ? "\n  {" : ",\n  {";
     bool firstKey = true;
-    for (const Column& column : outputColumns()) {
+    for (const Column& column : outputColumns(metrics)) {
+        if (column.textOnly) continue;
         if (!firstKey) text += ',';
         firstKey = false;
         appendJsonString(text, column.key);
@@ -212,16 +213,16 @@ void appendJsonRow(std::string& text, const OutputRow& row, bool first) {
 
 }  // namespace
 
-std::string outputHead(Format format) {
+std::string outputHead(Format format, bool metrics) {
     std::string text;
     switch (format) {
         case Format::Text:
-            appendTextRow(text, nullptr);
+            appendTextRow(text, nullptr, metrics);
             break;
         case Format::Csv: {
             bool first = true;
-            for (const Column& column : outputColumns()) {
-                if (column.jsonOnly) continue;
+            for (const Column& column : outputColumns(metrics)) {
+                if (column.jsonOnly || column.textOnly) continue;
                 forEachValue(column, [&](std::string_view label, int) {
                     if (!first) text += ',';
                     first = false;
@@ -238,14 +239,15 @@ std::string outputHead(Format format) {
     return text;
 }
 
-void appendOutputRow(std::string& text, Format format, const OutputRow& row, bool first) {
+void appendOutputRow(std::string& text, Format format, const OutputRow& row, bool first,
+                     bool metrics) {
     switch (format) {
         case Format::Text:
-            return appendTextRow(text, &row);
+            return appendTextRow(text, &row, metrics);
         case Format::Csv:
-            return appendCsvRow(text, row);
+            return appendCsvRow(text, row, metrics);
         case Format::Json:
-            return appendJsonRow(text, row, first);
+            return appendJsonRow(text, row, first, metrics);
     }
 }
 
@@ -254,10 +256,10 @@ std::string outputTail(Format format, bool anyRow) {
     return anyRow ? "\n]\n" : "]\n";
 }
 
-void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows) {
-    std::string text = outputHead(format);
+void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows, bool metrics) {
+    std::string text = outputHead(format, metrics);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        appendOutputRow(text, format, rows[i], i == 0);
+        appendOutputRow(text, format, rows[i], i == 0, metrics);
         if (text.size() >= (std::size_t{1} << 16)) {
             out.write(text.data(), std::streamsize(text.size()));
             text.clear();

@@ -28,18 +28,21 @@ enum class Format { Text, Csv, Json };
 // Lines end in LF.  A missing value is blank, an empty cell, or null.
 
 // What comes before the first row: the heading line, or "[" for Json.
-[[nodiscard]] std::string outputHead(Format format);
+// With metrics, the columns of --metrics as well (outputColumns(true)).
+[[nodiscard]] std::string outputHead(Format format, bool metrics = false);
 
 // Appends one row.  A Json row begins with its separator ",\n" or, as the
 // first row, "\n" (first).
-void appendOutputRow(std::string& text, Format format, const OutputRow& row, bool first);
+void appendOutputRow(std::string& text, Format format, const OutputRow& row, bool first,
+                     bool metrics = false);
 
 // What comes after the last row: "]\n" for Json ("\n]\n" when any row was
 // written), nothing otherwise.
 [[nodiscard]] std::string outputTail(Format format, bool anyRow);
 
 // The head, every row in order and the tail.
-void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows);
+void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows,
+                  bool metrics = false);
 
 // Appends the shortest decimal text that reads back as exactly value ("."
 // as the mark, an exponent only where it is shorter).

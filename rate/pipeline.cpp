@@ -234,7 +234,8 @@ private:
                 targets.resize(lights.size());
             }
             for (std::size_t i = 0; i < lights.size(); ++i) {
-                Outcome outcome = rateEntry(lights[i], targets[i], m_tables, m_ratios);
+                Outcome outcome =
+                    rateEntry(lights[i], targets[i], m_tables, m_ratios, m_settings.metrics);
                 if (outcome.problem.empty() && !notes[i].empty()) {
                     outcome.note += (outcome.note.empty() ? "" : "; ") + notes[i];
                 }
@@ -242,7 +243,7 @@ private:
                 result.luvKept += outcome.luvKept;
                 if (outcome.rated) {
                     appendOutputRow(result.out, m_settings.format,
-                                    {lights[i].name, &*outcome.rated}, false);
+                                    {lights[i].name, &*outcome.rated}, false, m_settings.metrics);
                     result.anyRow = true;
                 }
             }
@@ -280,7 +281,7 @@ private:
             if (barShown) m_err << "\r" << std::string(40, ' ') << '\r' << std::flush;
             barShown = false;
         };
-        const std::string head = outputHead(m_settings.format);
+        const std::string head = outputHead(m_settings.format, m_settings.metrics);
         m_out.write(head.data(), std::streamsize(head.size()));
         m_out.flush();
         bool failed = !m_out;

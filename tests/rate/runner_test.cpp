@@ -19,6 +19,7 @@
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "json_reader.h"
+#include "metrics/quality_metrics.h"
 
 namespace tinta::rate {
 namespace {
@@ -320,6 +321,83 @@ TEST_F(RateRunnerFiles, NoNameWritesOutsideTheLuvFolder) {
     const RunOutcome again = run({"--format", "json", "--luv", out.string(), csv.string()});
     EXPECT_EQ(again.status, kAllRated);
     EXPECT_THAT(again.err, HasSubstr("note: 12 of the gamut files were in "));
+}
+
+// --metrics adds the metrics of metrics::computeMetricsOfBands to every
+// format: json keys (null where undefined), csv columns (empty there), and
+// in the text table cct, duv, ra, r9, rf and rg.  An undefined metric is a
+// note on stderr, not a failure.
+TEST(RateRunner, MetricsAreAddedToEveryFormat) {
+    const fs::path folder = fs::path(::testing::TempDir()) / "rate_metrics";
+    fs::create_directories(folder);
+    const fs::path table = folder / "lights.csv";
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "deep red";  // a light at 760 nm only: no CCT
+        for (int i = 0; i < 39; ++i) out << (i == 38 ? ",100" : ",0");
+        out << "\n"
+            << "CIE-A";
+        for (float v : files::loadSpectrumFile(kLights / "CIE-A.spd").value()) out << ',' << v;
+        out << '\n';
+    }
+    const auto expected =
+        metrics::computeMetricsOfBands(files::loadSpectrumFile(kLights / "CIE-A.spd").value());
+
+    const RunOutcome json = run({"--metrics", "--format", "json", table.string()});
+    ASSERT_EQ(json.status, kAllRated) << json.err;
+    EXPECT_THAT(
+        lines(json.err),
+        testing::ElementsAre(HasSubstr("deep red: note: no correlated colour temperature")));
+    const auto parsed = jsontest::readJson(json.out);
+    ASSERT_TRUE(parsed.has_value()) << json.out;
+    ASSERT_EQ(parsed->items.size(), 2u);
+    const auto member = [](const JsonValue& light, const std::string& key) -> const JsonValue* {
+        for (const auto& [name, value] : light.members)
+            if (name == key) return &value;
+        return nullptr;
+    };
+    for (const char* key : {"cct", "duv", "ra", "r", "rf", "rg", "rf_h", "rcs_h"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(member(parsed->items[0], key));
+        EXPECT_EQ(member(parsed->items[0], key)->kind, JsonValue::Kind::Null);
+    }
+    const JsonValue& a = parsed->items[1];
+    EXPECT_EQ(toFloat(member(a, "cct")->text), static_cast<float>(*expected.cct));
+    EXPECT_EQ(toFloat(member(a, "ra")->text), static_cast<float>(*expected.ra));
+    ASSERT_EQ(member(a, "r")->items.size(), 14u);
+    EXPECT_EQ(toFloat(member(a, "r")->items[8].text), static_cast<float>((*expected.r)[8]));
+    EXPECT_EQ(member(a, "rf_h")->items.size(), 16u);
+    EXPECT_EQ(member(a, "rcs_h")->items.size(), 16u);
+    EXPECT_EQ(toFloat(member(a, "melanopic_der")->text),
+              static_cast<float>(*expected.melanopicDer));
+    EXPECT_FALSE(member(a, "r9"));  // only in the text table
+
+    const RunOutcome csv = run({"--metrics", "--format", "csv", table.string()});
+    ASSERT_EQ(csv.status, kAllRated) << csv.err;
+    const std::vector<std::string> rows = lines(csv.out);
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<std::string> header = split(rows[0]);
+    const std::vector<std::string> red = split(rows[1] + ",end");
+    ASSERT_EQ(red.size(), header.size() + 1);
+    const auto at = [&](const std::vector<std::string>& row, const std::string& column) {
+        const auto found = std::find(header.begin(), header.end(), column);
+        EXPECT_NE(found, header.end()) << column;
+        return row[std::size_t(found - header.begin())];
+    };
+    EXPECT_EQ(header.back(), "melanopic_der");
+    EXPECT_EQ(at(red, "cct"), "");
+    EXPECT_EQ(at(red, "r14"), "");
+    EXPECT_EQ(at(red, "rcs_h16"), "");
+    EXPECT_NE(at(red, "melanopic_der"), "");
+    EXPECT_EQ(toFloat(at(split(rows[2]), "rf_h16")), static_cast<float>((*expected.rfH)[15]));
+
+    const RunOutcome text = run({"--metrics", table.string()});
+    ASSERT_EQ(text.status, kAllRated) << text.err;
+    EXPECT_THAT(lines(text.out)[0],
+                testing::EndsWith("cct      duv      ra      r9     rf     rg"));
+    EXPECT_THAT(lines(text.out)[2],
+                testing::EndsWith("2856   0.0000   100.0   100.0  100.0  100.0"));
+    fs::remove_all(folder);
 }
 
 TEST(RateRunner, UsageErrorsGiveStatusTwo) {
