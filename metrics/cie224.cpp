@@ -15,7 +15,7 @@ std::array<Cam02Ucs, kCesCount> appearance(const SampleSums& light) {
     const double factor = 100 / light.white10.Y;
     const Cam02White white = cam02White(scaled(light.white10, factor));
     std::array<Cam02Ucs, kCesCount> samples;
-    for (int j = 0; j < kCesCount; ++j) samples[j] = cam02Ucs(scaled(light.ces[j], factor), white);
+    cam02Ucs(light.ces, factor, white, samples);
     return samples;
 }
 

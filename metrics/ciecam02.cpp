@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "metrics/vector_math.h"
+
 namespace tinta::metrics {
 namespace {
 
@@ -64,27 +66,64 @@ const Conditions& viewing() {
     return c;
 }
 
+using simd::D4;
+
 // CIE 159:2004, equation 15: the post-adaptation non-linear compression,
-// odd in its argument.  Powers are written exp(y log x) here and below: the
-// same value to a few units of the last place, at a third of pow's cost.
-double compress(double cone, double fl) {
-    const double scaled = fl * std::fabs(cone) / 100;
-    const double p = scaled > 0 ? std::exp(0.42 * std::log(scaled)) : 0.0;
-    const double response = 400 * p / (27.13 + p);
-    return (cone < 0 ? -response : response) + 0.1;
+// odd in its argument, with the power written exp(0.42 ln x).
+[[gnu::always_inline]] inline D4 compress(D4 cone, double fl) {
+    const D4 magnitude = cone < 0.0 ? -cone : cone;
+    const D4 scaled = fl * magnitude / 100.0;
+    const D4 p = scaled > 0.0 ? simd::exp(0.42 * simd::log(scaled > 0.0 ? scaled : 1.0)) : D4{};
+    const D4 response = 400.0 * p / (27.13 + p);
+    return (cone < 0.0 ? -response : response) + 0.1;
 }
 
 struct Responses {
-    double a, b, A, sum;  // opponent a, b; achromatic A; R'a + G'a + 21/20 B'a
+    D4 a, b, A, sum;  // opponent a, b; achromatic A; R'a + G'a + 21/20 B'a
 };
 
-Responses responses(const std::array<double, 3>& cones) {
+[[gnu::always_inline]] inline Responses responses(const Matrix& toCones, D4 X, D4 Y, D4 Z) {
     const Conditions& c = viewing();
-    const double r = compress(cones[0], c.fl), g = compress(cones[1], c.fl),
-                 b = compress(cones[2], c.fl);
+    const D4 r = compress(toCones[0] * X + toCones[1] * Y + toCones[2] * Z, c.fl);
+    const D4 g = compress(toCones[3] * X + toCones[4] * Y + toCones[5] * Z, c.fl);
+    const D4 b = compress(toCones[6] * X + toCones[7] * Y + toCones[8] * Z, c.fl);
     // CIE 159:2004, equations 17, 18 and 20.
-    return {r - 12 * g / 11 + b / 11, (r + g - 2 * b) / 9, (2 * r + g + b / 20 - 0.305) * c.nbb,
-            r + g + 21.0 / 20.0 * b};
+    return {r - 12.0 * g / 11.0 + b / 11.0, (r + g - 2.0 * b) / 9.0,
+            (2.0 * r + g + b / 20.0 - 0.305) * c.nbb, r + g + 21.0 / 20.0 * b};
+}
+
+// Four samples: J', a', b' of each lane.
+[[gnu::always_inline]] inline void fourSamples(const Cam02White& white, D4 X, D4 Y, D4 Z, D4& jOut,
+                                               D4& aOut, D4& bOut) {
+    const Conditions& c = viewing();
+    const Responses s = responses(white.toCones, X, Y, Z);
+    const D4 radius = simd::sqrt(s.a * s.a + s.b * s.b);
+    // cos h and sin h; a sample without hue has no chroma, and any h will do.
+    const auto hued = radius > 0.0;
+    const D4 safeRadius = hued ? radius : 1.0;
+    const D4 cosH = hued ? s.a / safeRadius : 1.0;
+    const D4 sinH = hued ? s.b / safeRadius : D4{};
+
+    // CIE 159:2004, equations 19-25: the eccentricity e_t =
+    // (cos(h + 2) + 3.8) / 4, lightness J = 100 (A / A_w)^(cz), the
+    // temporary t, chroma C = t^0.9 sqrt(J / 100) (1.64 - 0.29^n)^0.73 (its
+    // square root of J shares J's logarithm) and colourfulness M = C F_L^0.25.
+    const D4 eccentricity = (cosH * c.cos2 - sinH * c.sin2 + 3.8) / 4.0;
+    const D4 ratio = s.A / white.achromaticWhite;
+    const auto lit = ratio > 0.0;
+    const D4 logRatio = simd::log(lit ? ratio : 1.0);
+    const D4 J = lit ? 100.0 * simd::exp(c.cz * logRatio) : D4{};
+    const D4 t = (50000.0 / 13.0 * 1.0 * c.nbb) * eccentricity * radius / s.sum;
+    const auto positive = t > 0.0 && lit;
+    const D4 logT = simd::log(positive ? t : 1.0);
+    const D4 C = positive ? simd::exp(0.9 * logT + c.cz / 2.0 * logRatio) * c.chromaFactor : D4{};
+    const D4 M = C * c.flRoot4;
+
+    // CAM02-UCS: c1 = 0.007, c2 = 0.0228, K_L = 1.
+    const D4 mPrime = simd::log1p(0.0228 * M) / 0.0228;
+    jOut = 1.7 * J / (1.0 + 0.007 * J);
+    aOut = mPrime * cosH;
+    bOut = mPrime * sinH;
 }
 
 }  // namespace
@@ -98,34 +137,36 @@ Cam02White cam02White(const Xyz& white) {
         for (int j = 0; j < 3; ++j) gains[3 * i + j] *= white.Y / rgb[i];
     Cam02White w;
     w.toCones = multiply(hpeFromCat, gains);
-    w.achromaticWhite = responses(apply(w.toCones, white)).A;
+    w.achromaticWhite =
+        responses(w.toCones, simd::splat(white.X), simd::splat(white.Y), simd::splat(white.Z)).A[0];
     return w;
 }
 
+// Built for AVX2 as well as the baseline, and chosen when the program
+// starts; both give the same bits (no fused multiply-add in either).
+__attribute__((target_clones("avx2", "default"))) void cam02Ucs(std::span<const Xyz> samples,
+                                                                double scale,
+                                                                const Cam02White& white,
+                                                                std::span<Cam02Ucs> out) {
+    constexpr int kLanes = simd::kLanes;
+    const std::size_t count = samples.size();
+    for (std::size_t first = 0; first < count; first += kLanes) {
+        D4 X, Y, Z;
+        for (int l = 0; l < kLanes; ++l) {
+            // The last group repeats its last sample in the lanes past the end.
+            const Xyz& c = samples[first + l < count ? first + l : count - 1];
+            X[l] = c.X * scale, Y[l] = c.Y * scale, Z[l] = c.Z * scale;
+        }
+        D4 J, a, b;
+        fourSamples(white, X, Y, Z, J, a, b);
+        for (int l = 0; l < kLanes && first + l < count; ++l) out[first + l] = {J[l], a[l], b[l]};
+    }
+}
+
 Cam02Ucs cam02Ucs(const Xyz& sample, const Cam02White& white) {
-    const Conditions& c = viewing();
-    const Responses s = responses(apply(white.toCones, sample));
-    const double radius = std::sqrt(s.a * s.a + s.b * s.b);
-    // cos h and sin h; a sample without hue has no chroma, and any h will do.
-    const double cosH = radius > 0 ? s.a / radius : 1.0;
-    const double sinH = radius > 0 ? s.b / radius : 0.0;
-
-    // CIE 159:2004, equations 19-25: the eccentricity e_t =
-    // (cos(h + 2) + 3.8) / 4, lightness J, the temporary t, chroma C and
-    // colourfulness M = C F_L^0.25.
-    // J / 100 = (A / A_w)^(cz), and sqrt(J / 100) in C shares its logarithm.
-    const double eccentricity = (cosH * c.cos2 - sinH * c.sin2 + 3.8) / 4;
-    const double ratio = s.A / white.achromaticWhite;
-    const double logRatio = ratio > 0 ? std::log(ratio) : -HUGE_VAL;
-    const double J = 100 * std::exp(c.cz * logRatio);
-    const double t = (50000.0 / 13.0 * 1.0 * c.nbb) * eccentricity * radius / s.sum;
-    const double C =
-        t > 0 ? std::exp(0.9 * std::log(t) + c.cz / 2 * logRatio) * c.chromaFactor : 0.0;
-    const double M = C * c.flRoot4;
-
-    // CAM02-UCS: c1 = 0.007, c2 = 0.0228, K_L = 1.
-    const double mPrime = std::log1p(0.0228 * M) / 0.0228;
-    return {1.7 * J / (1 + 0.007 * J), mPrime * cosH, mPrime * sinH};
+    Cam02Ucs out;
+    cam02Ucs(std::span<const Xyz>(&sample, 1), 1.0, white, std::span<Cam02Ucs>(&out, 1));
+    return out;
 }
 
 }  // namespace tinta::metrics

@@ -331,17 +331,16 @@ TEST(RateRunner, MetricsAreAddedToEveryFormat) {
     const fs::path folder = fs::path(::testing::TempDir()) / "rate_metrics";
     fs::create_directories(folder);
     const fs::path table = folder / "lights.csv";
+    const core::Spectrum illuminantA = files::loadSpectrumFile(kLights / "CIE-A.spd").value();
     {
         std::ofstream out(table, std::ios::binary);
         out << "deep red";  // a light at 760 nm only: no CCT
         for (int i = 0; i < 39; ++i) out << (i == 38 ? ",100" : ",0");
-        out << "\n"
-            << "CIE-A";
-        for (float v : files::loadSpectrumFile(kLights / "CIE-A.spd").value()) out << ',' << v;
+        out << "\nCIE-A";
+        for (float v : illuminantA) out << ',' << v;
         out << '\n';
     }
-    const auto expected =
-        metrics::computeMetricsOfBands(files::loadSpectrumFile(kLights / "CIE-A.spd").value());
+    const auto expected = metrics::computeMetricsOfBands(illuminantA);
 
     const RunOutcome json = run({"--metrics", "--format", "json", table.string()});
     ASSERT_EQ(json.status, kAllRated) << json.err;
