@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files/spd_file.h"
+#include "metrics/ciecam02.h"
 #include "metrics/quality_metrics.h"
 #include "metrics/sample_sums.h"
 
@@ -50,6 +51,19 @@ void sampleSums(benchmark::State& state) {
     }
 }
 BENCHMARK(sampleSums)->Unit(benchmark::kMicrosecond);
+
+// The 99 colour evaluation samples of one light in CAM02-UCS.
+void appearance(benchmark::State& state) {
+    const SampleSums sums = sumsOfLight(light("CIE-F2"));
+    const double scale = 100 / sums.white10.Y;
+    const Cam02White white = cam02White({sums.white10.X * scale, 100, sums.white10.Z * scale});
+    std::array<Cam02Ucs, kCesCount> out;
+    for (auto _ : state) {
+        cam02Ucs(sums.ces, scale, white, out);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(appearance)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tinta::metrics

@@ -6,65 +6,76 @@
 namespace tinta::metrics {
 namespace {
 
-// Sample x observer products, one row of lanes per wavelength: lanes
-// 3 i ... 3 i + 2 are TCS i times x, y, z bar (2-degree), then from lane
-// kCesLane the CES times x10, y10, z10 bar; the rest of the row is zero.
-constexpr int kCesLane = 3 * kTcsCount;
-constexpr int kUsedLanes = kCesLane + 3 * kCesCount;  // 339
+// The samples' radiance factors, one row of lanes per wavelength, sample j
+// in lane j: the 14 TCS in two vectors, the 99 CES in thirteen, the lanes
+// past the last sample zero.  Per light, the light times each observer
+// function is made once (401 x 6 products); the sums then take each factor
+// from memory once for its three tristimulus values, and the table (170 kB)
+// stays in the processor's second-level cache.
 constexpr int kVectorLanes = 8;
-constexpr int kBlockVectors = 4;  // four vectors of sums stay in registers
-constexpr int kBlockLanes = kVectorLanes * kBlockVectors;
-constexpr int kBlocks = (kUsedLanes + kBlockLanes - 1) / kBlockLanes;
-constexpr int kRowVectors = kBlocks * kBlockVectors;
-
 using F8 = float __attribute__((vector_size(kVectorLanes * sizeof(float))));
+constexpr int kTcsVectors = (kTcsCount + kVectorLanes - 1) / kVectorLanes;  // 2
+constexpr int kCesVectors = (kCesCount + kVectorLanes - 1) / kVectorLanes;  // 13
 
-struct ProductTable {
-    std::vector<F8> rows;  // kSamples * kRowVectors
+// Built in place, in static storage that keeps the vectors' alignment (a
+// std::vector of them is only as aligned as the default allocation).
+struct FactorTable {
+    alignas(64) F8 tcs[kSamples * kTcsVectors] = {};
+    alignas(64) F8 ces[kSamples * kCesVectors] = {};
+
+    FactorTable() {
+        const SpectralTables& t = spectralTables();
+        for (int k = 0; k < kSamples; ++k) {
+            for (int i = 0; i < kTcsCount; ++i)
+                tcs[k * kTcsVectors + i / kVectorLanes][i % kVectorLanes] =
+                    static_cast<float>(t.tcs[i][k]);
+            for (int j = 0; j < kCesCount; ++j)
+                ces[k * kCesVectors + j / kVectorLanes][j % kVectorLanes] =
+                    static_cast<float>(t.ces[j][k]);
+        }
+    }
 };
 
-ProductTable buildProducts() {
-    const SpectralTables& t = spectralTables();
-    ProductTable table;
-    table.rows.assign(static_cast<std::size_t>(kSamples) * kRowVectors, F8{});
-    for (int k = 0; k < kSamples; ++k) {
-        float* lanes =
-            reinterpret_cast<float*>(&table.rows[static_cast<std::size_t>(k) * kRowVectors]);
-        for (int i = 0; i < kTcsCount; ++i)
-            for (int c = 0; c < 3; ++c)
-                lanes[3 * i + c] = static_cast<float>(t.tcs[i][k] * t.cmf2[c][k]);
-        for (int j = 0; j < kCesCount; ++j)
-            for (int c = 0; c < 3; ++c)
-                lanes[kCesLane + 3 * j + c] = static_cast<float>(t.ces[j][k] * t.cmf10[c][k]);
-    }
+const FactorTable& factors() {
+    static const FactorTable table;
     return table;
 }
 
-const ProductTable& products() {
-    static const ProductTable table = buildProducts();
-    return table;
-}
-
-// Each lane's sum runs term by term in wavelength order, so the result does
-// not depend on the vector width: the AVX2 build for processors that have it
-// and the SSE2 one give the same bits (no fused multiply-add in either).
-__attribute__((target_clones("avx2", "default"))) void sumProducts(LightSpan light, float* out) {
-    const F8* rows = products().rows.data();
-    for (int b = 0; b < kBlocks; ++b) {
-        F8 s0{}, s1{}, s2{}, s3{};
-        const F8* row = rows + b * kBlockVectors;
-        for (int k = 0; k < kSamples; ++k, row += kRowVectors) {
-            const float power = light[k];
-            s0 = s0 + power * row[0];
-            s1 = s1 + power * row[1];
-            s2 = s2 + power * row[2];
-            s3 = s3 + power * row[3];
+// X, Y, Z of V vectors of samples (8 V samples from first), each sum term by
+// term in wavelength order, so the bits do not depend on the vector width.
+// weighted[c][k] is the light times observer function c at wavelength k.
+template <int V>
+[[gnu::always_inline]] inline void sumBlock(const F8* rows, int rowVectors, int first,
+                                            const float (*weighted)[kSamples], F8* out) {
+    F8 x[V] = {}, y[V] = {}, z[V] = {};
+    const F8* row = rows + first;
+    for (int k = 0; k < kSamples; ++k, row += rowVectors) {
+        const float wx = weighted[0][k], wy = weighted[1][k], wz = weighted[2][k];
+        for (int v = 0; v < V; ++v) {
+            x[v] = x[v] + wx * row[v];
+            y[v] = y[v] + wy * row[v];
+            z[v] = z[v] + wz * row[v];
         }
-        const F8 sums[kBlockVectors] = {s0, s1, s2, s3};
-        for (int v = 0; v < kBlockVectors; ++v)
-            for (int l = 0; l < kVectorLanes; ++l)
-                out[b * kBlockLanes + v * kVectorLanes + l] = sums[v][l];
     }
+    for (int v = 0; v < V; ++v) {
+        out[3 * (first + v)] = x[v];
+        out[3 * (first + v) + 1] = y[v];
+        out[3 * (first + v) + 2] = z[v];
+    }
+}
+
+// Blocks of at most four vectors keep twelve sums and four factors in the
+// sixteen AVX2 registers.  Built for AVX2 as well as the baseline, chosen
+// when the program starts; both give the same bits (no fused multiply-add).
+__attribute__((target_clones("avx2", "default"))) void sumSamples(
+    const float (*weighted2)[kSamples], const float (*weighted10)[kSamples], F8* tcsOut,
+    F8* cesOut) {
+    const FactorTable& table = factors();
+    sumBlock<kTcsVectors>(table.tcs, kTcsVectors, 0, weighted2, tcsOut);
+    sumBlock<4>(table.ces, kCesVectors, 0, weighted10, cesOut);
+    sumBlock<4>(table.ces, kCesVectors, 4, weighted10, cesOut);
+    sumBlock<4>(table.ces, kCesVectors, 8, weighted10, cesOut);
+    sumBlock<1>(table.ces, kCesVectors, 12, weighted10, cesOut);
 }
 
 template <class Spectrum>
@@ -130,14 +141,21 @@ SampleSums sumsOfLight(LightSpan light) {
     SampleSums sums;
     sums.white2 = sumXyz(light, t.cmf2, nullptr);
     sums.white10 = sumXyz(light, t.cmf10, nullptr);
-    alignas(32) float lanes[kBlocks * kBlockLanes];
-    sumProducts(light, lanes);
-    for (int i = 0; i < kTcsCount; ++i)
-        sums.tcs[i] = {lanes[3 * i], lanes[3 * i + 1], lanes[3 * i + 2]};
-    for (int j = 0; j < kCesCount; ++j) {
-        const float* p = lanes + kCesLane + 3 * j;
-        sums.ces[j] = {p[0], p[1], p[2]};
+    float weighted2[3][kSamples], weighted10[3][kSamples];
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 0; k < kSamples; ++k) {
+            weighted2[c][k] = static_cast<float>(light[k] * t.cmf2[c][k]);
+            weighted10[c][k] = static_cast<float>(light[k] * t.cmf10[c][k]);
+        }
     }
+    F8 tcs[3 * kTcsVectors], ces[3 * kCesVectors];
+    sumSamples(weighted2, weighted10, tcs, ces);
+    // Vector v of a block holds X, Y, Z of samples 8 v ... 8 v + 7 in turn.
+    const auto at = [](const F8* vectors, int sample, int c) {
+        return double(vectors[3 * (sample / kVectorLanes) + c][sample % kVectorLanes]);
+    };
+    for (int i = 0; i < kTcsCount; ++i) sums.tcs[i] = {at(tcs, i, 0), at(tcs, i, 1), at(tcs, i, 2)};
+    for (int j = 0; j < kCesCount; ++j) sums.ces[j] = {at(ces, j, 0), at(ces, j, 1), at(ces, j, 2)};
     return sums;
 }
 
