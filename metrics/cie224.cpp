@@ -19,13 +19,6 @@ std::array<Cam02Ucs, kCesCount> appearance(const SampleSums& light) {
     return samples;
 }
 
-int hueBin(const Cam02Ucs& c) {
-    double degrees = std::atan2(c.b, c.a) * (180 / std::numbers::pi);
-    if (degrees < 0) degrees += 360;
-    const int bin = static_cast<int>(degrees / 22.5);
-    return bin < kHueBins ? bin : kHueBins - 1;
-}
-
 // The shoelace area of the polygon through the bin means, in bin order.
 double polygonArea(const std::array<double, kHueBins>& a, const std::array<double, kHueBins>& b) {
     double twice = 0;
@@ -37,6 +30,30 @@ double polygonArea(const std::array<double, kHueBins>& a, const std::array<doubl
 }
 
 }  // namespace
+
+int hueBin(double a, double b) {
+    // Turned by quarter turns into 0 <= angle < 90 degrees (x > 0, y >= 0),
+    // then compared with the bin edges at 22.5, 45 and 67.5 degrees: the
+    // same bins as floor(atan2(b, a) / 22.5 degrees), without the arc
+    // tangent.  Only a hue within rounding of an edge could fall otherwise.
+    constexpr double kTan22 = 0.41421356237309504880;  // tan 22.5 degrees
+    constexpr double kTan67 = 2.41421356237309504880;  // tan 67.5 degrees
+    int quarter = 0;
+    double x = a, y = b;
+    if (a > 0 && b >= 0) {
+        quarter = 0;
+    } else if (a <= 0 && b > 0) {
+        quarter = 1, x = b, y = -a;
+    } else if (a < 0 && b <= 0) {
+        quarter = 2, x = -a, y = -b;
+    } else if (a >= 0 && b < 0) {
+        quarter = 3, x = -b, y = a;
+    } else {
+        return 0;  // a = b = 0
+    }
+    const int step = y < kTan22 * x ? 0 : y < x ? 1 : y < kTan67 * x ? 2 : 3;
+    return 4 * quarter + step;
+}
 
 double fidelityFromDifference(double deltaE) {
     return 10.0 * std::log(std::exp((100.0 - 6.73 * deltaE) / 10.0) + 1.0);
@@ -58,7 +75,7 @@ std::optional<ColourFidelity> cie224(const SampleSums& test, const SampleSums& r
             std::sqrt(std::pow(t[j].J - r[j].J, 2) + std::pow(t[j].a - r[j].a, 2) +
                       std::pow(t[j].b - r[j].b, 2));
         sumOfDifferences += deltaE;
-        Bin& bin = bins[hueBin(r[j])];
+        Bin& bin = bins[hueBin(r[j].a, r[j].b)];
         ++bin.count;
         bin.deltaE += deltaE;
         bin.testA += t[j].a, bin.testB += t[j].b;

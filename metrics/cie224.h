@@ -21,6 +21,11 @@ struct ColourFidelity {
 // poor lights; 6.73 is the scale factor of the 2017 edition.
 [[nodiscard]] double fidelityFromDifference(double deltaE);
 
+// The hue bin, 0 ... 15, of a reference sample at a', b': the whole number
+// of 22.5-degree steps in its hue angle, counted from a' > 0, b' = 0
+// towards b' > 0; 0 for a sample without hue.
+[[nodiscard]] int hueBin(double a, double b);
+
 // CIE 224:2017 colour fidelity index Rf of the 99 colour evaluation samples
 // under the test light and its reference, with ANSI/IES TM-30-20's gamut
 // index Rg and hue bins: each sample goes to the bin of its hue under the

@@ -138,16 +138,23 @@ Xyz combine(const std::array<double, 4>& w, const Xyz* const (&p)[4]) {
 
 SampleSums sumsOfLight(LightSpan light) {
     const SpectralTables& t = spectralTables();
-    SampleSums sums;
-    sums.white2 = sumXyz(light, t.cmf2, nullptr);
-    sums.white10 = sumXyz(light, t.cmf10, nullptr);
+    // The light's own sums in double, and the light times each observer
+    // function rounded once to single for the sample sums.
+    double white2[3] = {}, white10[3] = {};
     float weighted2[3][kSamples], weighted10[3][kSamples];
-    for (int c = 0; c < 3; ++c) {
-        for (int k = 0; k < kSamples; ++k) {
-            weighted2[c][k] = static_cast<float>(light[k] * t.cmf2[c][k]);
-            weighted10[c][k] = static_cast<float>(light[k] * t.cmf10[c][k]);
+    for (int k = 0; k < kSamples; ++k) {
+        const double power = light[k];
+        for (int c = 0; c < 3; ++c) {
+            const double p2 = power * t.cmf2[c][k], p10 = power * t.cmf10[c][k];
+            white2[c] += p2;
+            white10[c] += p10;
+            weighted2[c][k] = static_cast<float>(p2);
+            weighted10[c][k] = static_cast<float>(p10);
         }
     }
+    SampleSums sums;
+    sums.white2 = {white2[0], white2[1], white2[2]};
+    sums.white10 = {white10[0], white10[1], white10[2]};
     F8 tcs[3 * kTcsVectors], ces[3 * kCesVectors];
     sumSamples(weighted2, weighted10, tcs, ces);
     // Vector v of a block holds X, Y, Z of samples 8 v ... 8 v + 7 in turn.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -219,6 +220,30 @@ TEST(QualityMetrics, ThreadsGiveTheSameBits) {
             EXPECT_EQ(result[i].melanopicDer, serial.melanopicDer);
         }
     }
+}
+
+// The bins without the arc tangent are the bins of floor(atan2 / 22.5
+// degrees), on random hues and on the points of every edge's two sides.
+TEST(QualityMetrics, HueBinsAreWholeStepsOfTheHueAngle) {
+    const auto byAngle = [](double a, double b) {
+        double degrees = std::atan2(b, a) * 180 / 3.14159265358979323846;
+        if (degrees < 0) degrees += 360;
+        return static_cast<int>(degrees / 22.5) % 16;
+    };
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> coordinate(-40, 40);
+    for (int i = 0; i < 100000; ++i) {
+        const double a = coordinate(random), b = coordinate(random);
+        ASSERT_EQ(hueBin(a, b), byAngle(a, b)) << a << ", " << b;
+    }
+    for (int edge = 0; edge < 16; ++edge) {
+        for (double offset : {-1e-6, 1e-6}) {
+            const double angle = (22.5 * edge + offset) * 3.14159265358979323846 / 180;
+            const double a = 30 * std::cos(angle), b = 30 * std::sin(angle);
+            EXPECT_EQ(hueBin(a, b), byAngle(a, b)) << "edge " << edge << ", " << offset;
+        }
+    }
+    EXPECT_EQ(hueBin(0, 0), 0);
 }
 
 }  // namespace
