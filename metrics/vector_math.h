@@ -1,6 +1,5 @@
 // metrics/vector_math.h
 #pragma once
-#include <bit>
 #include <cstdint>
 
 // Every function here is inlined into its caller, so no 32-byte vector
@@ -21,6 +20,12 @@ using F8 = float __attribute__((vector_size(kLanes * sizeof(float))));
 using I8 = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
 
 TINTA_SIMD_INLINE F8 splat(float x) { return F8{} + x; }
+
+// The same bits as the other type: a cast between vector types of one size
+// reinterprets them (GCC's vector extension; std::bit_cast on these types
+// trips UndefinedBehaviorSanitizer in GCC 12 without cause).
+TINTA_SIMD_INLINE I8 bitsOf(F8 x) { return (I8)x; }
+TINTA_SIMD_INLINE F8 fromBits(I8 x) { return (F8)x; }
 
 TINTA_SIMD_INLINE F8 sqrt(F8 x) {
     F8 r;
@@ -64,7 +69,7 @@ TINTA_SIMD_INLINE F8 exp(F8 x) {
                                                    1.0f / 24, 1.0f / 120, 1.0f / 720, 1.0f / 5040};
     const F8 p = polynomial(kInverseFactorials, r);
     const I8 exponent = (__builtin_convertvector(k, I8) + 127) << 23;
-    const F8 result = p * std::bit_cast<F8>(exponent);
+    const F8 result = p * fromBits(exponent);
     return x < -87.0f ? F8{} : result;
 }
 
@@ -76,8 +81,8 @@ TINTA_SIMD_INLINE F8 log(F8 x) {
     constexpr float kLn2Hi = 0.693359375f;
     constexpr float kLn2Lo = -2.12194440e-4f;
     constexpr float kSqrt2 = 1.41421356f;
-    const I8 bits = std::bit_cast<I8>(x);
-    F8 m = std::bit_cast<F8>((bits & 0x007fffff) | 0x3f800000);
+    const I8 bits = bitsOf(x);
+    F8 m = fromBits((bits & 0x007fffff) | 0x3f800000);
     F8 e = __builtin_convertvector((bits >> 23) - 127, F8);
     const auto large = m > kSqrt2;
     m = large ? m * 0.5f : m;
