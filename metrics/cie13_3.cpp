@@ -15,7 +15,7 @@ Uv uv(const Xyz& c) {
     return {4 * c.X / denominator, 6 * c.Y / denominator};
 }
 
-// CIE 13.3, equation (5): the chromatic adaptation terms c and d.
+// CIE 13.3: the chromatic adaptation terms c and d.
 double cTerm(const Uv& p) { return (4 - p.u - 10 * p.v) / p.v; }
 double dTerm(const Uv& p) { return (1.708 * p.v + 0.404 - 1.481 * p.u) / p.v; }
 
@@ -24,7 +24,7 @@ struct Uvw {
 };
 
 // CIE 1964 U*V*W* of a sample with luminance factor Y (white = 100) and
-// chromaticity p, relative to the white p0 (CIE 13.3, equation (7)).
+// chromaticity p, relative to the white p0 (CIE 13.3).
 Uvw uvw(double Y, const Uv& p, const Uv& p0) {
     const double W = 25 * std::cbrt(Y) - 17;
     return {13 * W * (p.u - p0.u), 13 * W * (p.v - p0.v), W};
@@ -43,7 +43,7 @@ ColourRenderingIndex cie13_3(const SampleSums& test, const SampleSums& reference
         const Uv ri = uv(reference.tcs[i]);
         const Uvw underReference = uvw(100 * reference.tcs[i].Y / reference.white2.Y, ri, r);
 
-        // CIE 13.3, equation (6): the test sample adapted to the reference
+        // CIE 13.3, von Kries: the test sample adapted to the reference
         // white; the test white itself lands on the reference white.
         const Uv ki = uv(test.tcs[i]);
         const double c = cRatio * cTerm(ki), d = dRatio * dTerm(ki);

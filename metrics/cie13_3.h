@@ -13,8 +13,8 @@ struct ColourRenderingIndex {
 
 // CIE 13.3-1995, "Method of measuring and specifying colour rendering
 // properties of light sources": the samples under the test light and under
-// its reference, von Kries adapted in CIE 1960 UCS (section 5.5), compared in
-// CIE 1964 U*V*W* (5.6), Ri = 100 - 4.6 dEi (5.7).  Both lights need Y > 0.
+// its reference, von Kries adapted in CIE 1960 UCS, compared in CIE 1964
+// U*V*W*, Ri = 100 - 4.6 dEi.  Both lights need Y > 0.
 [[nodiscard]] ColourRenderingIndex cie13_3(const SampleSums& test, const SampleSums& reference);
 
 }  // namespace tinta::metrics

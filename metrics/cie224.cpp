@@ -91,7 +91,7 @@ std::optional<ColourFidelity> cie224(const SampleSums& test, const SampleSums& r
         testA[j] = bin.testA / bin.count, testB[j] = bin.testB / bin.count;
         referenceA[j] = bin.referenceA / bin.count, referenceB[j] = bin.referenceB / bin.count;
         fidelity.rfH[j] = fidelityFromDifference(bin.deltaE / bin.count);
-        // ANSI/IES TM-30-20, section 4.4: the chroma shift, projected on the
+        // ANSI/IES TM-30-20: the chroma shift, projected on the
         // direction that bisects the bin.
         const double middle = (22.5 * j + 11.25) * (std::numbers::pi / 180);
         const double shift = (testA[j] - referenceA[j]) * std::cos(middle) +

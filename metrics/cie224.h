@@ -16,7 +16,7 @@ struct ColourFidelity {
     std::array<double, kHueBins> rcsH{};  // chroma shift per hue bin, in %
 };
 
-// CIE 224:2017, equation 5.3 (ANSI/IES TM-30-20, the same): the fidelity of a
+// CIE 224:2017 (ANSI/IES TM-30-20, the same): the fidelity of a
 // colour difference in CAM02-UCS.  The log form keeps Rf above zero for very
 // poor lights; 6.73 is the scale factor of the 2017 edition.
 [[nodiscard]] double fidelityFromDifference(double deltaE);

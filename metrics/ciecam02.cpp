@@ -9,7 +9,7 @@ namespace {
 
 using Matrix = std::array<double, 9>;
 
-// CIE 159:2004, equations 7 and 13: the CAT02 and Hunt-Pointer-Estevez
+// CIE 159:2004: the CAT02 and Hunt-Pointer-Estevez
 // matrices.
 constexpr Matrix kCat02 = {0.7328, 0.4296, -0.1624, -0.7036, 1.6975,
                            0.0061, 0.0030, 0.0136,  0.9834};
@@ -38,7 +38,7 @@ std::array<double, 3> apply(const Matrix& m, const Xyz& c) {
             m[6] * c.X + m[7] * c.Y + m[8] * c.Z};
 }
 
-// The viewing conditions (CIE 159:2004, equations 1-6) with L_A = 100 and
+// The viewing conditions (CIE 159:2004: k, F_L, n, N_bb, z) with L_A = 100 and
 // Y_b / Y_w = 20 / 100.
 struct Conditions {
     double fl, n, nbb, z, cz, chromaFactor, flRoot4, cos2, sin2;
@@ -94,7 +94,7 @@ SingleConditions single(const Cam02White& white) {
     return s;
 }
 
-// CIE 159:2004, equation 15: the post-adaptation non-linear compression,
+// CIE 159:2004: the post-adaptation non-linear compression,
 // odd in its argument, with the power written exp(0.42 ln x).
 [[gnu::always_inline]] inline F8 compress(F8 cone, float flOver100) {
     const F8 magnitude = cone < 0.0f ? -cone : cone;
@@ -112,7 +112,7 @@ SingleConditions single(const Cam02White& white) {
     const F8 r = compress(m[0] * X + m[1] * Y + m[2] * Z, c.flOver100);
     const F8 g = compress(m[3] * X + m[4] * Y + m[5] * Z, c.flOver100);
     const F8 b = compress(m[6] * X + m[7] * Y + m[8] * Z, c.flOver100);
-    // CIE 159:2004, equations 17, 18 and 20, the constant divisors as
+    // CIE 159:2004: the opponent a and b and the achromatic A; the constant divisors as
     // factors.
     constexpr float kEleventh = 1.0f / 11.0f, kNinth = 1.0f / 9.0f;
     const F8 a = r - (12.0f * kEleventh) * g + kEleventh * b;
@@ -121,7 +121,7 @@ SingleConditions single(const Cam02White& white) {
     const F8 sum = r + g + 1.05f * b;
     const F8 radius = simd::sqrt(a * a + bb * bb);
 
-    // CIE 159:2004, equations 19-25: the eccentricity e_t =
+    // CIE 159:2004: the eccentricity e_t =
     // (cos(h + 2) + 3.8) / 4, lightness J = 100 (A / A_w)^(cz), the
     // temporary t, chroma C = t^0.9 sqrt(J / 100) (1.64 - 0.29^n)^0.73 (its
     // square root of J shares J's logarithm) and colourfulness M = C F_L^0.25.
@@ -149,8 +149,7 @@ SingleConditions single(const Cam02White& white) {
     bOut = scale * bb;
 }
 
-// The achromatic response A of a white, in double (CIE 159:2004, equations
-// 15 and 20).
+// The achromatic response A of a white, in double (CIE 159:2004).
 double achromatic(const std::array<double, 3>& cones) {
     const Conditions& c = viewing();
     double sum = 0;
@@ -168,7 +167,7 @@ double achromatic(const std::array<double, 3>& cones) {
 Cam02White cam02White(const Xyz& white) {
     static const Matrix hpeFromCat = multiply(kHpe, inverse(kCat02));
     const std::array<double, 3> rgb = apply(kCat02, white);
-    // D = 1: each cone gain is Y_w / R_w (CIE 159:2004, equation 10).
+    // D = 1: each cone gain is Y_w / R_w (CIE 159:2004).
     Matrix gains = kCat02;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) gains[3 * i + j] *= white.Y / rgb[i];

@@ -20,8 +20,8 @@ struct Cam02White {
     double achromaticWhite = 0;       // A_w
 };
 
-// CIE 159:2004, CIECAM02, under the viewing conditions of CIE 224:2017
-// (section 4.3): L_A = 100 cd/m2, Y_b = 20, average surround (F = 1.0,
+// CIE 159:2004, CIECAM02, under the viewing conditions of CIE 224:2017:
+// L_A = 100 cd/m2, Y_b = 20, average surround (F = 1.0,
 // c = 0.69, N_c = 1.0) and complete adaptation, D = 1.  The white is scaled
 // to Y = 100.
 [[nodiscard]] Cam02White cam02White(const Xyz& white);

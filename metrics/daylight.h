@@ -9,7 +9,7 @@ struct DaylightFactors {
     double m1 = 0, m2 = 0;
 };
 
-// CIE 015:2018, equations 4.7-4.11 (CIE 015:2004, 3.3-3.4): x_D from the
+// CIE 015 (2004 and 2018), the CIE daylight illuminants: x_D from the
 // temperature (one cubic in 1/T up to 7000 K, another above), y_D from x_D,
 // then M1 and M2, each rounded to three decimals as CIE 015 recommends.
 [[nodiscard]] DaylightFactors daylightFactors(double kelvin);

@@ -179,6 +179,14 @@ TEST(QualityMetrics, UndefinedMetricsAreEmptyWithTheReason) {
     EXPECT_THAT(cold.reason, HasSubstr("CCT 800 K"));
 }
 
+// The F2 table typed into the tests is the one the lights folder samples:
+// at every 10-nm point the two agree digit for digit.
+TEST(QualityMetrics, TheF2TableHoldsTheLightsFoldersValues) {
+    const core::Spectrum bands = core::testdata::light("CIE-F2");
+    const core::OneNmSpectrum f2 = testlights::fluorescentF2();
+    for (int i = 0; i < core::kBands; ++i) EXPECT_EQ(f2[10 * i], bands[i]) << 380 + 10 * i << " nm";
+}
+
 // Tinta's 39 values are point samples at 380, 390, ..., 760 nm: linear in
 // between and zero beyond 760 nm.
 TEST(QualityMetrics, BandsArePointSamplesAtTheirWavelengths) {
