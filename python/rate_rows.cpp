@@ -19,56 +19,39 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// The colour-quality metrics, under the keys tinta-rate gives them.
-struct MetricColumn {
-    Column column;
-    void (*write)(const metrics::QualityMetrics& m, float* out);
-};
-
-template <class T>
-void put(const std::optional<T>& value, float* out) {
-    if constexpr (std::is_same_v<T, double>) {
-        *out = value ? float(*value) : kNaN;
-    } else {
-        for (std::size_t i = 0; i < std::tuple_size_v<T>; ++i)
-            out[i] = value ? float((*value)[i]) : kNaN;
-    }
-}
-
-constexpr MetricColumn kMetricColumns[] = {
-    {{"cct"}, [](const metrics::QualityMetrics& m, float* out) { put(m.cct, out); }},
-    {{"duv"}, [](const metrics::QualityMetrics& m, float* out) { put(m.duv, out); }},
-    {{"ra"}, [](const metrics::QualityMetrics& m, float* out) { put(m.ra, out); }},
-    {{"r", metrics::kTcsCount},
-     [](const metrics::QualityMetrics& m, float* out) { put(m.r, out); }},
-    {{"rf"}, [](const metrics::QualityMetrics& m, float* out) { put(m.rf, out); }},
-    {{"rg"}, [](const metrics::QualityMetrics& m, float* out) { put(m.rg, out); }},
-    {{"rf_h", metrics::kHueBins},
-     [](const metrics::QualityMetrics& m, float* out) { put(m.rfH, out); }},
-    {{"rcs_h", metrics::kHueBins},
-     [](const metrics::QualityMetrics& m, float* out) { put(m.rcsH, out); }},
-    {{"melanopic_der"},
-     [](const metrics::QualityMetrics& m, float* out) { put(m.melanopicDer, out); }},
-};
-
 // A light of this layout as tinta-rate's columns see it, for telling which
 // columns have a value for it: a measured one brings capacity_1nm and what
-// its samples were.
+// its samples were, and with metrics every metric is defined.
 rate::RatedLight probeLight(const RowLayout& layout) {
     rate::RatedLight light;
     if (layout.measured()) {
         light.capacity1nm = 0;
         light.measured = std::make_shared<rate::MeasuredInput>();
     }
+    if (layout.metrics) {
+        light.quality = metrics::QualityMetrics{.cct = 0,
+                                                .duv = 0,
+                                                .ra = 0,
+                                                .r = std::array<double, metrics::kTcsCount>{},
+                                                .rf = 0,
+                                                .rg = 0,
+                                                .rfH = std::array<double, metrics::kHueBins>{},
+                                                .rcsH = std::array<double, metrics::kHueBins>{},
+                                                .melanopicDer = 0,
+                                                .reason = {}};
+    }
     return light;
 }
 
+// The numeric columns of tinta-rate's json (the text table's own R9 aside)
+// that have a value for a light of this layout.
 std::vector<const rate::Column*> tableColumns(const RowLayout& layout) {
     const rate::RatedLight probe = probeLight(layout);
     const rate::OutputRow row{"", &probe};
     std::vector<const rate::Column*> list;
-    for (const rate::Column& column : rate::outputColumns()) {
-        if (column.kind != rate::CellKind::Text && column.number(row, 0)) list.push_back(&column);
+    for (const rate::Column& column : rate::outputColumns(layout.metrics)) {
+        if (column.kind == rate::CellKind::Text || column.textOnly) continue;
+        if (column.number(row, 0)) list.push_back(&column);
     }
     return list;
 }
@@ -89,15 +72,10 @@ std::shared_ptr<const rate::MeasuredInput> batchSamples(const RowLayout& layout)
 // contended, yet the last runs still spread over every thread.
 constexpr std::size_t kRun = 8;
 
-struct RowResult {
-    rate::RatedLight light;
-    std::optional<metrics::QualityMetrics> quality;
-};
-
 // Rates one light, or returns why it cannot be rated.
 std::string rateOne(std::span<const float> row, const RowLayout& layout,
                     const core::ObserverTables& tables, const core::LevelRatio& ratios,
-                    RowResult& result) {
+                    rate::RatedLight& light) {
     core::Spectrum spectrum;
     core::OneNmSpectrum oneNm{};
     if (layout.measured()) {
@@ -108,16 +86,16 @@ std::string rateOne(std::span<const float> row, const RowLayout& layout,
     }
     const auto rating = core::rateLight(spectrum, tables, ratios);
     if (!rating.ok()) return rating.error().message;
-    result.light.colorimetry = rating.value().colorimetry;
-    result.light.summary = rating.value().summary;
+    light.colorimetry = rating.value().colorimetry;
+    light.summary = rating.value().summary;
     if (layout.measured()) {
         const auto fine = core::rateFineLight(core::oneNmBins(oneNm), tables, ratios);
         if (!fine.ok()) return "its 1-nm analysis: " + fine.error().message;
-        result.light.capacity1nm = fine.value().summary.capacity;
+        light.capacity1nm = fine.value().summary.capacity;
     }
     if (layout.metrics) {
-        result.quality = layout.measured() ? metrics::computeMetrics(oneNm)
-                                           : metrics::computeMetricsOfBands(spectrum);
+        light.quality = layout.measured() ? metrics::computeMetrics(oneNm)
+                                          : metrics::computeMetricsOfBands(spectrum);
     }
     return {};
 }
@@ -128,9 +106,6 @@ std::vector<Column> columns(const RowLayout& layout) {
     std::vector<Column> list;
     for (const rate::Column* column : tableColumns(layout)) {
         list.push_back({column->key, column->count});
-    }
-    if (layout.metrics) {
-        for (const MetricColumn& metric : kMetricColumns) list.push_back(metric.column);
     }
     return list;
 }
@@ -153,29 +128,20 @@ void rateRows(std::span<const float> values, const RowLayout& layout,
     const std::vector<const rate::Column*> table = tableColumns(layout);
     const std::shared_ptr<const rate::MeasuredInput> samples = batchSamples(layout);
     rate::parallelFor(values.size() / width, jobs, kRun, [&](std::size_t i) {
-        RowResult result;
+        rate::RatedLight light;
         try {
-            result.light.measured = samples;
-            errors[i] = rateOne(values.subspan(i * width, width), layout, tables, ratios, result);
+            light.measured = samples;
+            errors[i] = rateOne(values.subspan(i * width, width), layout, tables, ratios, light);
         } catch (const std::bad_alloc&) {
             errors[i] = "out of memory";  // short enough for the string's own buffer
         }
         const bool rated = errors[i].empty();
-        const rate::OutputRow row{"", &result.light};
-        std::size_t c = 0;
-        for (const rate::Column* column : table) {
-            float* const out = outputs[c++] + i * std::size_t(column->count);
-            for (int k = 0; k < column->count; ++k) {
-                out[k] = rated ? column->number(row, k).value_or(kNaN) : kNaN;
-            }
-        }
-        if (!layout.metrics) return;
-        for (const MetricColumn& metric : kMetricColumns) {
-            float* const out = outputs[c++] + i * std::size_t(metric.column.width);
-            if (rated) {
-                metric.write(*result.quality, out);
-            } else {
-                std::fill_n(out, metric.column.width, kNaN);
+        const rate::OutputRow row{"", &light};
+        for (std::size_t c = 0; c < table.size(); ++c) {
+            const int count = table[c]->count;
+            float* const out = outputs[c] + i * std::size_t(count);
+            for (int k = 0; k < count; ++k) {
+                out[k] = rated ? table[c]->number(row, k).value_or(kNaN) : kNaN;
             }
         }
     });

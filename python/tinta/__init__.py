@@ -150,7 +150,8 @@ def rate(spectra, *, wavelengths=None, metrics=False, threads=None):
         39 means of its 10-nm bands, 380-389 nm ... 760-769 nm, and on its
         1-nm values from 380 to 769 nm for ``capacity_1nm``.
     metrics : bool, optional
-        Add the colour-quality metrics (see `METRIC_KEYS`): ``cct`` (K,
+        Add the colour-quality metrics of ``tinta-rate --metrics`` (see
+        `METRIC_KEYS`): ``cct`` (K,
         Ohno 2013), ``duv``, ``ra`` and ``r`` (N, 14) of CIE 13.3, ``rf``
         and ``rg`` of CIE 224 / IES TM-30 with the hue bins ``rf_h`` and
         ``rcs_h`` (N, 16; ``rcs_h`` in %), and ``melanopic_der`` (CIE S

@@ -74,6 +74,21 @@ def run_tinta_rate(program, *args):
     return json.loads(done.stdout, parse_float=float32_of, parse_int=float32_of), done.stderr
 
 
+def assert_same_as_json(result, row, expected):
+    """Row `row` of a tinta.rate result holds every key of the json object
+    `expected` it has, in the same order and bit for bit (null as NaN)."""
+    keys = [key for key in result if key != "error"]
+    assert [key for key in expected if key in result] == keys
+    for key in keys:
+        got = np.atleast_1d(result[key][row])
+        value = expected[key]
+        if value is None:
+            value = [None] * got.size
+        want = np.atleast_1d(np.array(value, dtype=np.float32))  # None becomes NaN
+        assert got.dtype == np.float32
+        np.testing.assert_array_equal(got.view(np.uint32), want.view(np.uint32), err_msg=f"{expected['name']}: {key}")
+
+
 def write_csv(path, names, spectra):
     """A table tinta-rate reads: the shortest digits of each float32, which
     read back as the same float32."""

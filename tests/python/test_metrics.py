@@ -6,6 +6,7 @@ import numpy as np
 
 import tinta
 import tinta.dask
+from conftest import LIGHTS, assert_same_as_json, run_tinta_rate
 
 # CIE 15:2004, Table T.6.1: FL2 at 380, 385, ..., 780 nm.
 F2_NM = np.arange(380, 781, 5)
@@ -32,6 +33,25 @@ def test_cie_f2_gives_the_published_values():
     assert abs(float(m["r"][0, 8]) - -83.3) <= 0.05  # R9
     rf_h = [60, 61, 53, 68, 80, 88, 77, 73, 76, 62, 70, 77, 81, 71, 64, 65]
     np.testing.assert_allclose(m["rf_h"][0], rf_h, atol=0.5)
+
+
+def test_metrics_equal_those_of_tinta_rate(test_lights, tinta_rate_program, tmp_path):
+    names, spectra = test_lights
+    rows, _ = run_tinta_rate(tinta_rate_program, "--metrics", LIGHTS)
+    result = tinta.rate(spectra, metrics=True)
+    assert list(result) == list(tinta.KEYS[:-1] + tinta.METRIC_KEYS + ("error",))
+    for i, row in enumerate(rows):
+        assert_same_as_json(result, i, row)
+
+    # Measured, and a light whose rendering indices are undefined (null in json).
+    nm = np.arange(380, 781, 5)
+    lights = {"f2": F2, "green": np.where(abs(nm - 530) < 15, 1.0, 0.0)}
+    for name, values in lights.items():
+        (tmp_path / f"{name}.txt").write_text("".join(f"{w},{v}\n" for w, v in zip(nm, values)))
+        (row,), _ = run_tinta_rate(tinta_rate_program, "--metrics", tmp_path / f"{name}.txt")
+        (light,) = tinta.read(tmp_path / f"{name}.txt")
+        assert_same_as_json(tinta.rate(light.values[np.newaxis], wavelengths=light.wavelengths, metrics=True), 0, row)
+    assert row["ra"] is None and row["cct"] is not None
 
 
 def test_d65_record_has_melanopic_der_one(test_lights):

@@ -4,16 +4,7 @@ import numpy as np
 import pytest
 
 import tinta
-from conftest import LIGHTS, float32_of, run_tinta_rate, write_csv
-
-
-def assert_rows_equal(result, row, expected):
-    """Row `row` of a tinta.rate result holds the json object `expected`, bit for bit."""
-    for key in tinta.KEYS[:-1]:
-        got = np.atleast_1d(result[key][row])
-        want = np.atleast_1d(np.array(expected[key], dtype=np.float32))
-        assert got.dtype == np.float32
-        np.testing.assert_array_equal(got.view(np.uint32), want.view(np.uint32), err_msg=f"{expected['name']}: {key}")
+from conftest import LIGHTS, assert_same_as_json, float32_of, run_tinta_rate, write_csv
 
 
 def test_keys_are_those_of_tinta_rate_json(tinta_rate_program):
@@ -28,7 +19,7 @@ def test_test_lights_rate_as_tinta_rate_rates_their_files(test_lights, tinta_rat
     result = tinta.rate(spectra)
     assert [row["name"] for row in rows] == names
     for i, expected in enumerate(rows):
-        assert_rows_equal(result, i, expected)
+        assert_same_as_json(result, i, expected)
     assert (result["error"] == "").all()
 
 
@@ -50,7 +41,7 @@ def test_a_table_rates_as_tinta_rate_rates_it(varied_lights, tinta_rate_program,
             assert all(np.isnan(result[key][i]).all() for key in tinta.KEYS[:-1])
         else:
             assert result["error"][i] == ""
-            assert_rows_equal(result, i, by_name[name])
+            assert_same_as_json(result, i, by_name[name])
 
 
 def test_threads_and_input_layout_do_not_change_a_bit(varied_lights):
