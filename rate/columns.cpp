@@ -128,9 +128,8 @@ const Column kColumns[] = {
          return end == 0 ? row.light->measured->firstNm : row.light->measured->lastNm;
      }},
     // --metrics from here on (kFirstMetric).  Text widths: a CCT where the
-    // search finds one stays below 100000 K; Duv, where given, within
-    // +-0.1 of the locus; the indices are at most 100, R9 well below -100
-    // for a poor light.
+    // search finds one stays below 100000 K; Duv is a signed fraction; the
+    // indices are at most 100, and R9 of a poor light far below -100.
     {.key = "cct",
      .pattern = "0",
      .width = 6,
