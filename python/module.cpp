@@ -86,8 +86,9 @@ py::array stringArray(const std::vector<std::string>& texts) {
     return array;
 }
 
-// The layout of rows of the given width: 39-value records when wavelengths
-// is None, else measured spectra at those wavelengths.
+// The layout of the rows: 39-value records when wavelengths is None, else
+// measured spectra at those wavelengths, which must be finite and ascend
+// strictly (as the resampling rule needs) or ValueError says which is not.
 RowLayout layoutOf(const std::optional<FloatArray>& wavelengths, bool metrics = false) {
     if (!wavelengths) return RowLayout{{}, metrics};
     const FloatArray& nm = *wavelengths;

@@ -50,9 +50,8 @@ def rate(array, **kw):
         When array is not a dask array or does not hold real numbers.
     ValueError
         When array does not have shape (N, W) or holds no light, or the
-        keywords are not usable.  A value
-        that is not finite is refused with ValueError when its block is
-        computed.
+        keywords are not usable.  A value that is not finite is refused with
+        ValueError when its block is computed, naming its row in array.
 
     Examples
     --------
@@ -81,8 +80,10 @@ def rate(array, **kw):
         array = array.rechunk({1: -1})
 
     token = dask.base.tokenize(array, kw)
-    # One task per block rates it; a light task per key takes its array out,
-    # so that the blocks travel once and every key shares the rating.
+    # One task per block rates it, and a small task per key takes that key's
+    # array out, so the spectra travel once and every key shares the rating.
+    # The blocks of `rated` are dicts, not arrays: it is never computed as an
+    # array itself.
     rated = array.map_blocks(
         functools.partial(_rate_block, kw=tuple(sorted(kw.items()))),
         drop_axis=1,
@@ -91,7 +92,7 @@ def rate(array, **kw):
         name=f"tinta-rate-{token}",
     )
     result = {}
-    for key, width in tinta._columns(wavelengths is not None, kw.get("metrics", False)):
+    for key, width in tinta._columns(wavelengths is not None, bool(kw.get("metrics"))):
         extra = {} if width == 1 else {"new_axis": 1, "chunks": (array.chunks[0], (width,))}
         meta = np.empty((0,) * (1 if width == 1 else 2), dtype=np.float32)
         result[key] = rated.map_blocks(operator.itemgetter(key), dtype=np.float32, meta=meta,
