@@ -5,8 +5,9 @@ parsing it included, output discarded).
     PYTHONPATH=build/python /usr/bin/python3 python/bench/rate_bench.py [--lights N]
 
 The lights are smooth variations of the test lights: each band scaled by
-0.5 ... 1.5 along a sine of its own frequency and phase.  Each figure is the
-best of --repeat runs.
+0.5 ... 1.5 along a sine of its own frequency and phase; the same lights are
+also rated as measured 1-nm spectra and with the metrics.  Each figure is
+the best of --repeat runs.
 """
 
 import argparse
@@ -64,9 +65,20 @@ def main():
             seconds = best_seconds(lambda: subprocess.run(command, stdout=subprocess.DEVNULL, check=True), args.repeat)
             print(f"{'tinta-rate, CSV file':24}{jobs:>8}{args.lights / seconds:>12.0f}{args.lights / seconds / jobs:>12.0f}")
 
+    def report(what, threads, spectra=lights, **kw):
+        seconds = best_seconds(lambda: tinta.rate(spectra, threads=threads, **kw), args.repeat)
+        print(f"{what:24}{threads:>8}{args.lights / seconds:>12.0f}{args.lights / seconds / threads:>12.0f}")
+
     for threads in counts:
-        seconds = best_seconds(lambda: tinta.rate(lights, threads=threads), args.repeat)
-        print(f"{'tinta.rate, numpy':24}{threads:>8}{args.lights / seconds:>12.0f}{args.lights / seconds / threads:>12.0f}")
+        report("tinta.rate, numpy", threads)
+    # The same lights measured every nanometre from 380 to 780 nm: resampled,
+    # then rated twice (band means and capacity_1nm).
+    nm = np.arange(380.0, 781.0)
+    measured = np.ascontiguousarray(np.repeat(lights, 10, axis=1)[:, np.minimum(np.arange(401), 389)])
+    for threads in (1, cores):
+        report("  measured, 1 nm", threads, spectra=measured, wavelengths=nm)
+    for threads in (1, cores):
+        report("  metrics=True", threads, metrics=True)
 
 
 if __name__ == "__main__":
