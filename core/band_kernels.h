@@ -131,9 +131,8 @@ struct Walk {
     Crossings& out;
     int firstBand, offset;
     F<W> y[V] = {}, x[V] = {}, z[V] = {}, next[V] = {}, start[V] = {};
-    F<W> sorted[(kLevels + W - 1) / W] = {};  // the targets by rank, W to a vector
-    int index[V * W] = {};                    // per lane: how many targets it has reached
-    int pending = 0;                          // lanes with targets still ahead
+    int index[V * W] = {};  // per lane: how many targets it has reached
+    int pending = 0;        // lanes with targets still ahead
 
     Walk(const BinProducts& products, const Order& o, Crossings& c, int first, int off)
         : p(products), order(o), out(c), firstBand(first), offset(off) {
@@ -145,9 +144,6 @@ struct Walk {
                 next[v][i] = real ? order.target[0] : kNoTarget;
                 pending += real;
             }
-        }
-        for (int r = 0; r < (kLevels + W - 1) / W * W; ++r) {
-            sorted[r / W][r % W] = r < kLevels ? order.target[r] : kNoTarget;
         }
     }
 
@@ -163,8 +159,11 @@ struct Walk {
         const int b = firstBand + v * W + i;
         int& at = index[v * W + i];
         const F<W> sy = broadcastLane<W>(ys, i);
-        int reached = 0;  // targets at or below the sum
-        for (const F<W>& t : sorted) reached += __builtin_popcount(bits<W>(t <= sy));
+        // The targets at or below the sum: the one watched, and usually no
+        // more, since neighbouring targets lie bins apart.
+        const float sum = sy[0];
+        int reached = at + 1;
+        while (reached < kLevels && order.target[reached] <= sum) ++reached;
         put<W>(out.y[b] + at, sy);
         if (kWithXZ) {
             put<W>(out.x[b] + at, broadcastLane<W>(xs, i));
@@ -417,12 +416,14 @@ struct Gathered {
 };
 
 // For stop bands x and z come from outside (0 for a band it did not sum).
-inline void gather(const Crossings& c, const OutsideSums* outside, int n, const BinProducts& p,
-                   Gathered& g) {
+template <int kVectorLanes>
+void gather(const Crossings& c, const OutsideSums* outside, int n, const BinProducts& p,
+            Gathered& g) {
     const int reached = c.reached[n];
     const float *XBar = p.XBar, *YBar = p.YBar, *ZBar = p.ZBar;
     const int r = c.rank[n];
-    for (int b = 0; b < kLanes; ++b) {
+    const int lanes = (reached + kVectorLanes - 1) / kVectorLanes * kVectorLanes;
+    for (int b = 0; b < lanes; ++b) {
         const bool real = b < reached;
         const int k = real ? c.k[b][r] : 0;
         g.y[b] = real ? c.y[b][r] : 0;
@@ -455,13 +456,13 @@ inline I<W> roundHalfEven(F<W> u, I<W>& fits) {
 // u*, v* and d of colours with tristimulus x, yr, z, operation by operation
 // as the scalar expressions (15 yr + x + 3 z, (4 x / d - un) f, ...).
 template <int W>
-inline void finish(F<W> x, F<W> z, const LevelFrame& f, int first, BandPoints& out) {
+inline void finish(F<W> x, F<W> z, I<W> divided, const LevelFrame& f, int first, BandPoints& out) {
     const F<W> d = (15.0f * f.yr + x) + 3.0f * z;
     const F<W> u = (4.0f * x / d - f.un) * f.f;
     const F<W> v = (9.0f * f.yr / d - f.vn) * f.f;
     I<W> fitsU, fitsV;
     const I<W> ru = roundHalfEven<W>(u, fitsU), rv = roundHalfEven<W>(v, fitsV);
-    const I<W> ok = (d != 0) & fitsU & fitsV;
+    const I<W> ok = (d != 0) & fitsU & fitsV & divided;
     put<W>(out.u + first, ru);
     put<W>(out.v + first, rv);
     put<W>(out.ok + first, ok);
@@ -474,11 +475,12 @@ template <int W>
 void passPoints(const Crossings& c, const BinProducts& p, int n, const LevelFrame& frame,
                 BandPoints& out) {
     Gathered g;
-    gather(c, nullptr, n, p, g);
+    gather<W>(c, nullptr, n, p, g);
     for (int b = 0; b < c.reached[n]; b += W) {
-        const F<W> w = (load<W, F<W>>(g.y + b) - frame.yr) / load<W, F<W>>(g.yb + b);
+        const F<W> yb = load<W, F<W>>(g.yb + b);
+        const F<W> w = (load<W, F<W>>(g.y + b) - frame.yr) / yb;
         finish<W>(load<W, F<W>>(g.x + b) - w * load<W, F<W>>(g.xb + b),
-                  load<W, F<W>>(g.z + b) - w * load<W, F<W>>(g.zb + b), frame, b, out);
+                  load<W, F<W>>(g.z + b) - w * load<W, F<W>>(g.zb + b), yb != 0, frame, b, out);
     }
 }
 
@@ -486,14 +488,16 @@ template <int W>
 void stopPoints(const Crossings& c, const OutsideSums& outside, const BinProducts& p, int n,
                 const LevelFrame& frame, BandPoints& out) {
     Gathered g;
-    gather(c, &outside, n, p, g);
+    gather<W>(c, &outside, n, p, g);
     for (int b = 0; b < c.reached[n]; b += W) {
         const F<W> y = load<W, F<W>>(g.y + b);
         const F<W> sx = load<W, F<W>>(g.x + b), sz = load<W, F<W>>(g.z + b);
-        const F<W> w = (y - frame.yc) / load<W, F<W>>(g.yb + b);
+        const F<W> yb = load<W, F<W>>(g.yb + b);
+        const F<W> w = (y - frame.yc) / yb;
         const I<W> partial = y != frame.yc;
         finish<W>(partial ? w * load<W, F<W>>(g.xb + b) + sx : sx,
-                  partial ? w * load<W, F<W>>(g.zb + b) + sz : sz, frame, b, out);
+                  partial ? w * load<W, F<W>>(g.zb + b) + sz : sz, ~(partial & (yb == 0)), frame, b,
+                  out);
     }
 }
 

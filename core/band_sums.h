@@ -67,8 +67,9 @@ struct LevelFrame {
 };
 
 // The colours of one level's bands: u*, v* rounded half to even, and for each
-// band whether that worked (d = X + 15 Y + 3 Z is not 0 and both fit 16 bits).
-// Meaningful for the bands that reached the target.
+// band whether that worked (YBar[k] is not 0 where the part w of bin k was
+// needed, d = X + 15 Y + 3 Z is not 0 and both fit 16 bits).  Meaningful for
+// the bands that reached the target.
 struct BandPoints {
     alignas(32) int32_t u[kLanes], v[kLanes], ok[kLanes];
     alignas(32) float uf[kLanes], vf[kLanes], d[kLanes];  // before rounding, for messages

@@ -105,23 +105,27 @@ void makeSums(const detail::Kernels& kernels, const FineSpectrum& fine,
 // A level's points as they come, consecutive repeats dropped on the way (a
 // first point at the origin too, as removeRepeats does).  Nothing here
 // branches on the data; a band that cannot give a point only sets bad.
+// The count stays in a register until done(): the stores into the arrays
+// could otherwise alias it.
 struct Points {
     GamutLevel& out;
-    int added = 0;
+    int count = 0, added = 0;
     int16_t lastU = 0, lastV = 0;
     bool bad = false;
 
-    void add(const detail::BandPoints& points, int b, bool badHere) {
+    void add(const detail::BandPoints& points, int b) {
         const auto u = static_cast<int16_t>(points.u[b]);
         const auto v = static_cast<int16_t>(points.v[b]);
-        bad |= badHere | (points.ok[b] == 0) | (added >= kSlots);
+        bad |= (points.ok[b] == 0) | (added >= kSlots);
         ++added;
-        out.u[out.count] = u;
-        out.v[out.count] = v;
-        out.count = static_cast<int16_t>(out.count + ((u != lastU) | (v != lastV)));
+        out.u[count] = u;
+        out.v[count] = v;
+        count += (u != lastU) | (v != lastV);
         lastU = u;
         lastV = v;
     }
+
+    void done() { out.count = static_cast<int16_t>(count); }
 };
 
 // The first error of level n, in the order of the search, once Points has
@@ -158,20 +162,16 @@ Status finishLevel(const detail::Kernels& kernels, int n, const LightColorimetry
     kernels.passPoints(s.pass, s.p, n - 1, frame, pass);
     kernels.stopPoints(s.stop, s.outside, s.p, n - 1, frame, stop);
 
-    const float* YBar = s.p.YBar;
-    out.count = 0;
     Points points{out};
-    for (int b = 0; b < s.pass.reached[n - 1]; ++b) {
-        points.add(pass, b, YBar[s.pass.bin(n - 1, b)] == 0);
-    }
+    for (int b = 0; b < s.pass.reached[n - 1]; ++b) points.add(pass, b);
     for (int b = 0; b < s.stop.reached[n - 1]; ++b) {
         const StopBand kind = stopBand(s.stop, n - 1, b, s.yc[n - 1]);
         if (kind == StopBand::kEnd) break;
         if (kind == StopBand::kSkip) continue;
-        const int k = s.stop.bin(n - 1, b);
-        points.add(stop, b, s.stop.sum(n - 1, b) != s.yc[n - 1] && YBar[k] == 0);
-        if (k == kLast) break;
+        points.add(stop, b);
+        if (s.stop.bin(n - 1, b) == kLast) break;
     }
+    points.done();
     if (points.bad) [[unlikely]] {
         return explainLevel(n, s, pass, stop);
     }
