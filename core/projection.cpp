@@ -27,7 +27,7 @@ using W4 = int32_t __attribute__((vector_size(16)));
 using S8 = int16_t __attribute__((vector_size(16)));
 using S4 = int16_t __attribute__((vector_size(8)));
 constexpr double kShift = 0x1.8p52;
-constexpr int kPadded = kSlots + 1;  // a multiple of 4
+constexpr int kPadded = 88;  // the slots rounded up to a multiple of 8
 // Below this bound on |U k| + |V k| no result can leave the 16-bit range.
 constexpr double kSafe = 32000;
 
@@ -106,47 +106,66 @@ void projectSafeLevel(const double* uk, const double* vk, int count, Turn t, dou
 using D4 = double __attribute__((vector_size(32)));
 using W8 = int32_t __attribute__((vector_size(32)));
 
+// The 16-bit integers held in the low bits of a and b, each a value + kShift:
+// eight points, a's four first.
+[[gnu::target("avx2")]] inline S8 lowBitsWide(D4 a, D4 b) {
+    const W8 words = __builtin_shufflevector((W8)a, (W8)b, 0, 2, 4, 6, 8, 10, 12, 14);
+    const W4 first = __builtin_shufflevector(words, words, 0, 1, 2, 3);
+    const W4 second = __builtin_shufflevector(words, words, 4, 5, 6, 7);
+    return __builtin_ia32_packssdw128(first, second);  // every value fits 16 bits
+}
+
 // projectSafeLevel on 256-bit vectors where the processor has AVX2, for all
-// twelve views of a level at once: the same operations four points at a
-// time, so the same bits.  No FMA: the products and sums round separately.
-// Writes whole fours, so it needs the three slots after the terminator, and
-// puts back what they held; then the terminators and counts.
+// twelve views of a level at once, eight points at a time.  x and h round as
+// there, in double without FMA, so to the same bits.  y = round(h / 2 + 24 L)
+// follows from the integer h: with q = floor(h / 2) + 24 L, an odd h lies
+// half-way between q and q + 1, and the even one of them wins.  With kRoomy
+// (seven slots after the terminator) it writes whole eights and puts back
+// what the slots held, else it writes the last points one by one; then the
+// terminators and counts.
+template <bool kRoomy>
 [[gnu::target("avx2")]] void projectSafeLevelWide(const double* uk, const double* vk, int count,
                                                   int level, ViewSet& views) {
-    const double lift = kLevelHeight * (level + 1);
-    const D4 shift = {kShift, kShift, kShift, kShift}, up = {lift, lift, lift, lift};
+    const auto lift = static_cast<int16_t>(kLevelHeight * (level + 1));
+    const S8 up = {lift, lift, lift, lift, lift, lift, lift, lift}, one = {1, 1, 1, 1, 1, 1, 1, 1};
+    const D4 shift = {kShift, kShift, kShift, kShift};
     const std::array<Turn, kViews>& t = turns();
-    int16_t keptX[kViews][3], keptY[kViews][3];
-    for (int j = 0; j < kViews; ++j) {
+    int16_t keptX[kViews][7], keptY[kViews][7];
+    for (int j = 0; kRoomy && j < kViews; ++j) {
         std::memcpy(keptX[j], views.ViewX[j][level].data() + count + 1, sizeof keptX[j]);
         std::memcpy(keptY[j], views.ViewY[j][level].data() + count + 1, sizeof keptY[j]);
     }
-    for (int p = 0; p < count; p += 4) {
-        D4 u, v;
-        std::memcpy(&u, uk + p, sizeof u);
-        std::memcpy(&v, vk + p, sizeof v);
+    for (int p = 0; p < count; p += 8) {
+        D4 u0, u1, v0, v1;
+        std::memcpy(&u0, uk + p, sizeof u0);
+        std::memcpy(&u1, uk + p + 4, sizeof u1);
+        std::memcpy(&v0, vk + p, sizeof v0);
+        std::memcpy(&v1, vk + p + 4, sizeof v1);
+        const bool whole = kRoomy || p + 8 <= count;
 #pragma GCC unroll 12
         for (int j = 0; j < kViews; ++j) {
             const D4 c = {t[j].c, t[j].c, t[j].c, t[j].c}, s = {t[j].s, t[j].s, t[j].s, t[j].s};
-            const D4 x = (u * c - v * s) + shift;
-            const D4 h = ((u * s + v * c) + shift) - shift;
-            const D4 y = (h * 0.5 + up) + shift;
-            // The low 32 bits of each lane, x then y, narrowed to 16 bits.
-            const W8 both = __builtin_shufflevector((W8)x, (W8)y, 0, 2, 4, 6, 8, 10, 12, 14);
-            const W4 lowX = __builtin_shufflevector(both, both, 0, 1, 2, 3);
-            const W4 lowY = __builtin_shufflevector(both, both, 4, 5, 6, 7);
-            const S8 packed = __builtin_ia32_packssdw128(lowX, lowY);
-            const S4 px = __builtin_shufflevector(packed, packed, 0, 1, 2, 3);
-            const S4 py = __builtin_shufflevector(packed, packed, 4, 5, 6, 7);
-            std::memcpy(views.ViewX[j][level].data() + p, &px, sizeof px);
-            std::memcpy(views.ViewY[j][level].data() + p, &py, sizeof py);
+            const S8 x = lowBitsWide((u0 * c - v0 * s) + shift, (u1 * c - v1 * s) + shift);
+            const S8 h = lowBitsWide((u0 * s + v0 * c) + shift, (u1 * s + v1 * c) + shift);
+            const S8 q = (h >> 1) + up;
+            const S8 y = q + (h & q & one);
+            int16_t* vx = views.ViewX[j][level].data() + p;
+            int16_t* vy = views.ViewY[j][level].data() + p;
+            if (whole) {
+                std::memcpy(vx, &x, sizeof x);
+                std::memcpy(vy, &y, sizeof y);
+            } else {
+                for (int i = 0; i < count - p; ++i) vx[i] = x[i], vy[i] = y[i];
+            }
         }
     }
     for (int j = 0; j < kViews; ++j) {
         int16_t* vx = views.ViewX[j][level].data();
         int16_t* vy = views.ViewY[j][level].data();
-        std::memcpy(vx + count + 1, keptX[j], sizeof keptX[j]);
-        std::memcpy(vy + count + 1, keptY[j], sizeof keptY[j]);
+        if (kRoomy) {
+            std::memcpy(vx + count + 1, keptX[j], sizeof keptX[j]);
+            std::memcpy(vy + count + 1, keptY[j], sizeof keptY[j]);
+        }
         vx[count] = 0;
         vy[count] = 0;
         views.count[j][level] = static_cast<int16_t>(count);
@@ -221,15 +240,19 @@ Status detail::projectViewsOn(bool wide, const GamutStore& store, float displayS
             largestU = std::max(largestU, std::fabs(uk[level][p]));
             largestV = std::max(largestV, std::fabs(vk[level][p]));
         }
-        for (int p = count; p < kPadded && p < count + 4; ++p) uk[level][p] = vk[level][p] = 0;
+        for (int p = count; p < kPadded && p < count + 8; ++p) uk[level][p] = vk[level][p] = 0;
         safe[level] = largestU + largestV < kSafe;
     }
     // Safe levels cannot fail, so doing them first keeps the first error.
     bool done[kLevels] = {};
 #if defined(__x86_64__)
     for (int level = 0; wide && level < kLevels; ++level) {
-        if (!safe[level] || store.count[level] + 4 > kSlots) continue;
-        projectSafeLevelWide(uk[level], vk[level], store.count[level], level, views);
+        if (!safe[level]) continue;
+        if (store.count[level] + 8 <= kSlots) {
+            projectSafeLevelWide<true>(uk[level], vk[level], store.count[level], level, views);
+        } else {
+            projectSafeLevelWide<false>(uk[level], vk[level], store.count[level], level, views);
+        }
         done[level] = true;
     }
 #else

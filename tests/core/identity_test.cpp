@@ -3,6 +3,7 @@
 // reference.cpp gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -165,6 +166,34 @@ TEST(Identity, BothVectorWidthsMatchThePlainSearch) {
             const auto light = computeFineColorimetry(fines[i], tables);
             if (!light) continue;
             expectSameLevels(lanes, fines[i], light.value());
+        }
+    }
+}
+
+// Levels of every length the store holds, 0 ... 82 points: the vector
+// projections handle whole fours and eights and a partial rest, and must not
+// touch the slots after the terminator.
+TEST(Identity, ViewsOfEveryLevelLengthMatchThePlainProjection) {
+    std::mt19937 random(83);
+    std::uniform_int_distribution<int> value(-400, 400);
+    static ViewSet fast, plainViews;
+    for (int first = 0; first < kSlots; first += kLevels) {
+        GamutStore store;
+        for (int level = 0; level < kLevels; ++level) {
+            const int count = std::min(first + level, kSlots - 1);
+            store.count[level] = static_cast<int16_t>(count);
+            for (int p = 0; p < count; ++p) {
+                store.GamutU[level][p] = static_cast<int16_t>(value(random));
+                store.GamutV[level][p] = static_cast<int16_t>(value(random));
+            }
+        }
+        for (const bool wide : {false, detail::hasWideProjection()}) {
+            SCOPED_TRACE(std::to_string(first) + (wide ? " points on, wide" : " points on"));
+            std::memset(static_cast<void*>(&fast), 0x5a, sizeof fast);
+            std::memset(static_cast<void*>(&plainViews), 0x5a, sizeof plainViews);
+            ASSERT_TRUE(detail::projectViewsOn(wide, store, kLargerDisplay, fast).ok());
+            ASSERT_TRUE(plain::projectViews(store, kLargerDisplay, plainViews).ok());
+            EXPECT_EQ(std::memcmp(&fast, &plainViews, sizeof fast), 0);
         }
     }
 }
