@@ -66,85 +66,59 @@ const Conditions& viewing() {
     return c;
 }
 
-using simd::F8;
-
-// The viewing conditions and one white, in single precision for the vector
-// arithmetic: the appearance model then runs on eight samples at once.  Its
-// inputs, the single-precision sample sums, hold no more digits.
-struct SingleConditions {
-    float flOver100, nbb, cz, halfCz, chromaFactor, flRoot4, cos2, sin2, tFactor;
-    float toCones[9];
-    float inverseAchromaticWhite;
-};
-
-SingleConditions single(const Cam02White& white) {
-    const Conditions& c = viewing();
-    SingleConditions s{};
-    s.flOver100 = static_cast<float>(c.fl / 100);
-    s.nbb = static_cast<float>(c.nbb);
-    s.cz = static_cast<float>(c.cz);
-    s.halfCz = static_cast<float>(c.cz / 2);
-    s.chromaFactor = static_cast<float>(c.chromaFactor);
-    s.flRoot4 = static_cast<float>(c.flRoot4);
-    s.cos2 = static_cast<float>(c.cos2);
-    s.sin2 = static_cast<float>(c.sin2);
-    s.tFactor = static_cast<float>(50000.0 / 13.0 * 1.0 * c.nbb);  // N_c = 1, N_cb = N_bb
-    for (int i = 0; i < 9; ++i) s.toCones[i] = static_cast<float>(white.toCones[i]);
-    s.inverseAchromaticWhite = static_cast<float>(1 / white.achromaticWhite);
-    return s;
-}
+using simd::D4;
 
 // CIE 159:2004: the post-adaptation non-linear compression,
 // odd in its argument, with the power written exp(0.42 ln x).
-[[gnu::always_inline]] inline F8 compress(F8 cone, float flOver100) {
-    const F8 magnitude = cone < 0.0f ? -cone : cone;
-    const F8 scaled = flOver100 * magnitude;
-    const auto positive = scaled > 0.0f;
-    const F8 p = positive ? simd::exp(0.42f * simd::log(positive ? scaled : 1.0f)) : F8{};
-    const F8 response = 400.0f * p / (27.13f + p);
-    return (cone < 0.0f ? -response : response) + 0.1f;
+[[gnu::always_inline]] inline D4 compress(D4 cone, double flOver100) {
+    const D4 magnitude = cone < 0.0 ? -cone : cone;
+    const D4 scaled = flOver100 * magnitude;
+    const auto positive = scaled > 0.0;
+    const D4 p = positive ? simd::exp(0.42 * simd::log(positive ? scaled : 1.0)) : D4{};
+    const D4 response = 400.0 * p / (27.13 + p);
+    return (cone < 0.0 ? -response : response) + 0.1;
 }
 
-// Eight samples: J', a', b' of each lane.
-[[gnu::always_inline]] inline void eightSamples(const SingleConditions& c, F8 X, F8 Y, F8 Z,
-                                                F8& jOut, F8& aOut, F8& bOut) {
-    const float* m = c.toCones;
-    const F8 r = compress(m[0] * X + m[1] * Y + m[2] * Z, c.flOver100);
-    const F8 g = compress(m[3] * X + m[4] * Y + m[5] * Z, c.flOver100);
-    const F8 b = compress(m[6] * X + m[7] * Y + m[8] * Z, c.flOver100);
-    // CIE 159:2004: the opponent a and b and the achromatic A; the constant divisors as
-    // factors.
-    constexpr float kEleventh = 1.0f / 11.0f, kNinth = 1.0f / 9.0f;
-    const F8 a = r - (12.0f * kEleventh) * g + kEleventh * b;
-    const F8 bb = (r + g - 2.0f * b) * kNinth;
-    const F8 A = (2.0f * r + g + 0.05f * b - 0.305f) * c.nbb;
-    const F8 sum = r + g + 1.05f * b;
-    const F8 radius = simd::sqrt(a * a + bb * bb);
+// Four samples, on the white's scale: J', a', b' of each lane.
+[[gnu::always_inline]] inline void fourSamples(const Conditions& c, const Cam02White& white, D4 X,
+                                               D4 Y, D4 Z, D4& jOut, D4& aOut, D4& bOut) {
+    const std::array<double, 9>& m = white.toCones;
+    const double flOver100 = c.fl / 100;
+    const D4 r = compress(m[0] * X + m[1] * Y + m[2] * Z, flOver100);
+    const D4 g = compress(m[3] * X + m[4] * Y + m[5] * Z, flOver100);
+    const D4 b = compress(m[6] * X + m[7] * Y + m[8] * Z, flOver100);
+    // CIE 159:2004: the opponent a and b and the achromatic A; the constant
+    // divisors as factors (a division is several multiplications' time).
+    constexpr double kEleventh = 1.0 / 11.0, kNinth = 1.0 / 9.0;
+    const D4 a = r - (12.0 * kEleventh) * g + kEleventh * b;
+    const D4 bb = (r + g - 2.0 * b) * kNinth;
+    const D4 A = (2.0 * r + g + 0.05 * b - 0.305) * c.nbb;
+    const D4 radius = simd::sqrt(a * a + bb * bb);
 
-    // CIE 159:2004: the eccentricity e_t =
-    // (cos(h + 2) + 3.8) / 4, lightness J = 100 (A / A_w)^(cz), the
-    // temporary t, chroma C = t^0.9 sqrt(J / 100) (1.64 - 0.29^n)^0.73 (its
-    // square root of J shares J's logarithm) and colourfulness M = C F_L^0.25.
-    // t holds e_t times sqrt(a^2 + b^2), which is (a cos 2 - b sin 2 +
-    // 3.8 sqrt(a^2 + b^2)) / 4: no angle is needed.
-    const F8 eccentricityRadius = (a * c.cos2 - bb * c.sin2 + 3.8f * radius) * 0.25f;
-    const F8 ratio = A * c.inverseAchromaticWhite;
-    const auto lit = ratio > 0.0f;
-    const F8 logRatio = simd::log(lit ? ratio : 1.0f);
-    const F8 J = lit ? 100.0f * simd::exp(c.cz * logRatio) : F8{};
-    const F8 t = c.tFactor * eccentricityRadius / sum;
-    const auto positive = t > 0.0f && lit;
-    const F8 logT = simd::log(positive ? t : 1.0f);
-    const F8 C = positive ? simd::exp(0.9f * logT + c.halfCz * logRatio) * c.chromaFactor : F8{};
-    const F8 M = C * c.flRoot4;
+    // CIE 159:2004: the eccentricity e_t = (cos(h + 2) + 3.8) / 4, lightness
+    // J = 100 (A / A_w)^(cz), the temporary t = 50000/13 N_c N_cb e_t
+    // sqrt(a^2 + b^2) / (R'_a + G'_a + 21/20 B'_a), chroma C = t^0.9
+    // sqrt(J / 100) (1.64 - 0.29^n)^0.73 (its square root of J shares J's
+    // logarithm) and colourfulness M = C F_L^0.25.  e_t sqrt(a^2 + b^2) is
+    // (a cos 2 - b sin 2 + 3.8 sqrt(a^2 + b^2)) / 4: no angle is needed.
+    const D4 eccentricityRadius = (a * c.cos2 - bb * c.sin2 + 3.8 * radius) * 0.25;
+    const D4 ratio = A * (1.0 / white.achromaticWhite);
+    const auto lit = ratio > 0.0;
+    const D4 logRatio = simd::log(lit ? ratio : 1.0);
+    const D4 J = lit ? 100.0 * simd::exp(c.cz * logRatio) : D4{};
+    const D4 t = 50000.0 / 13.0 * c.nbb * eccentricityRadius / (r + g + 1.05 * b);
+    const auto positive = t > 0.0 && lit;
+    const D4 logT = simd::log(positive ? t : 1.0);
+    const D4 C = positive ? simd::exp(0.9 * logT + c.cz / 2 * logRatio) * c.chromaFactor : D4{};
+    const D4 M = C * c.flRoot4;
 
     // CAM02-UCS: c1 = 0.007, c2 = 0.0228, K_L = 1; a' = M' cos h and
     // b' = M' sin h, with cos h = a / sqrt(a^2 + b^2).  A sample without hue
     // has no colourfulness either, and gets a' = b' = 0.
-    const F8 mPrime = simd::log1p(0.0228f * M) * (1.0f / 0.0228f);
-    const auto hued = radius > 0.0f;
-    const F8 scale = hued ? mPrime / (hued ? radius : 1.0f) : F8{};
-    jOut = 1.7f * J / (1.0f + 0.007f * J);
+    const D4 mPrime = simd::log1p(0.0228 * M) * (1.0 / 0.0228);
+    const auto hued = radius > 0.0;
+    const D4 scale = hued ? mPrime / (hued ? radius : 1.0) : D4{};
+    jOut = 1.7 * J / (1.0 + 0.007 * J);
     aOut = scale * a;
     bOut = scale * bb;
 }
@@ -184,19 +158,19 @@ __attribute__((target_clones("avx2", "default"))) void cam02Ucs(std::span<const 
                                                                 const Cam02White& white,
                                                                 std::span<Cam02Ucs> out) {
     constexpr int kLanes = simd::kLanes;
-    const SingleConditions conditions = single(white);
+    const Conditions& c = viewing();
     const std::size_t count = samples.size();
     for (std::size_t first = 0; first < count; first += kLanes) {
-        F8 X, Y, Z;
+        D4 X, Y, Z;
         for (int l = 0; l < kLanes; ++l) {
             // The last group repeats its last sample in the lanes past the end.
-            const Xyz& c = samples[first + l < count ? first + l : count - 1];
-            X[l] = static_cast<float>(c.X * scale);
-            Y[l] = static_cast<float>(c.Y * scale);
-            Z[l] = static_cast<float>(c.Z * scale);
+            const Xyz& sample = samples[first + l < count ? first + l : count - 1];
+            X[l] = sample.X * scale;
+            Y[l] = sample.Y * scale;
+            Z[l] = sample.Z * scale;
         }
-        F8 J, a, b;
-        eightSamples(conditions, X, Y, Z, J, a, b);
+        D4 J, a, b;
+        fourSamples(c, white, X, Y, Z, J, a, b);
         for (int l = 0; l < kLanes && first + l < count; ++l) out[first + l] = {J[l], a[l], b[l]};
     }
 }

@@ -29,9 +29,10 @@ struct Cam02White {
 // CIECAM02 J, M and h of each sample, its tristimulus values times scale
 // putting it on the white's scale (Y_w = 100), then CAM02-UCS by Luo, Cui
 // and Li, Color Res. Appl. 31 (2006) 320-330: J' = 1.7 J / (1 + 0.007 J),
-// M' = ln(1 + 0.0228 M) / 0.0228, a' = M' cos h, b' = M' sin h.  Eight
-// samples at a time, in single precision (the sample sums are single); out
-// needs as many elements as samples.
+// M' = ln(1 + 0.0228 M) / 0.0228, a' = M' cos h, b' = M' sin h.  In
+// double, four samples at a time with the vector exp and log of
+// metrics/vector_math.h (within a few units in the last place of double);
+// out needs as many elements as samples.
 void cam02Ucs(std::span<const Xyz> samples, double scale, const Cam02White& white,
               std::span<Cam02Ucs> out);
 

@@ -45,7 +45,7 @@ QualityMetrics computeMetrics(LightSpan light) {
         metrics.reason = "the light has no luminous power (Y <= 0): no metric";
         return metrics;
     }
-    metrics.melanopicDer = melanopicDer(melanopicSum(light), white.Y);
+    metrics.melanopicDer = melanopicDer(test.melanopic, white.Y);
 
     const double denominator = white.X + 15 * white.Y + 3 * white.Z;
     const double u = 4 * white.X / denominator, v = 6 * white.Y / denominator;

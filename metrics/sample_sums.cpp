@@ -3,54 +3,142 @@
 #include <cmath>
 #include <vector>
 
+#include "metrics/sprague.h"
+
 namespace tinta::metrics {
 namespace {
 
-// The samples' radiance factors, one row of lanes per wavelength, sample j
-// in lane j: the 14 TCS in two vectors, the 99 CES in thirteen, the lanes
-// past the last sample zero.  Per light, the light times each observer
-// function is made once (401 x 6 products); the sums then take each factor
-// from memory once for its three tristimulus values, and the table (170 kB)
-// stays in the processor's second-level cache.
-constexpr int kVectorLanes = 8;
-using F8 = float __attribute__((vector_size(kVectorLanes * sizeof(float))));
-constexpr int kTcsVectors = (kTcsCount + kVectorLanes - 1) / kVectorLanes;  // 2
-constexpr int kCesVectors = (kCesCount + kVectorLanes - 1) / kVectorLanes;  // 13
+// Every sum is made on the 81 wavelengths 380, 385, ..., 780 nm of the
+// samples' own tables, exactly.  The 1-nm radiance factors are linear
+// combinations of those 5-nm ones: the CIE 13.3 samples linear between them
+// (CIE 015), and the CIE 224 samples by Sprague's interpolation with the end
+// values repeated beyond the table, which reproduces every value of the
+// published 1-nm table to 1e-14 (the tests check it).  So with R(l) =
+// sum over n of L(l, n) R(n),
+//   sum over l of S(l) x(l) R(l) = sum over n of R(n) W(n),
+//   W(n) = sum over l of S(l) x(l) L(l, n),
+// and the 113 samples' sums take 81 terms instead of 401.  The node weights
+// W need S(l) times a band of light-independent products x(l) L(l, n), made
+// once.  Everything runs in double.
+constexpr int kNodes = 81;
+constexpr int kNodeStepNm = 5;
 
-// Built in place, in static storage that keeps the vectors' alignment (a
-// std::vector of them is only as aligned as the default allocation).
-struct FactorTable {
-    alignas(64) F8 tcs[kSamples * kTcsVectors] = {};
-    alignas(64) F8 ces[kSamples * kCesVectors] = {};
+// Four doubles side by side: X, Y, Z and a spare lane, or four samples.
+using D4 = double __attribute__((vector_size(4 * sizeof(double))));
 
-    FactorTable() {
+// The 1-nm wavelengths that weigh on one node: 5 n - 14 ... 5 n + 14 for
+// Sprague's six points, 5 n - 4 ... 5 n + 4 for linear interpolation.
+constexpr int kSpragueBand = 29;
+constexpr int kLinearBand = 9;
+
+template <int Width>
+struct Band {
+    int first = 0;          // the first wavelength's index
+    D4 weight[Width] = {};  // x(l) L(l, n), y(l) L(l, n), z(l) L(l, n), s_mel(l) L(l, n)
+};
+
+// The samples' radiance factors at the nodes, sample j in lane j % 4 of
+// vector j / 4, the lanes past the last sample zero.
+constexpr int kTcsVectors = (kTcsCount + 3) / 4;  // 4
+constexpr int kCesVectors = (kCesCount + 3) / 4;  // 25
+
+using Interpolation = std::vector<std::array<double, kNodes>>;  // L(l, n), l by l
+
+Interpolation linearInterpolation() {
+    Interpolation l(kSamples, std::array<double, kNodes>{});
+    for (int k = 0; k < kSamples; ++k) {
+        const int node = k / kNodeStepNm, step = k % kNodeStepNm;
+        l[k][node] += 1 - step / double(kNodeStepNm);
+        if (step != 0) l[k][node + 1] += step / double(kNodeStepNm);
+    }
+    return l;
+}
+
+Interpolation spragueInterpolation() {
+    Interpolation l(kSamples, std::array<double, kNodes>{});
+    for (int k = 0; k < kSamples; ++k) {
+        const int node = k / kNodeStepNm;
+        const std::array<double, 6> w = spragueWeights(k % kNodeStepNm);
+        for (int i = 0; i < 6; ++i) {
+            int n = node - 2 + i;
+            n = n < 0 ? 0 : n > kNodes - 1 ? kNodes - 1 : n;
+            l[k][n] += w[i];
+        }
+    }
+    return l;
+}
+
+// The bands of one observer (and s_mel in the spare lane, or 0).
+template <int Width>
+void buildBands(const Interpolation& l, const std::array<Samples, 3>& cmf, const Samples* spare,
+                Band<Width>* bands) {
+    for (int n = 0; n < kNodes; ++n) {
+        int first = n * kNodeStepNm - Width / 2;
+        first = first < 0 ? 0 : first > kSamples - Width ? kSamples - Width : first;
+        bands[n].first = first;
+        for (int i = 0; i < Width; ++i) {
+            const int k = first + i;
+            bands[n].weight[i] =
+                D4{cmf[0][k], cmf[1][k], cmf[2][k], spare ? (*spare)[k] : 0.0} * l[k][n];
+        }
+    }
+}
+
+struct NodeTables {
+    alignas(64) Band<kLinearBand> bands2[kNodes];    // CIE 1931 2-degree, s_mel; linear
+    alignas(64) Band<kSpragueBand> bands10[kNodes];  // CIE 1964 10-degree; Sprague
+    alignas(64) D4 tcs[kNodes * kTcsVectors] = {};
+    alignas(64) D4 ces[kNodes * kCesVectors] = {};
+
+    NodeTables() {
         const SpectralTables& t = spectralTables();
-        for (int k = 0; k < kSamples; ++k) {
-            for (int i = 0; i < kTcsCount; ++i)
-                tcs[k * kTcsVectors + i / kVectorLanes][i % kVectorLanes] =
-                    static_cast<float>(t.tcs[i][k]);
-            for (int j = 0; j < kCesCount; ++j)
-                ces[k * kCesVectors + j / kVectorLanes][j % kVectorLanes] =
-                    static_cast<float>(t.ces[j][k]);
+        buildBands(linearInterpolation(), t.cmf2, &t.melanopic, bands2);
+        buildBands(spragueInterpolation(), t.cmf10, nullptr, bands10);
+        for (int n = 0; n < kNodes; ++n) {
+            const int k = n * kNodeStepNm;
+            for (int i = 0; i < kTcsCount; ++i) tcs[n * kTcsVectors + i / 4][i % 4] = t.tcs[i][k];
+            for (int j = 0; j < kCesCount; ++j) ces[n * kCesVectors + j / 4][j % 4] = t.ces[j][k];
         }
     }
 };
 
-const FactorTable& factors() {
-    static const FactorTable table;
-    return table;
+const NodeTables& nodeTables() {
+    static const NodeTables tables;
+    return tables;
 }
 
-// X, Y, Z of V vectors of samples (8 V samples from first), each sum term by
-// term in wavelength order, so the bits do not depend on the vector width.
-// weighted[c][k] is the light times observer function c at wavelength k.
+// The node weights of V nodes from first on: V independent sums side by
+// side, each term by term in wavelength order.
+template <int V, int Width>
+[[gnu::always_inline]] inline void weighBlock(const double* spectrum, const Band<Width>* bands,
+                                              int first, D4* out) {
+    D4 sum[V] = {};
+    for (int i = 0; i < Width; ++i)
+        for (int v = 0; v < V; ++v)
+            sum[v] = sum[v] + spectrum[bands[first + v].first + i] * bands[first + v].weight[i];
+    for (int v = 0; v < V; ++v) out[first + v] = sum[v];
+}
+
+template <int Width>
+[[gnu::always_inline]] inline void weighNodes(const double* spectrum, const Band<Width>* bands,
+                                              D4* out) {
+    constexpr int kBlock = 8;
+    int first = 0;
+    for (; first + kBlock <= kNodes; first += kBlock)
+        weighBlock<kBlock>(spectrum, bands, first, out);
+    for (; first < kNodes; ++first) weighBlock<1>(spectrum, bands, first, out);
+}
+
+// X, Y, Z of V vectors of samples (4 V samples from vector first on), each
+// sum term by term in node order.  Blocks of at most four vectors keep
+// twelve sums and four factors in the sixteen AVX2 registers.
 template <int V>
-[[gnu::always_inline]] inline void sumBlock(const F8* rows, int rowVectors, int first,
-                                            const float (*weighted)[kSamples], F8* out) {
-    F8 x[V] = {}, y[V] = {}, z[V] = {};
-    const F8* row = rows + first;
-    for (int k = 0; k < kSamples; ++k, row += rowVectors) {
-        const float wx = weighted[0][k], wy = weighted[1][k], wz = weighted[2][k];
+[[gnu::always_inline]] inline void sumBlock(const D4* rows, int rowVectors, int first,
+                                            const D4* weights, D4* out) {
+    D4 x[V] = {}, y[V] = {}, z[V] = {};
+    const D4* row = rows + first;
+    for (int n = 0; n < kNodes; ++n, row += rowVectors) {
+        const double wx = weights[n][0], wy = weights[n][1], wz = weights[n][2];
         for (int v = 0; v < V; ++v) {
             x[v] = x[v] + wx * row[v];
             y[v] = y[v] + wy * row[v];
@@ -64,25 +152,50 @@ template <int V>
     }
 }
 
-// Blocks of at most four vectors keep twelve sums and four factors in the
-// sixteen AVX2 registers.  Built for AVX2 as well as the baseline, chosen
-// when the program starts; both give the same bits (no fused multiply-add).
-__attribute__((target_clones("avx2", "default"))) void sumSamples(
-    const float (*weighted2)[kSamples], const float (*weighted10)[kSamples], F8* tcsOut,
-    F8* cesOut) {
-    const FactorTable& table = factors();
-    sumBlock<kTcsVectors>(table.tcs, kTcsVectors, 0, weighted2, tcsOut);
-    sumBlock<4>(table.ces, kCesVectors, 0, weighted10, cesOut);
-    sumBlock<4>(table.ces, kCesVectors, 4, weighted10, cesOut);
-    sumBlock<4>(table.ces, kCesVectors, 8, weighted10, cesOut);
-    sumBlock<1>(table.ces, kCesVectors, 12, weighted10, cesOut);
+// Built for AVX2 as well as the baseline, chosen when the program starts;
+// both give the same bits (no fused multiply-add in either).
+__attribute__((target_clones("avx2", "default"))) void sumsAtNodes(const double* spectrum,
+                                                                   D4* weights2, D4* weights10,
+                                                                   D4* tcsOut, D4* cesOut) {
+    const NodeTables& table = nodeTables();
+    weighNodes(spectrum, table.bands2, weights2);
+    weighNodes(spectrum, table.bands10, weights10);
+    sumBlock<kTcsVectors>(table.tcs, kTcsVectors, 0, weights2, tcsOut);
+    for (int first = 0; first + 4 <= kCesVectors; first += 4)
+        sumBlock<4>(table.ces, kCesVectors, first, weights10, cesOut);
+    sumBlock<1>(table.ces, kCesVectors, kCesVectors - 1, weights10, cesOut);
 }
 
-template <class Spectrum>
-Xyz sumXyz(const Spectrum& spectrum, const std::array<Samples, 3>& cmf, const Samples* factor) {
+// Every sum of a spectrum given at 1 nm.
+SampleSums sumsOfSpectrum(const double* spectrum) {
+    D4 weights2[kNodes], weights10[kNodes], tcs[3 * kTcsVectors], ces[3 * kCesVectors];
+    sumsAtNodes(spectrum, weights2, weights10, tcs, ces);
+    // The interpolation of a constant is that constant (each wavelength's
+    // weights add up to 1), so the light's own sums are the sums of the
+    // node weights.
+    D4 white2 = {}, white10 = {};
+    for (int n = 0; n < kNodes; ++n) {
+        white2 = white2 + weights2[n];
+        white10 = white10 + weights10[n];
+    }
+    SampleSums sums;
+    sums.white2 = {white2[0], white2[1], white2[2]};
+    sums.white10 = {white10[0], white10[1], white10[2]};
+    sums.melanopic = white2[3];
+    // Vector v of a block holds X, Y, Z of samples 4 v ... 4 v + 3 in turn.
+    const auto at = [](const D4* vectors, int sample, int c) {
+        return vectors[3 * (sample / 4) + c][sample % 4];
+    };
+    for (int i = 0; i < kTcsCount; ++i) sums.tcs[i] = {at(tcs, i, 0), at(tcs, i, 1), at(tcs, i, 2)};
+    for (int j = 0; j < kCesCount; ++j) sums.ces[j] = {at(ces, j, 0), at(ces, j, 1), at(ces, j, 2)};
+    return sums;
+}
+
+// Every sum directly, wavelength by wavelength at 1 nm: the tests' reference.
+Xyz sumXyz(const Samples& spectrum, const std::array<Samples, 3>& cmf, const Samples* factor) {
     Xyz xyz;
     for (int k = 0; k < kSamples; ++k) {
-        const double power = factor ? spectrum[k] * (*factor)[k] : double(spectrum[k]);
+        const double power = factor ? spectrum[k] * (*factor)[k] : spectrum[k];
         xyz.X += power * cmf[0][k];
         xyz.Y += power * cmf[1][k];
         xyz.Z += power * cmf[2][k];
@@ -90,15 +203,21 @@ Xyz sumXyz(const Spectrum& spectrum, const std::array<Samples, 3>& cmf, const Sa
     return xyz;
 }
 
-// Every sum in double, lambda by lambda: for the light-independent tables.
-SampleSums sumsInDouble(const Samples& spectrum) {
+SampleSums directSums(const Samples& spectrum) {
     const SpectralTables& t = spectralTables();
     SampleSums sums;
     sums.white2 = sumXyz(spectrum, t.cmf2, nullptr);
     sums.white10 = sumXyz(spectrum, t.cmf10, nullptr);
+    for (int k = 0; k < kSamples; ++k) sums.melanopic += spectrum[k] * t.melanopic[k];
     for (int i = 0; i < kTcsCount; ++i) sums.tcs[i] = sumXyz(spectrum, t.cmf2, &t.tcs[i]);
     for (int j = 0; j < kCesCount; ++j) sums.ces[j] = sumXyz(spectrum, t.cmf10, &t.ces[j]);
     return sums;
+}
+
+Samples planckianSpectrum(double kelvin) {
+    Samples spectrum{};
+    for (int k = 0; k < kSamples; ++k) spectrum[k] = planckRadiance(kFirstNm + k, kelvin);
+    return spectrum;
 }
 
 // The Planckian grid: nodes every 2 mired from 190 to 1010 mired (5263 K
@@ -106,14 +225,15 @@ SampleSums sumsInDouble(const Samples& spectrum) {
 // inside.  With 2 mired the cubic's error is below 1e-7 of each sum.
 constexpr double kFirstMired = 190;
 constexpr double kMiredStep = 2;
-constexpr int kNodes = 411;
+constexpr int kGridNodes = 411;
 
 std::vector<SampleSums> buildPlanckianGrid() {
-    std::vector<SampleSums> grid(kNodes);
-    for (int n = 0; n < kNodes; ++n) {
+    std::vector<SampleSums> grid(kGridNodes);
+    for (int n = 0; n < kGridNodes; ++n) {
         // Scaled to Y10 = 1, so that the grid holds slowly varying ratios
         // instead of powers that change by orders of magnitude.
-        const SampleSums sums = sumsOfPlanckianDirect(1e6 / (kFirstMired + kMiredStep * n));
+        const Samples spectrum = planckianSpectrum(1e6 / (kFirstMired + kMiredStep * n));
+        const SampleSums sums = sumsOfSpectrum(spectrum.data());
         grid[n] = mixSums(1.0 / sums.white10.Y, sums, 0.0, sums);
     }
     return grid;
@@ -137,39 +257,17 @@ Xyz combine(const std::array<double, 4>& w, const Xyz* const (&p)[4]) {
 }  // namespace
 
 SampleSums sumsOfLight(LightSpan light) {
-    const SpectralTables& t = spectralTables();
-    // The light's own sums in double, and the light times each observer
-    // function rounded once to single for the sample sums.
-    double white2[3] = {}, white10[3] = {};
-    float weighted2[3][kSamples], weighted10[3][kSamples];
-    for (int k = 0; k < kSamples; ++k) {
-        const double power = light[k];
-        for (int c = 0; c < 3; ++c) {
-            const double p2 = power * t.cmf2[c][k], p10 = power * t.cmf10[c][k];
-            white2[c] += p2;
-            white10[c] += p10;
-            weighted2[c][k] = static_cast<float>(p2);
-            weighted10[c][k] = static_cast<float>(p10);
-        }
-    }
-    SampleSums sums;
-    sums.white2 = {white2[0], white2[1], white2[2]};
-    sums.white10 = {white10[0], white10[1], white10[2]};
-    F8 tcs[3 * kTcsVectors], ces[3 * kCesVectors];
-    sumSamples(weighted2, weighted10, tcs, ces);
-    // Vector v of a block holds X, Y, Z of samples 8 v ... 8 v + 7 in turn.
-    const auto at = [](const F8* vectors, int sample, int c) {
-        return double(vectors[3 * (sample / kVectorLanes) + c][sample % kVectorLanes]);
-    };
-    for (int i = 0; i < kTcsCount; ++i) sums.tcs[i] = {at(tcs, i, 0), at(tcs, i, 1), at(tcs, i, 2)};
-    for (int j = 0; j < kCesCount; ++j) sums.ces[j] = {at(ces, j, 0), at(ces, j, 1), at(ces, j, 2)};
-    return sums;
+    alignas(32) double spectrum[kSamples];
+    for (int k = 0; k < kSamples; ++k) spectrum[k] = light[k];
+    return sumsOfSpectrum(spectrum);
 }
 
-SampleSums sumsOfPlanckianDirect(double kelvin) {
+SampleSums sumsOfPlanckianDirect(double kelvin) { return directSums(planckianSpectrum(kelvin)); }
+
+SampleSums sumsOfLightDirect(LightSpan light) {
     Samples spectrum{};
-    for (int k = 0; k < kSamples; ++k) spectrum[k] = planckRadiance(kFirstNm + k, kelvin);
-    return sumsInDouble(spectrum);
+    for (int k = 0; k < kSamples; ++k) spectrum[k] = light[k];
+    return directSums(spectrum);
 }
 
 SampleSums sumsOfPlanckian(double kelvin) {
@@ -177,7 +275,7 @@ SampleSums sumsOfPlanckian(double kelvin) {
     const double position = (1e6 / kelvin - kFirstMired) / kMiredStep;
     int first = static_cast<int>(std::floor(position)) - 1;
     if (first < 0) first = 0;
-    if (first > kNodes - 4) first = kNodes - 4;
+    if (first > kGridNodes - 4) first = kGridNodes - 4;
     // Lagrange weights of the four nodes first ... first + 3.
     const double x = position - first;
     const std::array<double, 4> w = {
@@ -190,6 +288,7 @@ SampleSums sumsOfPlanckian(double kelvin) {
     SampleSums sums;
     sums.white2 = combine(w, {&n[0]->white2, &n[1]->white2, &n[2]->white2, &n[3]->white2});
     sums.white10 = combine(w, {&n[0]->white10, &n[1]->white10, &n[2]->white10, &n[3]->white10});
+    for (int i = 0; i < 4; ++i) sums.melanopic += w[i] * n[i]->melanopic;
     for (int i = 0; i < kTcsCount; ++i)
         sums.tcs[i] = combine(w, {&n[0]->tcs[i], &n[1]->tcs[i], &n[2]->tcs[i], &n[3]->tcs[i]});
     for (int j = 0; j < kCesCount; ++j)
@@ -200,8 +299,9 @@ SampleSums sumsOfPlanckian(double kelvin) {
 SampleSums sumsOfDaylight(double m1, double m2) {
     static const std::array<SampleSums, 3> components = [] {
         const SpectralTables& t = spectralTables();
-        return std::array<SampleSums, 3>{sumsInDouble(t.daylight[0]), sumsInDouble(t.daylight[1]),
-                                         sumsInDouble(t.daylight[2])};
+        return std::array<SampleSums, 3>{sumsOfSpectrum(t.daylight[0].data()),
+                                         sumsOfSpectrum(t.daylight[1].data()),
+                                         sumsOfSpectrum(t.daylight[2].data())};
     }();
     return mixSums(1.0, components[0], 1.0, mixSums(m1, components[1], m2, components[2]));
 }
@@ -213,6 +313,7 @@ SampleSums mixSums(double a, const SampleSums& x, double b, const SampleSums& y)
     SampleSums sums;
     sums.white2 = mix(x.white2, y.white2);
     sums.white10 = mix(x.white10, y.white10);
+    sums.melanopic = a * x.melanopic + b * y.melanopic;
     for (int i = 0; i < kTcsCount; ++i) sums.tcs[i] = mix(x.tcs[i], y.tcs[i]);
     for (int j = 0; j < kCesCount; ++j) sums.ces[j] = mix(x.ces[j], y.ces[j]);
     return sums;

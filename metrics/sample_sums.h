@@ -17,14 +17,18 @@ struct Xyz {
 struct SampleSums {
     Xyz white2;                      // the light, CIE 1931 2-degree
     Xyz white10;                     // the light, CIE 1964 10-degree
+    double melanopic = 0;            // the light times s_mel (CIE S 026)
     std::array<Xyz, kTcsCount> tcs;  // CIE 13.3 samples, 2-degree
     std::array<Xyz, kCesCount> ces;  // CIE 224 samples, 10-degree
 };
 
-// The sums of a measured light.  The sample sums run in single precision
-// over a table of sample x observer products made once, each sum term by
-// term in wavelength order; the light's own sums run in double.
+// The sums of a measured light, in double, made on the samples' 5-nm
+// wavelengths with the interpolation folded into light-independent weights
+// (exact: the same sums as wavelength by wavelength at 1 nm, to rounding).
 [[nodiscard]] SampleSums sumsOfLight(LightSpan light);
+
+// The same sums wavelength by wavelength at 1 nm: the tests' reference.
+[[nodiscard]] SampleSums sumsOfLightDirect(LightSpan light);
 
 // The same sums of Planckian radiation at 1000...5000 K, interpolated from a
 // table made once on a grid of 2 mired (cubic in reciprocal temperature; the
@@ -36,7 +40,7 @@ struct SampleSums {
 [[nodiscard]] SampleSums sumsOfDaylight(double m1, double m2);
 
 // The sums of Planckian radiation computed directly, lambda by lambda, in
-// double: what the table above is built from, and the tests' reference.
+// double: the tests' reference for the table above.
 [[nodiscard]] SampleSums sumsOfPlanckianDirect(double kelvin);
 
 // a * x + b * y, sum by sum: the sums of a mixture of two lights.

@@ -11,38 +11,47 @@ namespace tinta::metrics::simd {
 
 #define TINTA_SIMD_INLINE [[nodiscard, gnu::always_inline]] inline
 
-// Eight floats side by side, for the appearance model's many powers.  The
+// Four doubles side by side, for the appearance model's many powers.  The
 // compiler splits each operation into as many as the processor's vectors
 // need; each lane is computed by the same IEEE operations whatever the
-// split, so the bits do not depend on the vector width.
-inline constexpr int kLanes = 8;
-using F8 = float __attribute__((vector_size(kLanes * sizeof(float))));
-using I8 = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
+// split (no fused multiply-add), so the bits do not depend on the vector
+// width.
+inline constexpr int kLanes = 4;
+using D4 = double __attribute__((vector_size(kLanes * sizeof(double))));
+using I4 = int64_t __attribute__((vector_size(kLanes * sizeof(int64_t))));
 
-TINTA_SIMD_INLINE F8 splat(float x) { return F8{} + x; }
+TINTA_SIMD_INLINE D4 splat(double x) { return D4{} + x; }
 
 // The same bits as the other type: a cast between vector types of one size
 // reinterprets them (GCC's vector extension; std::bit_cast on these types
 // trips UndefinedBehaviorSanitizer in GCC 12 without cause).
-TINTA_SIMD_INLINE I8 bitsOf(F8 x) { return (I8)x; }
-TINTA_SIMD_INLINE F8 fromBits(I8 x) { return (F8)x; }
+TINTA_SIMD_INLINE I4 bitsOf(D4 x) { return (I4)x; }
+TINTA_SIMD_INLINE D4 fromBits(I4 x) { return (D4)x; }
 
-TINTA_SIMD_INLINE F8 sqrt(F8 x) {
-    F8 r;
-    for (int i = 0; i < kLanes; ++i) r[i] = __builtin_sqrtf(x[i]);
+TINTA_SIMD_INLINE D4 sqrt(D4 x) {
+    D4 r;
+    for (int i = 0; i < kLanes; ++i) r[i] = __builtin_sqrt(x[i]);
     return r;
 }
+
+// Whole numbers of magnitude below 2^51 to and from their bits: 1.5 * 2^52
+// added to a whole number keeps one exponent, so the number is the
+// difference of the integer bits (the processor has no four-lane conversion
+// between double and 64-bit integers before AVX-512).
+inline constexpr double kMagic = 0x1.8p52;
+TINTA_SIMD_INLINE I4 toInteger(D4 whole) { return bitsOf(whole + kMagic) - bitsOf(splat(kMagic)); }
+TINTA_SIMD_INLINE D4 toDouble(I4 whole) { return fromBits(whole + bitsOf(splat(kMagic))) - kMagic; }
 
 // c[0] + c[1] x + ... + c[N-1] x^(N-1) by Estrin's scheme: pairs of terms
 // first, then pairs of pairs with x^2, x^4, ...; the chain of dependent
 // operations grows with log N instead of N.
 template <int N>
-TINTA_SIMD_INLINE F8 polynomial(const float (&c)[N], F8 x) {
+TINTA_SIMD_INLINE D4 polynomial(const double (&c)[N], D4 x) {
     static_assert(N <= 16);
-    F8 level[(N + 1) / 2];
+    D4 level[(N + 1) / 2];
     int count = 0;
     for (int i = 0; i < N; i += 2) level[count++] = i + 1 < N ? c[i] + c[i + 1] * x : splat(c[i]);
-    F8 power = x * x;
+    D4 power = x * x;
     while (count > 1) {
         int next = 0;
         for (int i = 0; i < count; i += 2)
@@ -53,53 +62,65 @@ TINTA_SIMD_INLINE F8 polynomial(const float (&c)[N], F8 x) {
     return level[0];
 }
 
-// e^x within two units in the last place; 0 below -87 (where e^x is below
-// the smallest normal float).  Cody and Waite's reduction x = k ln 2 + r,
-// |r| <= ln 2 / 2, with ln 2 in two parts, then the Taylor series of e^r to
-// r^7 (the next term is below 6e-9 of the sum) and k added to the exponent.
-TINTA_SIMD_INLINE F8 exp(F8 x) {
-    constexpr float kLog2e = 1.44269504f;
-    constexpr float kLn2Hi = 0.693359375f;     // ln 2 to 9 bits: k ln2Hi is exact
-    constexpr float kLn2Lo = -2.12194440e-4f;  // the rest
-    constexpr float kRound = 0x1.8p23f;        // adds and subtracts to the nearest integer
-    const F8 clamped = x < -87.0f ? splat(-87.0f) : (x > 88.0f ? splat(88.0f) : x);
-    const F8 k = (clamped * kLog2e + kRound) - kRound;
-    const F8 r = (clamped - k * kLn2Hi) - k * kLn2Lo;
-    static constexpr float kInverseFactorials[] = {1.0f,      1.0f,       1.0f / 2,   1.0f / 6,
-                                                   1.0f / 24, 1.0f / 120, 1.0f / 720, 1.0f / 5040};
-    const F8 p = polynomial(kInverseFactorials, r);
-    const I8 exponent = (__builtin_convertvector(k, I8) + 127) << 23;
-    const F8 result = p * fromBits(exponent);
-    return x < -87.0f ? F8{} : result;
+// ln 2 in two parts (fdlibm's): k ln2Hi is exact for |k| < 2^20.
+inline constexpr double kLn2Hi = 6.93147180369123816490e-01;
+inline constexpr double kLn2Lo = 1.90821492927058770002e-10;
+
+// e^x within two units in the last place for -708 <= x <= 709; 0 below.
+// Cody and Waite's reduction x = k ln 2 + r, |r| <= ln 2 / 2, then the
+// Taylor series of e^r to r^13 (the next term is below 5e-18 of the sum)
+// and k added to the exponent.
+TINTA_SIMD_INLINE D4 exp(D4 x) {
+    constexpr double kLog2e = 1.44269504088896340736;
+    const D4 clamped = x < -708.0 ? splat(-708.0) : (x > 709.0 ? splat(709.0) : x);
+    const D4 k = (clamped * kLog2e + kMagic) - kMagic;
+    const D4 r = (clamped - k * kLn2Hi) - k * kLn2Lo;
+    static constexpr double kInverseFactorials[] = {1.0,
+                                                    1.0,
+                                                    1.0 / 2,
+                                                    1.0 / 6,
+                                                    1.0 / 24,
+                                                    1.0 / 120,
+                                                    1.0 / 720,
+                                                    1.0 / 5040,
+                                                    1.0 / 40320,
+                                                    1.0 / 362880,
+                                                    1.0 / 3628800,
+                                                    1.0 / 39916800,
+                                                    1.0 / 479001600,
+                                                    1.0 / 6227020800};
+    const D4 p = polynomial(kInverseFactorials, r);
+    const D4 result = p * fromBits((toInteger(k) + 1023) << 52);
+    return x < -708.0 ? D4{} : result;
 }
 
 // ln x for positive, normal x within three units in the last place: x =
 // m 2^e with m in [sqrt(1/2), sqrt(2)), then ln m = 2 atanh(s) with
-// s = (m - 1) / (m + 1), |s| <= 0.172, by its series to s^9 (the next term
-// is below 2e-9).
-TINTA_SIMD_INLINE F8 log(F8 x) {
-    constexpr float kLn2Hi = 0.693359375f;
-    constexpr float kLn2Lo = -2.12194440e-4f;
-    constexpr float kSqrt2 = 1.41421356f;
-    const I8 bits = bitsOf(x);
-    F8 m = fromBits((bits & 0x007fffff) | 0x3f800000);
-    F8 e = __builtin_convertvector((bits >> 23) - 127, F8);
+// s = (m - 1) / (m + 1), |s| <= 0.172, by its series to s^19 (the next
+// term is below 3e-17 of the sum).
+TINTA_SIMD_INLINE D4 log(D4 x) {
+    constexpr double kSqrt2 = 1.41421356237309504880;
+    const I4 bits = bitsOf(x);
+    D4 m = fromBits((bits & 0x000fffffffffffff) | 0x3ff0000000000000);
+    D4 e = toDouble((bits >> 52) - 1023);
     const auto large = m > kSqrt2;
-    m = large ? m * 0.5f : m;
-    e = large ? e + 1.0f : e;
-    const F8 s = (m - 1.0f) / (m + 1.0f);
-    static constexpr float kOddReciprocals[] = {1.0f, 1.0f / 3, 1.0f / 5, 1.0f / 7, 1.0f / 9};
-    const F8 series = polynomial(kOddReciprocals, s * s);
-    return e * kLn2Hi + (2.0f * s * series + e * kLn2Lo);
+    m = large ? m * 0.5 : m;
+    e = large ? e + 1.0 : e;
+    const D4 s = (m - 1.0) / (m + 1.0);
+    static constexpr double kOddReciprocals[] = {1.0,      1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,
+                                                 1.0 / 11, 1.0 / 13, 1.0 / 15, 1.0 / 17, 1.0 / 19};
+    const D4 series = polynomial(kOddReciprocals, s * s);
+    return e * kLn2Hi + (2.0 * s * series + e * kLn2Lo);
 }
 
-// ln(1 + y) for y >= 0, within four units in the last place, without
-// losing the digits of a small y: the rounding of u = 1 + y is taken back
-// out (Goldberg's correction).
-TINTA_SIMD_INLINE F8 log1p(F8 y) {
-    const F8 u = 1.0f + y;
-    const F8 correction = ((u - 1.0f) - y) / u;
-    return y == 0.0f ? F8{} : log(u) - correction;
+// ln(1 + y) for y >= 0 within four units in the last place, without
+// losing the digits of a small y: u = 1 + y is rounded, and ln(u) y / (u - 1)
+// takes the rounding back out (Goldberg, ACM Computing Surveys 23 (1991),
+// theorem 4); u = 1 leaves y itself.
+TINTA_SIMD_INLINE D4 log1p(D4 y) {
+    const D4 u = 1.0 + y;
+    const auto rounded = u == 1.0;
+    return rounded ? y : log(u) * y / (rounded ? splat(1.0) : u - 1.0);
 }
 
 #undef TINTA_SIMD_INLINE

@@ -111,22 +111,36 @@ TEST(QualityMetrics, MelanopicDerOfTheCieIlluminants) {
     EXPECT_NEAR(*computeMetrics(testlights::illuminantA()).melanopicDer, 0.496, 0.0005);
 }
 
-// The standards normalise by the light's own luminance: scaling the light
-// changes only the rounding of the single-precision sample sums, about 1e-6
-// of each.  CIE 13.3 multiplies chromaticity differences by 13 W* (some
-// 1000) and 4.6, so Ri moves by up to 1e-3; hence 2e-3 for every index, far
-// below the last published digit, while a light-dependent scale error of
-// even 1e-4 would move Ri by 0.1.
+// The standards normalise by the light's own luminance, and every sum runs
+// in double.  A power of two scales every value exactly, and every metric
+// keeps its bits.  Any other factor rounds each scaled value by up to 6e-8
+// of itself, a different light by that much: the chromaticities move by
+// about 1e-9, which CIE 13.3 multiplies by 13 W* (some 1000) and 4.6, so Ri
+// may move by a few 1e-6 (seen: 1.6e-6), Rf, Rg and the bins by less (seen:
+// 3e-7), the CCT by 1e-5 K and Duv by 4e-10.  Hence 5e-6 for every index.
+// The single-precision sums this replaced moved Ri by 1e-3.
 TEST(QualityMetrics, ScalingTheLightChangesNothing) {
     const core::OneNmSpectrum f2 = testlights::fluorescentF2();
     const QualityMetrics base = computeMetrics(f2);
-    for (float factor : {1e-3f, 0.37f, 8.0f, 2.5e4f}) {
+    for (float factor : {0x1p-10f, 8.0f, 0x1p20f}) {
+        SCOPED_TRACE(factor);
+        const QualityMetrics m = computeMetrics(scaled(f2, factor));
+        EXPECT_EQ(m.cct, base.cct);
+        EXPECT_EQ(m.duv, base.duv);
+        EXPECT_EQ(m.r, base.r);
+        EXPECT_EQ(m.rf, base.rf);
+        EXPECT_EQ(m.rg, base.rg);
+        EXPECT_EQ(m.rfH, base.rfH);
+        EXPECT_EQ(m.rcsH, base.rcsH);
+        EXPECT_EQ(m.melanopicDer, base.melanopicDer);
+    }
+    for (float factor : {3.3e-7f, 1e-3f, 0.37f, 2.5e4f, 1.7e5f}) {
         SCOPED_TRACE(factor);
         const QualityMetrics m = computeMetrics(scaled(f2, factor));
         ASSERT_TRUE(m.reason.empty()) << m.reason;
-        EXPECT_NEAR(*m.cct, *base.cct, 1e-3);
-        EXPECT_NEAR(*m.duv, *base.duv, 1e-8);
-        constexpr double kIndex = 2e-3;
+        EXPECT_NEAR(*m.cct, *base.cct, 1e-4);
+        EXPECT_NEAR(*m.duv, *base.duv, 5e-9);
+        constexpr double kIndex = 5e-6;
         EXPECT_NEAR(*m.ra, *base.ra, kIndex);
         for (int i = 0; i < kTcsCount; ++i) EXPECT_NEAR((*m.r)[i], (*base.r)[i], kIndex);
         EXPECT_NEAR(*m.rf, *base.rf, kIndex);
@@ -135,7 +149,7 @@ TEST(QualityMetrics, ScalingTheLightChangesNothing) {
             EXPECT_NEAR((*m.rfH)[j], (*base.rfH)[j], kIndex);
             EXPECT_NEAR((*m.rcsH)[j], (*base.rcsH)[j], kIndex);
         }
-        EXPECT_NEAR(*m.melanopicDer, *base.melanopicDer, 1e-7);  // the scaled floats' rounding
+        EXPECT_NEAR(*m.melanopicDer, *base.melanopicDer, 1e-8);
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "cie_lights.h"
+#include "metrics/sprague.h"
 
 namespace tinta::metrics {
 namespace {
@@ -38,27 +40,39 @@ TEST(SampleSums, PlanckianGridMatchesTheDirectSums) {
     }
 }
 
-// The single-precision sums of a light against the same sums in double,
-// here for CIE F2 with its lines.  Single precision over 401 terms holds
-// about 1e-6 of the light's Y; 1e-5 leaves room for the ordering of the
-// additions and catches a product table that is off by one wavelength.
-TEST(SampleSums, SinglePrecisionSumsOfALightAreCloseToDouble) {
-    const core::OneNmSpectrum f2 = testlights::fluorescentF2();
-    const SampleSums single = sumsOfLight(f2);
-    const SpectralTables& t = spectralTables();
-    SampleSums exact;
-    for (int k = 0; k < kSamples; ++k) {
-        const auto add = [&](Xyz& sum, double power, const std::array<Samples, 3>& cmf) {
-            sum.X += power * cmf[0][k], sum.Y += power * cmf[1][k], sum.Z += power * cmf[2][k];
-        };
-        add(exact.white2, f2[k], t.cmf2);
-        add(exact.white10, f2[k], t.cmf10);
-        for (int i = 0; i < kTcsCount; ++i) add(exact.tcs[i], f2[k] * t.tcs[i][k], t.cmf2);
-        for (int j = 0; j < kCesCount; ++j) add(exact.ces[j], f2[k] * t.ces[j][k], t.cmf10);
+// The sums on the samples' 5-nm wavelengths against the same sums wavelength
+// by wavelength at 1 nm, for CIE F2 with its lines and a Planckian light.
+// The two orders of the additions differ by rounding, some 1e-16 of the
+// sums; 1e-13 of Y10 leaves room for that, while a wrong interpolation
+// weight or a band off by one wavelength shows at 1e-4 or more.
+TEST(SampleSums, NodeSumsOfALightAreThe1nmSums) {
+    const core::OneNmSpectrum lights[] = {testlights::fluorescentF2(), testlights::planckian(2700)};
+    for (const core::OneNmSpectrum& light : lights) {
+        const SampleSums nodes = sumsOfLight(light);
+        const SampleSums direct = sumsOfLightDirect(light);
+        forEachSum(nodes, direct, [&](double n, double d, const char* name) {
+            EXPECT_NEAR(n / direct.white10.Y, d / direct.white10.Y, 1e-13) << name;
+        });
+        EXPECT_NEAR(nodes.melanopic / direct.white10.Y, direct.melanopic / direct.white10.Y, 1e-13);
     }
-    forEachSum(single, exact, [&](double s, double e, const char* name) {
-        EXPECT_NEAR(s / exact.white10.Y, e / exact.white10.Y, 1e-5) << name;
-    });
+}
+
+// Sprague's interpolation of the 5-nm values of the CIE 224 samples, with
+// the end values repeated, is their published 1-nm table: what makes the
+// sums on the 5-nm wavelengths exact.  The table is published to nine
+// decimals or fewer; 1e-12 is far below them.
+TEST(SampleSums, SpragueInterpolationReproducesThe1nmSamples) {
+    const SpectralTables& t = spectralTables();
+    for (int j = 0; j < kCesCount; ++j) {
+        for (int k = 0; k < kSamples; ++k) {
+            const std::array<double, 6> w = spragueWeights(k % 5);
+            double value = 0;
+            for (int i = 0; i < 6; ++i)
+                value += w[i] * t.ces[j][5 * std::clamp(k / 5 - 2 + i, 0, 80)];
+            ASSERT_NEAR(value, t.ces[j][k], 1e-12)
+                << "CES" << j + 1 << " at " << kFirstNm + k << " nm";
+        }
+    }
 }
 
 }  // namespace
