@@ -75,14 +75,20 @@ inline I<W> splatInt(int32_t value) {
     }
 }
 
+// 0, 1, 2, ... W - 1.
+template <int W>
+inline I<W> iota() {
+    if constexpr (W == 4) {
+        return I<W>{0, 1, 2, 3};
+    } else {
+        return I<W>{0, 1, 2, 3, 4, 5, 6, 7};
+    }
+}
+
 // A mask with only lane i set.
 template <int W>
 inline I<W> lane(int i) {
-    if constexpr (W == 4) {
-        return I<W>{0, 1, 2, 3} == splatInt<W>(i);
-    } else {
-        return I<W>{0, 1, 2, 3, 4, 5, 6, 7} == splatInt<W>(i);
-    }
+    return iota<W>() == splatInt<W>(i);
 }
 
 // ---------------------------------------------------------------------------
@@ -94,7 +100,7 @@ struct Order {
     float target[kLevels + 1];
 };
 
-inline void byTarget(const float* targets, Order& order, Crossings& out) {
+inline void byTarget(const float* targets, Order& order) {
     for (int n = 0; n < kLevels; ++n) {
         int i = n;
         for (; i > 0 && targets[order.level[i - 1]] > targets[n]; --i) {
@@ -104,7 +110,6 @@ inline void byTarget(const float* targets, Order& order, Crossings& out) {
     }
     for (int i = 0; i < kLevels; ++i) {
         order.target[i] = targets[order.level[i]];
-        out.rank[order.level[i]] = static_cast<int8_t>(i);
     }
     order.target[kLevels] = kNoTarget;
 }
@@ -114,8 +119,6 @@ template <int W>
 inline F<W> broadcastLane(F<W> v, int i) {
     return __builtin_shuffle(v, splatInt<W>(i));
 }
-
-using K8 = int16_t __attribute__((vector_size(16)));
 
 // V vectors of W bands, the bands firstBand ... firstBand + V W - 1, walking
 // the bins together.  Band b starts at bin 10 b + offset; the lanes of vector
@@ -148,42 +151,33 @@ struct Walk {
     }
 
     // Lane i of vector v has passed its next target at bin k, with sums y, x,
-    // z.  Every target it has now reached, from its old count to the new, is
-    // stored in one go: the values fill W slots of the band's rows from the
-    // old count on, and a later crossing overwrites what lies beyond.  All in
-    // registers: writing one lane in memory and reading the vector back would
-    // stall the store forwarding.
-    // Returns the lanes' next targets.
+    // z: stores them, with the tables at k, for every level it has now
+    // reached, and returns the lanes' next targets.  The lane comes out of
+    // the registers by a shuffle: writing one lane in memory and reading the
+    // vector back would stall the store forwarding.
     [[gnu::always_inline]] F<W> recordLane(int k, int v, int i, F<W> ys, F<W> xs, F<W> zs,
                                            F<W> nextOf) {
         const int b = firstBand + v * W + i;
         int& at = index[v * W + i];
-        const F<W> sy = broadcastLane<W>(ys, i);
-        // The targets at or below the sum: the one watched, and usually no
-        // more, since neighbouring targets lie bins apart.
-        const float sum = sy[0];
-        int reached = at + 1;
-        while (reached < kLevels && order.target[reached] <= sum) ++reached;
-        put<W>(out.y[b] + at, sy);
-        if (kWithXZ) {
-            put<W>(out.x[b] + at, broadcastLane<W>(xs, i));
-            put<W>(out.z[b] + at, broadcastLane<W>(zs, i));
-        }
-        const K8 bin = {static_cast<int16_t>(k), static_cast<int16_t>(k), static_cast<int16_t>(k),
-                        static_cast<int16_t>(k), static_cast<int16_t>(k), static_cast<int16_t>(k),
-                        static_cast<int16_t>(k), static_cast<int16_t>(k)};
-        put<W>(out.k[b] + at, bin);
-        if (reached - at > W) [[unlikely]] {  // more than W targets at one bin
-            for (int r = at + W; r < reached; ++r) {
-                out.y[b][r] = sy[0];
-                out.x[b][r] = kWithXZ ? broadcastLane<W>(xs, i)[0] : 0;
-                out.z[b][r] = kWithXZ ? broadcastLane<W>(zs, i)[0] : 0;
-                out.k[b][r] = static_cast<int16_t>(k);
-            }
-        }
-        at = reached;
-        pending -= reached == kLevels;
-        return lane<W>(i) ? splat<W>(order.target[reached]) : nextOf;
+        const float sum = broadcastLane<W>(ys, i)[0];
+        const float sx = kWithXZ ? broadcastLane<W>(xs, i)[0] : 0;
+        const float sz = kWithXZ ? broadcastLane<W>(zs, i)[0] : 0;
+        const float xb = p.XBar[k], yb = p.YBar[k], zb = p.ZBar[k];
+        // The target watched, and usually no more: neighbouring targets lie
+        // bins apart.
+        do {
+            const int n = order.level[at];
+            out.k[n][b] = static_cast<int16_t>(k);
+            out.y[n][b] = sum;
+            out.x[n][b] = sx;
+            out.z[n][b] = sz;
+            out.xb[n][b] = xb;
+            out.yb[n][b] = yb;
+            out.zb[n][b] = zb;
+            ++at;
+        } while (at < kLevels && order.target[at] <= sum);
+        pending -= at == kLevels;
+        return lane<W>(i) ? splat<W>(order.target[at]) : nextOf;
     }
 
     // recordLane for every lane of vector v in mask; out of the loop's way,
@@ -273,7 +267,9 @@ template <int W>
 void findCrossings(const BinProducts& p, int offset, const float* targets, bool withXZ,
                    Crossings& out) {
     Order order;
-    byTarget(targets, order, out);
+    byTarget(targets, order);
+    int rank[kLevels];
+    for (int r = 0; r < kLevels; ++r) rank[order.level[r]] = r;
     int count[kBands];
     if (withXZ) {
         walkBands<W, 2, true>(p, offset, order, out, count);  // six add chains
@@ -287,7 +283,7 @@ void findCrossings(const BinProducts& p, int offset, const float* targets, bool 
     for (int n = 0; n < kLevels; ++n) alive[n] = 1;
     for (int b = 0; b < kBands; ++b) {
         for (int n = 0; n < kLevels; ++n) {
-            alive[n] &= out.rank[n] < count[b];
+            alive[n] &= rank[n] < count[b];
             reached[n] += alive[n];
         }
     }
@@ -407,38 +403,11 @@ void sumOutsideBands(const BinProducts& p, OutsideSums& sums) {
 // ---------------------------------------------------------------------------
 // Colours
 
-// One level's crossing data for the bands that reached its target, one array
-// per quantity so that W bands at a time load straight into vectors; the
-// bands after them hold zeros (bin 0).
-struct Gathered {
-    alignas(32) float y[kLanes], x[kLanes], z[kLanes];
-    alignas(32) float xb[kLanes], yb[kLanes], zb[kLanes];
-};
-
-// For stop bands x and z come from outside (0 for a band it did not sum).
-template <int kVectorLanes>
-void gather(const Crossings& c, const OutsideSums* outside, int n, const BinProducts& p,
-            Gathered& g) {
-    const int reached = c.reached[n];
-    const float *XBar = p.XBar, *YBar = p.YBar, *ZBar = p.ZBar;
-    const int r = c.rank[n];
-    const int lanes = (reached + kVectorLanes - 1) / kVectorLanes * kVectorLanes;
-    for (int b = 0; b < lanes; ++b) {
-        const bool real = b < reached;
-        const int k = real ? c.k[b][r] : 0;
-        g.y[b] = real ? c.y[b][r] : 0;
-        if (outside == nullptr) {
-            g.x[b] = real ? c.x[b][r] : 0;
-            g.z[b] = real ? c.z[b][r] : 0;
-        } else {
-            const bool summed = real && b < outside->used[n] && outside->from[n][b] >= 0;
-            g.x[b] = summed ? outside->x[n][b] : 0;
-            g.z[b] = summed ? outside->z[n][b] : 0;
-        }
-        g.xb[b] = XBar[k];
-        g.yb[b] = YBar[k];
-        g.zb[b] = ZBar[k];
-    }
+// Lanes b ... b + W - 1 of a level's row, 0 in the lanes from limit on: the
+// entries there were left as they were.
+template <int W>
+inline F<W> loadBelow(const float* row, int b, int limit) {
+    return iota<W>() + b < limit ? load<W, F<W>>(row + b) : F<W>{};
 }
 
 // u* rounded half to even and whether it fits 16 bits.  Adding and removing
@@ -472,32 +441,31 @@ inline void finish(F<W> x, F<W> z, I<W> divided, const LevelFrame& f, int first,
 }
 
 template <int W>
-void passPoints(const Crossings& c, const BinProducts& p, int n, const LevelFrame& frame,
-                BandPoints& out) {
-    Gathered g;
-    gather<W>(c, nullptr, n, p, g);
-    for (int b = 0; b < c.reached[n]; b += W) {
-        const F<W> yb = load<W, F<W>>(g.yb + b);
-        const F<W> w = (load<W, F<W>>(g.y + b) - frame.yr) / yb;
-        finish<W>(load<W, F<W>>(g.x + b) - w * load<W, F<W>>(g.xb + b),
-                  load<W, F<W>>(g.z + b) - w * load<W, F<W>>(g.zb + b), yb != 0, frame, b, out);
+void passPoints(const Crossings& c, int n, const LevelFrame& frame, BandPoints& out) {
+    const int reached = c.reached[n];
+    for (int b = 0; b < reached; b += W) {
+        const F<W> yb = loadBelow<W>(c.yb[n], b, reached);
+        const F<W> w = (loadBelow<W>(c.y[n], b, reached) - frame.yr) / yb;
+        finish<W>(loadBelow<W>(c.x[n], b, reached) - w * loadBelow<W>(c.xb[n], b, reached),
+                  loadBelow<W>(c.z[n], b, reached) - w * loadBelow<W>(c.zb[n], b, reached), yb != 0,
+                  frame, b, out);
     }
 }
 
 template <int W>
-void stopPoints(const Crossings& c, const OutsideSums& outside, const BinProducts& p, int n,
-                const LevelFrame& frame, BandPoints& out) {
-    Gathered g;
-    gather<W>(c, &outside, n, p, g);
-    for (int b = 0; b < c.reached[n]; b += W) {
-        const F<W> y = load<W, F<W>>(g.y + b);
-        const F<W> sx = load<W, F<W>>(g.x + b), sz = load<W, F<W>>(g.z + b);
-        const F<W> yb = load<W, F<W>>(g.yb + b);
+void stopPoints(const Crossings& c, const OutsideSums& outside, int n, const LevelFrame& frame,
+                BandPoints& out) {
+    const int reached = c.reached[n], used = outside.used[n];
+    for (int b = 0; b < reached; b += W) {
+        const F<W> y = loadBelow<W>(c.y[n], b, reached), yb = loadBelow<W>(c.yb[n], b, reached);
+        // A skipped band's outside sums are left as they were; it gives no point.
+        const F<W> sx = loadBelow<W>(outside.x[n], b, used);
+        const F<W> sz = loadBelow<W>(outside.z[n], b, used);
         const F<W> w = (y - frame.yc) / yb;
         const I<W> partial = y != frame.yc;
-        finish<W>(partial ? w * load<W, F<W>>(g.xb + b) + sx : sx,
-                  partial ? w * load<W, F<W>>(g.zb + b) + sz : sz, ~(partial & (yb == 0)), frame, b,
-                  out);
+        finish<W>(partial ? w * loadBelow<W>(c.xb[n], b, reached) + sx : sx,
+                  partial ? w * loadBelow<W>(c.zb[n], b, reached) + sz : sz, ~(partial & (yb == 0)),
+                  frame, b, out);
     }
 }
 

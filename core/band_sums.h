@@ -35,20 +35,17 @@ void binProducts(const FineSpectrum& fine, const ObserverTables& tables, BinProd
 
 // For each level and band: the bin k where the running Y sum of the band
 // starting at bin 10 b + offset first reaches the level's target, the Y sum
-// there and (pass bands) the band's X and Z sums up to and including k.
-// Band b's values for level n stand at [b][rank[n]], the levels ordered by
-// rising target, so that a bin where a band passes several targets stores
-// them together.  Bands 0 ... reached[n] - 1 all reach level n's target; the
+// there, (pass bands) the band's X and Z sums up to and including k, and the
+// tables at k.  Bands 0 ... reached[n] - 1 all reach level n's target; the
 // entries of the others are left as they were.
 struct Crossings {
-    static constexpr int kRow = 16;  // the nine ranks and room for a vector after them
-    alignas(32) float y[kLanes][kRow], x[kLanes][kRow], z[kLanes][kRow];
-    alignas(16) int16_t k[kLanes][kRow];
+    alignas(32) float y[kLevels][kLanes], x[kLevels][kLanes], z[kLevels][kLanes];
+    alignas(32) float xb[kLevels][kLanes], yb[kLevels][kLanes], zb[kLevels][kLanes];
+    int16_t k[kLevels][kLanes];
     int16_t reached[kLevels];
-    int8_t rank[kLevels];
 
-    [[nodiscard]] int bin(int n, int b) const { return k[b][rank[n]]; }
-    [[nodiscard]] float sum(int n, int b) const { return y[b][rank[n]]; }
+    [[nodiscard]] int bin(int n, int b) const { return k[n][b]; }
+    [[nodiscard]] float sum(int n, int b) const { return y[n][b]; }
 };
 
 // For the stop bands of every level: from[n][b] is the bin after which the
@@ -84,11 +81,10 @@ struct Kernels {
     void (*sumOutsideBands)(const BinProducts& p, OutsideSums& sums);
     // Pass bands of level n: the band up to bin k, less the part
     // w = (y - yr) / YBar[k] of bin k.
-    void (*passPoints)(const Crossings& c, const BinProducts& p, int n, const LevelFrame& frame,
-                       BandPoints& out);
+    void (*passPoints)(const Crossings& c, int n, const LevelFrame& frame, BandPoints& out);
     // Stop bands of level n: what lies outside the band plus the part
     // w = (y - yc) / YBar[k] of bin k, when y passed yc.
-    void (*stopPoints)(const Crossings& c, const OutsideSums& outside, const BinProducts& p, int n,
+    void (*stopPoints)(const Crossings& c, const OutsideSums& outside, int n,
                        const LevelFrame& frame, BandPoints& out);
 };
 

@@ -159,8 +159,8 @@ Status finishLevel(const detail::Kernels& kernels, int n, const LightColorimetry
     const detail::LevelFrame frame{s.yr[n - 1], s.yc[n - 1], light.un, light.vn,
                                    static_cast<float>(130 * n)};
     detail::BandPoints pass, stop;
-    kernels.passPoints(s.pass, s.p, n - 1, frame, pass);
-    kernels.stopPoints(s.stop, s.outside, s.p, n - 1, frame, stop);
+    kernels.passPoints(s.pass, n - 1, frame, pass);
+    kernels.stopPoints(s.stop, s.outside, n - 1, frame, stop);
 
     Points points{out};
     for (int b = 0; b < s.pass.reached[n - 1]; ++b) points.add(pass, b);
