@@ -233,15 +233,17 @@ Status detail::projectViewsOn(bool wide, const GamutStore& store, float displayS
                         std::to_string(count) + " points; at most " + std::to_string(kSlots - 1) +
                         " fit");
         }
-        double largestU = 0, largestV = 0;
+        // U k is exact in double, so the largest |U k| is the largest |U| times |k|.
+        int largestU = 0, largestV = 0;
         for (int p = 0; p < count; ++p) {
-            uk[level][p] = static_cast<double>(store.GamutU[level][p]) * k;
-            vk[level][p] = static_cast<double>(store.GamutV[level][p]) * k;
-            largestU = std::max(largestU, std::fabs(uk[level][p]));
-            largestV = std::max(largestV, std::fabs(vk[level][p]));
+            const int u = store.GamutU[level][p], v = store.GamutV[level][p];
+            uk[level][p] = static_cast<double>(u) * k;
+            vk[level][p] = static_cast<double>(v) * k;
+            largestU = std::max(largestU, u < 0 ? -u : u);
+            largestV = std::max(largestV, v < 0 ? -v : v);
         }
         for (int p = count; p < kPadded && p < count + 8; ++p) uk[level][p] = vk[level][p] = 0;
-        safe[level] = largestU + largestV < kSafe;
+        safe[level] = largestU * std::fabs(k) + largestV * std::fabs(k) < kSafe;
     }
     // Safe levels cannot fail, so doing them first keeps the first error.
     bool done[kLevels] = {};
