@@ -2,10 +2,14 @@
 //
 // Read core/plain_search.h first: it states the search step by step, one band
 // and one level at a time.  The search here is its optimisation and gives the
-// same bits.  It makes each bin's products once, walks every band's running
-// sums once for all nine levels, with many bands side by side in vector lanes
-// (core/band_sums.h), and continues the stop bands' outside sums of all
-// levels together (core/band_outside.cpp).
+// same bits, every sum in the same order and no fused multiply-add.  It makes
+// each bin's products once; walks every band's running Y sum once for all
+// nine levels, many bands side by side in vector lanes, watching only each
+// band's next target; continues the stop bands' outside sums of all levels
+// together, sorted by where they start; and makes the colours of a level's
+// bands a vector at a time.  The steps are in core/band_sums.h, their vector
+// code in core/band_kernels.h, built for 4 lanes everywhere and for 8 where
+// the processor has AVX2 (chosen at run time).
 #pragma once
 #include <array>
 #include <cstdint>
