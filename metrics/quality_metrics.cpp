@@ -4,6 +4,7 @@
 
 #include "core/display_format.h"
 #include "metrics/cct_ohno.h"
+#include "metrics/cct_robertson.h"
 #include "metrics/cie13_3.h"
 #include "metrics/melanopic.h"
 #include "metrics/reference_illuminant.h"
@@ -62,7 +63,10 @@ QualityMetrics computeMetrics(LightSpan light) {
     metrics.reason = outOfRange(*found);
     if (!metrics.reason.empty()) return metrics;
 
-    const ColourRenderingIndex cri = cie13_3(test, referenceCie13_3(found->cct));
+    // CIE 13.3 takes its reference at the CCT of CIE 15, classically
+    // Robertson's (1968); below his table's last line, at 1667 K, Ohno's.
+    const double kelvin13 = cctRobertson1968(u, v).value_or(found->cct);
+    const ColourRenderingIndex cri = cie13_3(test, referenceCie13_3(kelvin13));
     const std::optional<ColourFidelity> fidelity = cie224(test, referenceCie224(found->cct));
     if (!fidelity) {
         metrics.reason =

@@ -28,10 +28,14 @@ struct QualityMetrics {
 };
 
 // Every metric of a light given at 1 nm, element k at 380 + k nm up to 780.
-// Scaling the light changes nothing.  CCT and Duv are given wherever the
-// locus search finds them; the rendering metrics (Ra, R1-R14, Rf, Rg, the
-// hue bins) only for a CCT of 1000-25000 K and |Duv| <= 0.05, the range of
-// their references.  A light without luminous power, or with a value that is
+// Scaling the light changes nothing (by a power of two not a bit; by other
+// factors only as much as the scaled values' own rounding, a few 1e-6 of an
+// index).  CCT and Duv are given wherever the locus search finds them; the
+// rendering metrics (Ra, R1-R14, Rf, Rg, the hue bins) only for a CCT of
+// 1000-25000 K and |Duv| <= 0.05, the range of their references.  CIE 13.3
+// takes its reference at Robertson's (1968) CCT, the classical CCT of CIE 15
+// (at Ohno's below 1667 K, where Robertson's table ends); CIE 224 at Ohno's,
+// the CCT given.  A light without luminous power, or with a value that is
 // not finite, has no metric at all.  Safe to call from any number of threads:
 // the light-independent tables are made once and only read.
 [[nodiscard]] QualityMetrics computeMetrics(LightSpan light);

@@ -46,11 +46,11 @@ TEST(QualityMetrics, CieF2MatchesThePublishedValues) {
     ASSERT_TRUE(m.cct && m.duv && m.ra && m.r && m.rf && m.rg && m.rfH && m.rcsH && m.melanopicDer);
     EXPECT_NEAR(*m.cct, 4225.1, 0.05);
     EXPECT_NEAR(*m.duv, 0.00186, 0.000005);
-    // The independent figure takes the CIE 13.3 reference at Robertson's
-    // (1968) CCT, 4223.8 K; this one at Ohno's 4225.1 K, as CIE 224 does.
-    // Ra moves by 0.008 per kelvin there, so it gives 64.270: 0.015 shows
-    // the offset and still tells 64.26 from the 5-nm figure 64.23.
-    EXPECT_NEAR(*m.ra, 64.26, 0.015);
+    // CIE 13.3's reference is at Robertson's CCT, 4224.4 K (Ohno's 4225.1
+    // K would give Ra 64.270 and R9 -83.30: Ra moves by 0.008 and R9 by
+    // 0.04 per kelvin here).  The published Ra and R9 together allow only
+    // 4223.9-4224.5 K.
+    EXPECT_NEAR(*m.ra, 64.26, 0.005);
     EXPECT_NEAR((*m.r)[8], -83.3, 0.05);  // R9
     EXPECT_NEAR(*m.rf, 70.21, 0.005);
     EXPECT_NEAR(*m.rg, 86.44, 0.005);
@@ -65,24 +65,27 @@ TEST(QualityMetrics, CieF2MatchesThePublishedValues) {
 
 // A light that is its own reference renders every sample exactly: Planckian
 // radiation below 4000 K (the reference of both standards) and CIE daylight
-// above 5000 K.  A Planckian light's CCT is found to within 0.02 K of its
-// own, which costs less than 0.01 of an index.  CIE daylight lies 0.003
-// above the locus, and its x_D formula's temperature is not quite the Ohno
-// CCT of the light it makes, so its reference has M1, M2 a few thousandths
-// away: up to 0.04 of an index, hence 0.05.  Duv is 0 to 5e-6 for Planckian
-// radiation: the locus is summed over 360-830 nm, the light only over
-// 380-780 nm.
+// above 5000 K.  A Planckian light's Ohno CCT is found to within 0.02 K of
+// its own, which costs less than 0.01 of an index.  CIE 13.3's reference is
+// at Robertson's CCT, which his table (five decimals, linear between lines
+// 10-25 mired apart) puts up to 0.2 K from the light's own temperature at
+// 2000-3000 K: up to 0.014 of a special index, hence 0.02 for R1-R14 (Ra,
+// their mean, stays within 0.01).  CIE daylight lies 0.003 above the locus,
+// and its x_D formula's temperature is not quite the CCT of the light it
+// makes, so its reference has M1, M2 a few thousandths away: up to 0.04 of
+// an index, hence 0.05.  Duv is 0 to 5e-6 for Planckian radiation: the
+// locus is summed over 360-830 nm, the light only over 380-780 nm.
 TEST(QualityMetrics, ALightThatIsItsOwnReferenceScores100) {
     struct Case {
         const char* name;
         core::OneNmSpectrum light;
-        double duv, duvTolerance, tolerance;
+        double duv, duvTolerance, tolerance, riTolerance;
     };
     const Case cases[] = {
-        {"Planckian 2000 K", testlights::planckian(2000), 0, 5e-6, 0.01},
-        {"Planckian 3000 K", testlights::planckian(3000), 0, 5e-6, 0.01},
-        {"CIE daylight 6500 K", daylight(6500), 0.0032, 0.0005, 0.05},
-        {"CIE daylight 15000 K", daylight(15000), 0.0032, 0.0005, 0.05},
+        {"Planckian 2000 K", testlights::planckian(2000), 0, 5e-6, 0.01, 0.02},
+        {"Planckian 3000 K", testlights::planckian(3000), 0, 5e-6, 0.01, 0.02},
+        {"CIE daylight 6500 K", daylight(6500), 0.0032, 0.0005, 0.05, 0.05},
+        {"CIE daylight 15000 K", daylight(15000), 0.0032, 0.0005, 0.05, 0.05},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +93,7 @@ TEST(QualityMetrics, ALightThatIsItsOwnReferenceScores100) {
         ASSERT_TRUE(m.reason.empty()) << m.reason;
         EXPECT_NEAR(*m.duv, c.duv, c.duvTolerance);
         EXPECT_NEAR(*m.ra, 100, c.tolerance);
-        for (double r : *m.r) EXPECT_NEAR(r, 100, c.tolerance);
+        for (double r : *m.r) EXPECT_NEAR(r, 100, c.riTolerance);
         EXPECT_NEAR(*m.rf, 100, c.tolerance);
         EXPECT_NEAR(*m.rg, 100, c.tolerance);
         for (int j = 0; j < kHueBins; ++j) {
