@@ -91,12 +91,20 @@ std::optional<ColourFidelity> cie224(const SampleSums& test, const SampleSums& r
         testA[j] = bin.testA / bin.count, testB[j] = bin.testB / bin.count;
         referenceA[j] = bin.referenceA / bin.count, referenceB[j] = bin.referenceB / bin.count;
         fidelity.rfH[j] = fidelityFromDifference(bin.deltaE / bin.count);
-        // ANSI/IES TM-30-20: the chroma shift, projected on the
-        // direction that bisects the bin.
+        // ANSI/IES TM-30-20, the local chroma shift Rcs,hj and the local
+        // hue shift Rhs,hj: the shift of the bin's mean from the reference's
+        // mean, over the reference mean's chroma, projected on the direction
+        // that bisects the bin (chroma, in %) and on the tangent there,
+        // counter-clockwise (hue, a fraction; positive from red towards
+        // yellow).  Both refer to the bin's centre, not to the reference
+        // mean's own hue, so the colour vector graphic puts the test mean
+        // at (1 + Rcs,hj) along the centre and Rhs,hj across it.
         const double middle = (22.5 * j + 11.25) * (std::numbers::pi / 180);
-        const double shift = (testA[j] - referenceA[j]) * std::cos(middle) +
-                             (testB[j] - referenceB[j]) * std::sin(middle);
-        fidelity.rcsH[j] = 100 * shift / std::hypot(referenceA[j], referenceB[j]);
+        const double deltaA = testA[j] - referenceA[j];
+        const double deltaB = testB[j] - referenceB[j];
+        const double chroma = std::hypot(referenceA[j], referenceB[j]);
+        fidelity.rcsH[j] = 100 * (deltaA * std::cos(middle) + deltaB * std::sin(middle)) / chroma;
+        fidelity.rhsH[j] = (-deltaA * std::sin(middle) + deltaB * std::cos(middle)) / chroma;
     }
     fidelity.rg = 100 * polygonArea(testA, testB) / polygonArea(referenceA, referenceB);
     return fidelity;

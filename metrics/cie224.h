@@ -14,6 +14,7 @@ struct ColourFidelity {
     double rg = 0;                        // the gamut index
     std::array<double, kHueBins> rfH{};   // fidelity per hue bin, Rf,h1 ... Rf,h16
     std::array<double, kHueBins> rcsH{};  // chroma shift per hue bin, in %
+    std::array<double, kHueBins> rhsH{};  // hue shift per hue bin, a fraction
 };
 
 // CIE 224:2017 (ANSI/IES TM-30-20, the same): the fidelity of a
@@ -31,7 +32,8 @@ struct ColourFidelity {
 // index Rg and hue bins: each sample goes to the bin of its hue under the
 // reference, 16 bins of 22.5 degrees from a' > 0, b' = 0; Rf,hj is the
 // fidelity of the bin's mean difference; Rcs,hj the bin's mean shift along
-// the bin's middle direction over the reference mean's chroma; Rg the area
+// the bin's middle direction over the reference mean's chroma; Rhs,hj its
+// shift across that direction, counter-clockwise, over the same; Rg the area
 // of the polygon of the test light's bin means over that of the
 // reference's.  Empty when a bin holds no sample (no real reference does
 // that) or when the test light has Y10 <= 0.

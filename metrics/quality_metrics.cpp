@@ -79,6 +79,7 @@ QualityMetrics computeMetrics(LightSpan light) {
     metrics.rg = fidelity->rg;
     metrics.rfH = fidelity->rfH;
     metrics.rcsH = fidelity->rcsH;
+    metrics.rhsH = fidelity->rhsH;
     return metrics;
 }
 

@@ -23,6 +23,7 @@ struct QualityMetrics {
     std::optional<double> rg;                          // TM-30 gamut index
     std::optional<std::array<double, kHueBins>> rfH;   // Rf,h1 ... Rf,h16
     std::optional<std::array<double, kHueBins>> rcsH;  // Rcs,h1 ... Rcs,h16, in %
+    std::optional<std::array<double, kHueBins>> rhsH;  // Rhs,h1 ... Rhs,h16, a fraction
     std::optional<double> melanopicDer;                // CIE S 026 mel-DER
     std::string reason;
 };

@@ -37,6 +37,7 @@ rate::RatedLight probeLight(const RowLayout& layout) {
                                                 .rg = 0,
                                                 .rfH = std::array<double, metrics::kHueBins>{},
                                                 .rcsH = std::array<double, metrics::kHueBins>{},
+                                                .rhsH = std::array<double, metrics::kHueBins>{},
                                                 .melanopicDer = 0,
                                                 .reason = {}};
     }

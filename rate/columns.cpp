@@ -19,6 +19,9 @@ constexpr std::array<std::string_view, 16> kRfHLabels = {
 constexpr std::array<std::string_view, 16> kRcsHLabels = {
     "rcs_h1", "rcs_h2",  "rcs_h3",  "rcs_h4",  "rcs_h5",  "rcs_h6",  "rcs_h7",  "rcs_h8",
     "rcs_h9", "rcs_h10", "rcs_h11", "rcs_h12", "rcs_h13", "rcs_h14", "rcs_h15", "rcs_h16"};
+constexpr std::array<std::string_view, 16> kRhsHLabels = {
+    "rhs_h1", "rhs_h2",  "rhs_h3",  "rhs_h4",  "rhs_h5",  "rhs_h6",  "rhs_h7",  "rhs_h8",
+    "rhs_h9", "rhs_h10", "rhs_h11", "rhs_h12", "rhs_h13", "rhs_h14", "rhs_h15", "rhs_h16"};
 
 const core::LightColorimetry& colour(const OutputRow& row) { return row.light->colorimetry; }
 const core::SolidSummary& solid(const OutputRow& row) { return row.light->summary; }
@@ -198,6 +201,15 @@ const Column kColumns[] = {
          [](const OutputRow& row, int j) {
              return metric(row,
                            [j](const metrics::QualityMetrics& m) { return element(m.rcsH, j); });
+         }},
+    {.key = "rhs_h",
+     .count = 16,
+     .labels = kRhsHLabels,
+     .notInText = true,
+     .number =
+         [](const OutputRow& row, int j) {
+             return metric(row,
+                           [j](const metrics::QualityMetrics& m) { return element(m.rhsH, j); });
          }},
     {.key = "melanopic_der",
      .notInText = true,

@@ -51,8 +51,9 @@ struct Column {
 // volume, capacity, capacity_1nm; in JSON also file, step_nm and range_nm
 // ([first, last]).  The last four are missing for a light given as 39 values.
 // With metrics then also cct, duv, ra, r (r1 ... r14), rf, rg, rf_h
-// (rf_h1 ... rf_h16), rcs_h (rcs_h1 ... rcs_h16, in %) and melanopic_der,
-// missing where undefined; the text table shows cct, duv, ra, r9, rf, rg.
+// (rf_h1 ... rf_h16), rcs_h (rcs_h1 ... rcs_h16, in %), rhs_h (rhs_h1 ...
+// rhs_h16) and melanopic_der, missing where undefined; the text table shows
+// cct, duv, ra, r9, rf, rg.
 [[nodiscard]] std::span<const Column> outputColumns(bool metrics = false);
 
 }  // namespace tinta::rate

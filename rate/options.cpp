@@ -53,13 +53,13 @@ Options
                    single-precision value
   --metrics        also the standard colour-quality metrics: CCT (K) and Duv
                    (Ohno 2013), CIE 13.3 Ra and R1 ... R14, CIE 224 / TM-30
-                   Rf, Rg and the 16 hue bins' Rf,h and Rcs,h (%), and the
-                   melanopic DER (CIE S 026); text shows CCT, Duv, Ra, R9,
-                   Rf and Rg.  Of a measured light's 1-nm spectrum, else of
-                   the 39 values as point samples at 380 ... 760 nm.  Where
-                   a metric is undefined (CCT outside 1000 ... 25000 K,
-                   |Duv| > 0.05) it is empty (json: null) and a note on
-                   stderr says why; the exit status stays 0
+                   Rf, Rg and the 16 hue bins' Rf,h, Rcs,h (%) and Rhs,h,
+                   and the melanopic DER (CIE S 026); text shows CCT, Duv,
+                   Ra, R9, Rf and Rg.  Of a measured light's 1-nm
+                   spectrum, else of the 39 values as point samples at 380
+                   ... 760 nm.  Where a metric is undefined (CCT outside
+                   1000 ... 25000 K, |Duv| > 0.05) it is empty (json: null)
+                   and a note on stderr says why; the exit status stays 0
   --tables DIR     read xstimuli.txt, ystimuli.txt and zstimuli.txt from DIR
                    instead of the tables built into the program
   --luv DIR        also write each light's gamut file NAME_Luv.txt into DIR

@@ -153,8 +153,9 @@ def rate(spectra, *, wavelengths=None, metrics=False, threads=None):
         Add the colour-quality metrics of ``tinta-rate --metrics`` (see
         `METRIC_KEYS`): ``cct`` (K,
         Ohno 2013), ``duv``, ``ra`` and ``r`` (N, 14) of CIE 13.3, ``rf``
-        and ``rg`` of CIE 224 / IES TM-30 with the hue bins ``rf_h`` and
-        ``rcs_h`` (N, 16; ``rcs_h`` in %), and ``melanopic_der`` (CIE S
+        and ``rg`` of CIE 224 / IES TM-30 with the hue bins ``rf_h``,
+        ``rcs_h`` and ``rhs_h`` (N, 16; ``rcs_h`` in %, ``rhs_h`` a
+        fraction), and ``melanopic_der`` (CIE S
         026).  They are computed on the 1-nm spectrum: the measured one, or
         a record's values taken as samples at 380, 390, ..., 760 nm.  A
         metric undefined for a light (a rendering index outside 1000-25000 K

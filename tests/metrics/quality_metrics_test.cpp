@@ -63,6 +63,24 @@ TEST(QualityMetrics, CieF2MatchesThePublishedValues) {
     }
 }
 
+// ANSI/IES TM-30-20's local chroma shifts Rcs,hj (%, whole numbers) and hue
+// shifts Rhs,hj (two decimals) of F2, as the IES's own calculator gives them
+// for the 5-nm table: half a unit of the last digit, as for Rf,h (seen: up
+// to 0.45 and 0.0044 with the light linear to 1 nm).  A sign or the two
+// directions swapped misses by tenths.
+TEST(QualityMetrics, CieF2HueBinShiftsMatchTheIesCalculator) {
+    const QualityMetrics m = computeMetrics(testlights::fluorescentF2());
+    ASSERT_TRUE(m.rcsH && m.rhsH) << m.reason;
+    const double rcsH[16] = {-25, -18, -9, 5, 11, 4, -8, -15, -17, -15, -4, 5, 11, 7, -6, -16};
+    const double rhsH[16] = {-0.02, 0.14, 0.24, 0.20, 0.09,  -0.07, -0.12, -0.08,
+                             0.01,  0.17, 0.19, 0.11, -0.08, -0.15, -0.26, -0.17};
+    for (int j = 0; j < 16; ++j) {
+        SCOPED_TRACE(j + 1);
+        EXPECT_NEAR((*m.rcsH)[j], rcsH[j], 0.5);
+        EXPECT_NEAR((*m.rhsH)[j], rhsH[j], 0.005);
+    }
+}
+
 // A light that is its own reference renders every sample exactly: Planckian
 // radiation below 4000 K (the reference of both standards) and CIE daylight
 // above 5000 K.  A Planckian light's Ohno CCT is found to within 0.02 K of
@@ -99,6 +117,7 @@ TEST(QualityMetrics, ALightThatIsItsOwnReferenceScores100) {
         for (int j = 0; j < kHueBins; ++j) {
             EXPECT_NEAR((*m.rfH)[j], 100, c.tolerance) << "bin " << j + 1;
             EXPECT_NEAR((*m.rcsH)[j], 0, c.tolerance) << "bin " << j + 1;
+            EXPECT_NEAR((*m.rhsH)[j], 0, c.tolerance / 100) << "bin " << j + 1;
         }
     }
     EXPECT_NEAR(*computeMetrics(testlights::planckian(3000)).cct, 3000, 0.02);
@@ -135,6 +154,7 @@ TEST(QualityMetrics, ScalingTheLightChangesNothing) {
         EXPECT_EQ(m.rg, base.rg);
         EXPECT_EQ(m.rfH, base.rfH);
         EXPECT_EQ(m.rcsH, base.rcsH);
+        EXPECT_EQ(m.rhsH, base.rhsH);
         EXPECT_EQ(m.melanopicDer, base.melanopicDer);
     }
     for (float factor : {3.3e-7f, 1e-3f, 0.37f, 2.5e4f, 1.7e5f}) {
@@ -151,6 +171,7 @@ TEST(QualityMetrics, ScalingTheLightChangesNothing) {
         for (int j = 0; j < kHueBins; ++j) {
             EXPECT_NEAR((*m.rfH)[j], (*base.rfH)[j], kIndex);
             EXPECT_NEAR((*m.rcsH)[j], (*base.rcsH)[j], kIndex);
+            EXPECT_NEAR((*m.rhsH)[j], (*base.rhsH)[j], kIndex / 100);
         }
         EXPECT_NEAR(*m.melanopicDer, *base.melanopicDer, 1e-8);
     }
@@ -188,7 +209,7 @@ TEST(QualityMetrics, UndefinedMetricsAreEmptyWithTheReason) {
         EXPECT_EQ(m.cct.has_value(), c.cct);
         EXPECT_EQ(m.duv.has_value(), c.cct);
         EXPECT_EQ(m.melanopicDer.has_value(), c.melanopic);
-        EXPECT_FALSE(m.ra || m.r || m.rf || m.rg || m.rfH || m.rcsH);
+        EXPECT_FALSE(m.ra || m.r || m.rf || m.rg || m.rfH || m.rcsH || m.rhsH);
     }
     const QualityMetrics cold = computeMetrics(testlights::planckian(800));
     // 0.43 K above: the light stops at 380 nm, the locus at 360 nm.
@@ -242,6 +263,7 @@ TEST(QualityMetrics, ThreadsGiveTheSameBits) {
             EXPECT_EQ(result[i].rg, serial.rg);
             EXPECT_EQ(result[i].rfH, serial.rfH);
             EXPECT_EQ(result[i].rcsH, serial.rcsH);
+            EXPECT_EQ(result[i].rhsH, serial.rhsH);
             EXPECT_EQ(result[i].melanopicDer, serial.melanopicDer);
         }
     }

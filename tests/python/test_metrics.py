@@ -25,14 +25,17 @@ def test_cie_f2_gives_the_published_values():
     # TM-30-20.  float32 output keeps 7 digits, far inside every tolerance.
     m = tinta.rate(F2[np.newaxis], wavelengths=F2_NM, metrics=True)
     assert list(m) == list(tinta.MEASURED_KEYS[:-1] + tinta.METRIC_KEYS + ("error",))
-    assert m["r"].shape == (1, 14) and m["rf_h"].shape == m["rcs_h"].shape == (1, 16)
-    expected = [("cct", 4225.1, 0.05), ("duv", 0.00186, 0.000005), ("ra", 64.26, 0.015),
+    assert m["r"].shape == (1, 14) and m["rf_h"].shape == m["rcs_h"].shape == m["rhs_h"].shape == (1, 16)
+    expected = [("cct", 4225.1, 0.05), ("duv", 0.00186, 0.000005), ("ra", 64.26, 0.005),
                 ("rf", 70.21, 0.005), ("rg", 86.44, 0.005), ("melanopic_der", 0.570, 0.0005)]
     for key, value, tolerance in expected:
         assert abs(float(m[key][0]) - value) <= tolerance, key
     assert abs(float(m["r"][0, 8]) - -83.3) <= 0.05  # R9
     rf_h = [60, 61, 53, 68, 80, 88, 77, 73, 76, 62, 70, 77, 81, 71, 64, 65]
     np.testing.assert_allclose(m["rf_h"][0], rf_h, atol=0.5)
+    # The hue shifts of the IES's TM-30 calculator, to two decimals.
+    rhs_h = [-0.02, 0.14, 0.24, 0.20, 0.09, -0.07, -0.12, -0.08, 0.01, 0.17, 0.19, 0.11, -0.08, -0.15, -0.26, -0.17]
+    np.testing.assert_allclose(m["rhs_h"][0], rhs_h, atol=0.005)
 
 
 def test_metrics_equal_those_of_tinta_rate(test_lights, tinta_rate_program, tmp_path):

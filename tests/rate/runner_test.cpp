@@ -355,7 +355,7 @@ TEST(RateRunner, MetricsAreAddedToEveryFormat) {
             if (name == key) return &value;
         return nullptr;
     };
-    for (const char* key : {"cct", "duv", "ra", "r", "rf", "rg", "rf_h", "rcs_h"}) {
+    for (const char* key : {"cct", "duv", "ra", "r", "rf", "rg", "rf_h", "rcs_h", "rhs_h"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(member(parsed->items[0], key));
         EXPECT_EQ(member(parsed->items[0], key)->kind, JsonValue::Kind::Null);
@@ -367,6 +367,9 @@ TEST(RateRunner, MetricsAreAddedToEveryFormat) {
     EXPECT_EQ(toFloat(member(a, "r")->items[8].text), static_cast<float>((*expected.r)[8]));
     EXPECT_EQ(member(a, "rf_h")->items.size(), 16u);
     EXPECT_EQ(member(a, "rcs_h")->items.size(), 16u);
+    ASSERT_EQ(member(a, "rhs_h")->items.size(), 16u);
+    EXPECT_EQ(toFloat(member(a, "rhs_h")->items[15].text),
+              static_cast<float>((*expected.rhsH)[15]));
     EXPECT_EQ(toFloat(member(a, "melanopic_der")->text),
               static_cast<float>(*expected.melanopicDer));
     EXPECT_FALSE(member(a, "r9"));  // only in the text table
@@ -387,6 +390,10 @@ TEST(RateRunner, MetricsAreAddedToEveryFormat) {
     EXPECT_EQ(at(red, "cct"), "");
     EXPECT_EQ(at(red, "r14"), "");
     EXPECT_EQ(at(red, "rcs_h16"), "");
+    EXPECT_EQ(at(red, "rhs_h16"), "");
+    const auto hueShifts = std::find(header.begin(), header.end(), "rhs_h1");
+    ASSERT_NE(hueShifts, header.begin());
+    EXPECT_EQ(*(hueShifts - 1), "rcs_h16");  // the hue shifts follow the chroma shifts
     EXPECT_NE(at(red, "melanopic_der"), "");
     EXPECT_EQ(toFloat(at(split(rows[2]), "rf_h16")), static_cast<float>((*expected.rfH)[15]));
 
