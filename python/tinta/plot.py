@@ -20,17 +20,33 @@ def _axes(ax):
     return plt.figure().add_subplot()
 
 
+# The parameters of a plot of one rated light, written once: each docstring
+# that holds the line "{light parameters: FUNCTION}" gets them there, with
+# the function whose input the spectrum is.
+_LIGHT_PARAMETERS = """\
+    spectrum : array_like, shape (39,) or (len(wavelengths),)
+        The light, as for {function}.
+    wavelengths : array_like, shape (W,), optional
+        The wavelengths in nm of a measured spectrum.
+    ax : matplotlib.axes.Axes, optional
+        Where to draw; a new figure's Axes when None.
+"""
+
+
+def _light_parameters(function):
+    head, marker, tail = function.__doc__.partition("    {light parameters: ")
+    name, _, tail = tail.partition("}\n")
+    function.__doc__ = head + _LIGHT_PARAMETERS.format(function=name) + tail
+    return function
+
+
+@_light_parameters
 def gamut(spectrum, *, wavelengths=None, ax=None):
     """The nine slices of a light's maximum gamut in the u*v* plane.
 
     Parameters
     ----------
-    spectrum : array_like, shape (39,) or (len(wavelengths),)
-        The light, as for `tinta.gamut`.
-    wavelengths : array_like, shape (W,), optional
-        The wavelengths in nm of a measured spectrum.
-    ax : matplotlib.axes.Axes, optional
-        Where to draw; a new figure's Axes when None.
+    {light parameters: `tinta.gamut`}
 
     Returns
     -------
@@ -107,30 +123,30 @@ def spectrum(spectrum, *, wavelengths=None, ax=None):
     return ax
 
 
+@_light_parameters
 def vector_graphic(spectrum, *, wavelengths=None, ax=None):
-    """The ANSI/IES TM-30 colour vector graphic of a light.
+    """The ANSI/IES TM-30-20 colour vector graphic of a light.
 
-    The reference light's hue-bin means lie on the unit circle, one per bin
-    of 22.5 degrees in the a'b' plane of CAM02-UCS; the test light's lie at
-    the same angle at radius 1 + Rcs,hj, its chroma shift per bin.  The hue
-    shift of each bin is not among the hue-bin values the metrics give, so
-    the arrows run radially: outward where the light makes colours of that
-    hue more saturated, inward where less.
+    In the a'b' plane of CAM02-UCS, each of the 16 hue bins of 22.5 degrees
+    is normalised by its reference mean's chroma and set at the bin's
+    centre angle theta_j: the reference light's means lie on the unit
+    circle, the test light's at (1 + Rcs,hj) (cos, sin)(theta_j) +
+    Rhs,hj (-sin, cos)(theta_j), from its chroma shift Rcs,hj and hue shift
+    Rhs,hj.  An arrow per bin runs from the reference to the test light:
+    outward where the light makes colours of that hue more saturated,
+    inward where less, and counter-clockwise where it turns their hue
+    towards the next bin's (red towards yellow).
 
     Parameters
     ----------
-    spectrum : array_like, shape (39,) or (len(wavelengths),)
-        The light, as for `tinta.rate` with ``metrics=True``.
-    wavelengths : array_like, shape (W,), optional
-        The wavelengths in nm of a measured spectrum.
-    ax : matplotlib.axes.Axes, optional
-        Where to draw; a new figure's Axes when None.
+    {light parameters: `tinta.rate` with ``metrics=True``}
 
     Returns
     -------
     matplotlib.axes.Axes
-        The Axes, with the reference circle, the test light's polygon, one
-        arrow per bin and Rf and Rg in the title.
+        The Axes, with the reference circle, the test light's closed
+        polygon through its 16 points, one arrow per bin and Rf and Rg in
+        the title.
 
     Raises
     ------
@@ -143,8 +159,8 @@ def vector_graphic(spectrum, *, wavelengths=None, ax=None):
     >>> import matplotlib, numpy as np, tinta.plot
     >>> matplotlib.use("Agg")
     >>> ax = tinta.plot.vector_graphic(np.full(39, 100.0))
-    >>> ax.get_title()
-    'Rf 95  Rg 104'
+    >>> ax.get_title(), [line.get_label() for line in ax.lines]
+    ('Rf 95  Rg 104', ['reference', 'test'])
     """
     import matplotlib
 
@@ -152,24 +168,25 @@ def vector_graphic(spectrum, *, wavelengths=None, ax=None):
     result = tinta.rate(values[np.newaxis], wavelengths=wavelengths, metrics=True)
     if result["error"][0]:
         raise ValueError(f"the light cannot be rated: {result['error'][0]}")
-    rcs_h = result["rcs_h"][0].astype(float) / 100
-    if np.isnan(rcs_h).any():
+    chroma = 1 + result["rcs_h"][0].astype(float) / 100
+    hue = result["rhs_h"][0].astype(float)
+    if np.isnan(chroma).any() or np.isnan(hue).any():
         raise ValueError("the TM-30 metrics are not defined for this light: its CCT lies outside "
                          "1000-25000 K or it lies more than 0.05 off the Planckian locus")
     ax = _axes(ax)
     angles = (np.arange(16) + 0.5) * np.pi / 8
+    cos, sin = np.cos(angles), np.sin(angles)
+    x, y = chroma * cos - hue * sin, chroma * sin + hue * cos
     circle = np.linspace(0, 2 * np.pi, 361)
     ax.plot(np.cos(circle), np.sin(circle), color="0.3", linewidth=1, label="reference")
-    radius = 1 + rcs_h
-    x, y = radius * np.cos(angles), radius * np.sin(angles)
     ax.plot(np.append(x, x[0]), np.append(y, y[0]), color="red", linewidth=1.5, label="test")
     hues = matplotlib.colormaps["hsv"]
-    for j, angle in enumerate(angles):
-        ax.annotate("", xy=(x[j], y[j]), xytext=(np.cos(angle), np.sin(angle)),
+    for j in range(16):
+        ax.annotate("", xy=(x[j], y[j]), xytext=(cos[j], sin[j]),
                     arrowprops={"arrowstyle": "->", "color": hues(j / 16)})
     ax.set_title(f"Rf {result['rf'][0]:.0f}  Rg {result['rg'][0]:.0f}")
     ax.set_aspect("equal")
-    limit = max(1.3, float(np.max(radius)) + 0.1)
+    limit = max(1.3, float(np.max(np.abs(np.concatenate([x, y])))) + 0.1)
     ax.set_xlim(-limit, limit)
     ax.set_ylim(-limit, limit)
     ax.set_xticks([])

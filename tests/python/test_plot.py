@@ -49,16 +49,28 @@ def test_the_gamut_plot_draws_the_closed_slices_of_tinta_gamut(test_lights):
     plt.close(ax.figure)
 
 
-def test_the_vector_graphic_puts_each_bin_at_its_chroma_shift():
+def test_the_vector_graphic_puts_each_bin_at_its_chroma_and_hue_shift():
+    # F2's hue shifts reach a quarter of the reference chroma: each test
+    # point lies 1 + Rcs,hj along its bin's centre and Rhs,hj across it, and
+    # its arrow starts at the reference, the unit circle at the centre.
     from test_metrics import F2, F2_NM
 
     ax = tinta.plot.vector_graphic(F2, wavelengths=F2_NM)
     m = tinta.rate(F2[np.newaxis], wavelengths=F2_NM, metrics=True)
-    test = ax.lines[1].get_xydata()[:16]
-    np.testing.assert_allclose(np.hypot(test[:, 0], test[:, 1]), 1 + m["rcs_h"][0] / 100, rtol=1e-6)
-    np.testing.assert_allclose(np.arctan2(test[:, 1], test[:, 0]) % (2 * np.pi), (np.arange(16) + 0.5) * np.pi / 8)
+    centre = (np.arange(16) + 0.5) * np.pi / 8
+    test = ax.lines[1].get_xydata()
+    np.testing.assert_array_equal(test[16], test[0])  # closed
+    along = test[:16, 0] * np.cos(centre) + test[:16, 1] * np.sin(centre)
+    across = -test[:16, 0] * np.sin(centre) + test[:16, 1] * np.cos(centre)
+    np.testing.assert_allclose(along, 1 + m["rcs_h"][0] / 100, rtol=1e-6)
+    np.testing.assert_allclose(across, m["rhs_h"][0], atol=1e-6)
+    assert np.abs(across).max() > 0.25
+    arrows = ax.texts
+    assert len(arrows) == 16
+    np.testing.assert_allclose([a.xyann for a in arrows], np.c_[np.cos(centre), np.sin(centre)])
+    np.testing.assert_allclose([a.xy for a in arrows], test[:16])
     assert ax.get_title() == f"Rf {m['rf'][0]:.0f}  Rg {m['rg'][0]:.0f}" == "Rf 70  Rg 86"
-    plt.close(ax.figure)
+    png_of(ax)
 
 
 def test_plots_refuse_what_tinta_refuses():
