@@ -42,6 +42,12 @@ std::optional<double> element(const std::optional<std::array<double, N>>& values
     return (*values)[std::size_t(index)];
 }
 
+// A hue-bin metric of --metrics, bin j of the 16.
+template <std::optional<std::array<double, metrics::kHueBins>> metrics::QualityMetrics::*Bins>
+std::optional<float> hueBin(const OutputRow& row, int j) {
+    return metric(row, [j](const metrics::QualityMetrics& m) { return element(m.*Bins, j); });
+}
+
 // Text widths: a name as long as a light's name in the window (10
 // characters) lines up, a longer one pushes the rest of its row right.
 // x and y lie in 0 ... 1 and u', v' below 1 for any light of positive power;
@@ -188,29 +194,17 @@ const Column kColumns[] = {
      .count = 16,
      .labels = kRfHLabels,
      .notInText = true,
-     .number =
-         [](const OutputRow& row, int j) {
-             return metric(row,
-                           [j](const metrics::QualityMetrics& m) { return element(m.rfH, j); });
-         }},
+     .number = hueBin<&metrics::QualityMetrics::rfH>},
     {.key = "rcs_h",
      .count = 16,
      .labels = kRcsHLabels,
      .notInText = true,
-     .number =
-         [](const OutputRow& row, int j) {
-             return metric(row,
-                           [j](const metrics::QualityMetrics& m) { return element(m.rcsH, j); });
-         }},
+     .number = hueBin<&metrics::QualityMetrics::rcsH>},
     {.key = "rhs_h",
      .count = 16,
      .labels = kRhsHLabels,
      .notInText = true,
-     .number =
-         [](const OutputRow& row, int j) {
-             return metric(row,
-                           [j](const metrics::QualityMetrics& m) { return element(m.rhsH, j); });
-         }},
+     .number = hueBin<&metrics::QualityMetrics::rhsH>},
     {.key = "melanopic_der",
      .notInText = true,
      .number =
