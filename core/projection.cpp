@@ -104,14 +104,13 @@ void projectSafeLevel(const double* uk, const double* vk, int count, Turn t, dou
 
 #if defined(__x86_64__)
 using D4 = double __attribute__((vector_size(32)));
-using W8 = int32_t __attribute__((vector_size(32)));
 
-// The 16-bit integers held in the low bits of a and b, each a value + kShift:
-// eight points, a's four first.
-[[gnu::target("avx2")]] inline S8 lowBitsWide(D4 a, D4 b) {
-    const W8 words = __builtin_shufflevector((W8)a, (W8)b, 0, 2, 4, 6, 8, 10, 12, 14);
-    const W4 first = __builtin_shufflevector(words, words, 0, 1, 2, 3);
-    const W4 second = __builtin_shufflevector(words, words, 4, 5, 6, 7);
+// a and b rounded to integers, eight points, a's four first.  The
+// conversion rounds by the processor's rounding mode, to nearest with ties to
+// even as the addition of kShift does, and gives the integers without
+// shuffling them out of the low bits.
+[[gnu::target("avx2")]] inline S8 roundedWide(D4 a, D4 b) {
+    const W4 first = __builtin_ia32_cvtpd2dq256(a), second = __builtin_ia32_cvtpd2dq256(b);
     return __builtin_ia32_packssdw128(first, second);  // every value fits 16 bits
 }
 
@@ -128,7 +127,6 @@ template <bool kRoomy>
                                                   int level, ViewSet& views) {
     const auto lift = static_cast<int16_t>(kLevelHeight * (level + 1));
     const S8 up = {lift, lift, lift, lift, lift, lift, lift, lift}, one = {1, 1, 1, 1, 1, 1, 1, 1};
-    const D4 shift = {kShift, kShift, kShift, kShift};
     const std::array<Turn, kViews>& t = turns();
     int16_t keptX[kViews][7], keptY[kViews][7];
     for (int j = 0; kRoomy && j < kViews; ++j) {
@@ -145,8 +143,8 @@ template <bool kRoomy>
 #pragma GCC unroll 12
         for (int j = 0; j < kViews; ++j) {
             const D4 c = {t[j].c, t[j].c, t[j].c, t[j].c}, s = {t[j].s, t[j].s, t[j].s, t[j].s};
-            const S8 x = lowBitsWide((u0 * c - v0 * s) + shift, (u1 * c - v1 * s) + shift);
-            const S8 h = lowBitsWide((u0 * s + v0 * c) + shift, (u1 * s + v1 * c) + shift);
+            const S8 x = roundedWide(u0 * c - v0 * s, u1 * c - v1 * s);
+            const S8 h = roundedWide(u0 * s + v0 * c, u1 * s + v1 * c);
             const S8 q = (h >> 1) + up;
             const S8 y = q + (h & q & one);
             int16_t* vx = views.ViewX[j][level].data() + p;
