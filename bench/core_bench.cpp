@@ -59,10 +59,8 @@ Result<LightRating> rateWithLanes(int lanes, const Spectrum& spectrum,
     const Status searched =
         detail::searchGamutWithLanes(lanes, fine, observer, rating.colorimetry, ratios, levels);
     if (!searched) return searched.error();
-    for (int n = 1; n <= kLevels; ++n) {
-        const Status measured = measureLevel(n, levels.level[n - 1], rating.summary, rating.store);
-        if (!measured) return measured.error();
-    }
+    const Status measured = measureLevels(levels, rating.summary, rating.store);
+    if (!measured) return measured.error();
     finishSolid(rating.summary);
     return rating;
 }
@@ -163,6 +161,7 @@ struct Steps {
     detail::OutsideSums outside;
     float yr[kLevels], yc[kLevels];
     GamutStore store;
+    GamutLevels levels;
 
     Steps() {
         const LightColorimetry c = computeColorimetry(light("CIE-F2"), fine, observer).value();
@@ -181,6 +180,7 @@ struct Steps {
             }
         }
         store = rateLight(light("CIE-F2"), observer, ratios).value().store;
+        (void)searchGamut(fine, observer, c, ratios, levels);
     }
 };
 
@@ -205,6 +205,21 @@ void step(benchmark::State& state, int which) {
             case 3:
                 detail::kEightLanes.sumOutsideBands(s.p, s.outside);
                 break;
+            case 4: {
+                SolidSummary summary;
+                benchmark::DoNotOptimize(measureLevels(s.levels, summary, s.store));
+                benchmark::DoNotOptimize(summary.volume);
+                break;
+            }
+            case 5: {
+                SolidSummary summary;
+                for (int n = 1; n <= kLevels; ++n) {
+                    benchmark::DoNotOptimize(
+                        measureLevel(n, s.levels.level[n - 1], summary, s.store));
+                }
+                benchmark::DoNotOptimize(summary.volume);
+                break;
+            }
             default:
                 benchmark::DoNotOptimize(projectViews(s.store, kLargerDisplay, views));
                 break;
@@ -217,7 +232,9 @@ BENCHMARK_CAPTURE(step, products, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(step, passCrossings, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(step, stopCrossings, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(step, outsideSums, 3)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(step, views, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(step, areas, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(step, areasOneByOne, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(step, views, 6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tinta::core

@@ -14,10 +14,8 @@ Result<LightRating> rateBins(const FineSpectrum& fine, Result<LightColorimetry> 
     rating.colorimetry = colorimetry.value();
     GamutLevels levels;
     const Status searched = searchGamut(fine, tables, rating.colorimetry, ratios, levels);
-    for (int n = 1; n <= levels.found; ++n) {
-        const Status measured = measureLevel(n, levels.level[n - 1], rating.summary, rating.store);
-        if (!measured) return measured.error();
-    }
+    const Status measured = measureLevels(levels, rating.summary, rating.store);
+    if (!measured) return measured.error();
     if (!searched) return searched.error();
     finishSolid(rating.summary);
     return rating;

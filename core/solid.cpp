@@ -1,28 +1,94 @@
 #include "core/solid.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace tinta::core {
 namespace {
 
+// One edge of the polygon area, from point 1 to point 2: the trapezoid
+// (u2 - u1) * 0.5 * (v2 + v1 + 1000), the difference and the sums in 16-bit
+// arithmetic, the products in double.  The constant 1000 cancels around a
+// closed polygon.
+struct Edge {
+    int du, vv, sum;
+    [[nodiscard]] bool fits() const {
+        const auto in = [](int x) { return x >= INT16_MIN && x <= INT16_MAX; };
+        return in(du) && in(vv) && in(sum);
+    }
+    // du * 0.5 * sum in double, rounded to float.  du and sum hold at most
+    // 17 bits, so both are exact floats, and the float product is that
+    // exact product rounded once; halving it is exact.  So it is computed
+    // in float, which vectorises without conversions to double.
+    [[nodiscard]] float term() const {
+        return static_cast<float>(du) * static_cast<float>(sum) * 0.5f;
+    }
+};
+
+Edge edge(const GamutLevel& level, int p, int q) {
+    const int vv = level.v[q] + level.v[p];
+    return {level.u[q] - level.u[p], vv, vv + 1000};
+}
+
+// The area term of every edge of a level, the last edge closing the
+// polygon.  Returns the first edge where a 16-bit value would overflow, or -1.
+int edgeTerms(const GamutLevel& level, int count, float* term) {
+    if (count == 0) return -1;
+    // The edges to the next point, four at a time as Edge computes them, then
+    // the one that closes the polygon.
+    using I4 = int32_t __attribute__((vector_size(16)));
+    using F4 = float __attribute__((vector_size(16)));
+    using S4 = int16_t __attribute__((vector_size(8)));
+    const auto four = [](const std::array<int16_t, kSlots>& a, int p) {
+        S4 s;
+        std::memcpy(&s, a.data() + p, sizeof s);
+        return __builtin_convertvector(s, I4);
+    };
+    I4 out = {};  // lanes where a value left the 16-bit range
+    int p = 0;
+    for (; p + 4 < count; p += 4) {
+        const I4 du = four(level.u, p + 1) - four(level.u, p);
+        const I4 vv = four(level.v, p + 1) + four(level.v, p), sum = vv + 1000;
+        out |= (du < INT16_MIN) | (du > INT16_MAX) | (vv < INT16_MIN) | (vv > INT16_MAX) |
+               (sum < INT16_MIN) | (sum > INT16_MAX);
+        const F4 t = __builtin_convertvector(du, F4) * __builtin_convertvector(sum, F4) * 0.5f;
+        std::memcpy(term + p, &t, sizeof t);
+    }
+    bool fits = !(out[0] | out[1] | out[2] | out[3]);
+    for (; p + 1 < count; ++p) {
+        const Edge e = edge(level, p, p + 1);
+        fits &= e.fits();
+        term[p] = e.term();
+    }
+    const Edge closing = edge(level, count - 1, 0);
+    fits &= closing.fits();
+    term[count - 1] = closing.term();
+    if (fits) [[likely]] {
+        return -1;
+    }
+    p = 0;
+    while (edge(level, p, p + 1 < count ? p + 1 : 0).fits()) ++p;
+    return p;
+}
+
 std::string point(int16_t u, int16_t v) {
     return "(" + std::to_string(u) + ", " + std::to_string(v) + ")";
 }
 
-// One trapezoid of the polygon area: (u2 - u1) * 0.5 * (v2 + v1 + 1000), the
-// difference and the sums in 16-bit arithmetic, the products in double.  The
-// constant 1000 cancels around a closed polygon.  False when a 16-bit value
-// would overflow.
-bool trapezoid(int16_t u1, int16_t v1, int16_t u2, int16_t v2, double& term) {
-    const int du = u2 - u1, vv = v2 + v1, sum = vv + 1000;
-    const auto fits = [](int x) { return x >= INT16_MIN && x <= INT16_MAX; };
-    term = static_cast<double>(du) * 0.5 * static_cast<double>(sum);
-    return fits(du) && fits(vv) && fits(sum);
-}
-
 std::string levelName(int n) {
     return "level " + std::to_string(n) + " (L* = " + std::to_string(10 * n) + ")";
+}
+
+// Level n's points and their end marker; the slots after it keep what they held.
+void storeLevel(int n, const GamutLevel& level, int count, GamutStore& store) {
+    auto& u = store.GamutU[n - 1];
+    auto& v = store.GamutV[n - 1];
+    std::memcpy(u.data(), level.u.data(), count * sizeof u[0]);
+    std::memcpy(v.data(), level.v.data(), count * sizeof v[0]);
+    u[count] = 0;
+    v[count] = 0;
+    store.count[n - 1] = static_cast<int16_t>(count);
 }
 
 }  // namespace
@@ -34,29 +100,54 @@ Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary, Gamut
         return fail(levelName(n) + " has " + std::to_string(count) + " boundary points; at most " +
                     std::to_string(kSlots - 1) + " fit");
     }
-    float area = 0;
-    for (int p = 0; p < count; ++p) {
-        const int q = p + 1 < count ? p + 1 : 0;  // the last edge closes the polygon
-        double term = 0;
-        if (!trapezoid(level.u[p], level.v[p], level.u[q], level.v[q], term)) {
-            return fail(levelName(n) + ": the edge from " + point(level.u[p], level.v[p]) + " to " +
-                        point(level.u[q], level.v[q]) +
-                        " is too long for the program's 16-bit arithmetic");
-        }
-        area = static_cast<float>(term) + area;
+    float term[kSlots];
+    if (const int p = edgeTerms(level, count, term); p >= 0) {
+        const int q = p + 1 < count ? p + 1 : 0;
+        return fail(levelName(n) + ": the edge from " + point(level.u[p], level.v[p]) + " to " +
+                    point(level.u[q], level.v[q]) +
+                    " is too long for the program's 16-bit arithmetic");
     }
+    float area = 0;
+    for (int p = 0; p < count; ++p) area = term[p] + area;
     summary.area[n - 1] = area;
     summary.volume = summary.volume + area;
 
-    auto& u = store.GamutU[n - 1];
-    auto& v = store.GamutV[n - 1];
-    for (int p = 0; p < count; ++p) {
-        u[p] = level.u[p];
-        v[p] = level.v[p];
+    storeLevel(n, level, count, store);
+    return success();
+}
+
+Status measureLevels(const GamutLevels& levels, SolidSummary& summary, GamutStore& store) {
+    // Terms past a level's count are +0, which leaves its area as it is: an
+    // area starts at +0 and so is never -0.
+    float term[kLevels][kSlots];
+    int longest = 0;
+    for (int n = 1; n <= levels.found; ++n) {
+        const GamutLevel& level = levels.level[n - 1];
+        const int count = level.count;
+        // A level that fails: measure each level in turn, which stops with its error.
+        if (count < 0 || count >= kSlots || edgeTerms(level, count, term[n - 1]) >= 0)
+            [[unlikely]] {
+            for (int m = 1; m <= levels.found; ++m) {
+                const Status measured = measureLevel(m, levels.level[m - 1], summary, store);
+                if (!measured) return measured;
+            }
+            return success();
+        }
+        longest = count > longest ? count : longest;
     }
-    u[count] = 0;
-    v[count] = 0;
-    store.count[n - 1] = static_cast<int16_t>(count);
+    for (int n = 0; n < kLevels; ++n) {
+        const int count = n < levels.found ? levels.level[n].count : 0;
+        for (int p = count; p < longest; ++p) term[n][p] = 0;
+    }
+    float area[kLevels] = {};
+    for (int p = 0; p < longest; ++p) {
+        for (int n = 0; n < kLevels; ++n) area[n] = term[n][p] + area[n];
+    }
+    for (int n = 1; n <= levels.found; ++n) {
+        summary.area[n - 1] = area[n - 1];
+        summary.volume = summary.volume + area[n - 1];
+        storeLevel(n, levels.level[n - 1], levels.level[n - 1].count, store);
+    }
     return success();
 }
 

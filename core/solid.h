@@ -34,6 +34,12 @@ struct GamutStore {
 [[nodiscard]] Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary,
                                   GamutStore& store);
 
+// measureLevel for levels 1 ... levels.found in turn, stopping at the first
+// that fails, with the same results.  The nine areas' sums run side by side,
+// so that each waits for its own additions only.
+[[nodiscard]] Status measureLevels(const GamutLevels& levels, SolidSummary& summary,
+                                   GamutStore& store);
+
 // capacity = volume / kEquiEnergyVolume, after level 9.
 void finishSolid(SolidSummary& summary);
 

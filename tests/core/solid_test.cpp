@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -90,6 +91,51 @@ TEST(MeasureLevel, ReportsAnEdgeTooLongForSixteenBits) {
                 testing::HasSubstr("level 3 (L* = 30): the edge from (-20000, 5) to (20000, 5)"));
     const Status badLevel = measureLevel(10, levelOf({}), summary, store);
     EXPECT_FALSE(badLevel.ok());
+}
+
+// measureLevels sums the nine areas side by side; it must give what
+// measureLevel gives level by level, up to and including the first failure.
+TEST(MeasureLevels, GivesWhatMeasureLevelGivesInTurn) {
+    struct Case {
+        const char* name;
+        int found;
+        int tooLong;  // level with an edge beyond 16 bits, 0 for none
+    };
+    const Case cases[] = {
+        {"nine levels", 9, 0},   {"five found", 5, 0},    {"none", 0, 0},
+        {"level 4 fails", 9, 4}, {"level 1 fails", 9, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GamutLevels levels;
+        levels.found = c.found;
+        for (int n = 1; n <= kLevels; ++n) {
+            GamutLevel& level = levels.level[n - 1];
+            // Levels of different lengths, some longer than a vector, with odd areas.
+            for (int p = 0; p < 7 * n + 1; ++p) {
+                level.u[p] = static_cast<int16_t>((p * 37 + n * 11) % 201 - 100);
+                level.v[p] = static_cast<int16_t>((p * 53 + n * 7) % 181 - 90);
+            }
+            level.count = static_cast<int16_t>(7 * n + 1);
+            if (n == c.tooLong) level.u[2 * n] = 30000, level.u[2 * n + 1] = -30000;
+        }
+        SolidSummary together, inTurn;
+        GamutStore storeTogether, storeInTurn;
+        const Status all = measureLevels(levels, together, storeTogether);
+        Status expected = success();
+        for (int n = 1; n <= c.found && expected.ok(); ++n) {
+            expected = measureLevel(n, levels.level[n - 1], inTurn, storeInTurn);
+        }
+        ASSERT_EQ(all.ok(), expected.ok());
+        if (!all.ok()) {
+            EXPECT_EQ(all.error().message, expected.error().message);
+        }
+        EXPECT_EQ(std::memcmp(&together, &inTurn, sizeof together), 0);
+        EXPECT_EQ(std::memcmp(&storeTogether, &storeInTurn, sizeof storeTogether), 0);
+        if (c.found == 9 && c.tooLong == 0) {
+            EXPECT_NE(together.volume, 0);
+        }
+    }
 }
 
 }  // namespace
