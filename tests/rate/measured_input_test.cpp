@@ -12,6 +12,7 @@
 #include "core/resample.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
+#include "folder_test.h"
 #include "rate/batch.h"
 #include "rate/gather.h"
 #include "rate/import.h"
@@ -23,25 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-class MeasuredFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("tinta_measured_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
-    fs::path write(const fs::path& name, const std::string& text) const {
-        const fs::path path = m_root / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    fs::path m_root;
-};
+class MeasuredFiles : public FolderTest {};
 
 // A 5-nm spectrum of a made-up lamp with a line at 545 nm.
 std::string lampText() {

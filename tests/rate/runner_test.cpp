@@ -18,6 +18,7 @@
 #include "files/gamut_export.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
+#include "folder_test.h"
 #include "json_reader.h"
 #include "metrics/quality_metrics.h"
 
@@ -92,25 +93,7 @@ std::vector<std::pair<std::string, core::LightRating>> coreRatings() {
     return ratings;
 }
 
-class RateRunnerFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("tinta_rate_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
-    fs::path write(const fs::path& name, const std::string& text) const {
-        const fs::path path = m_root / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    fs::path m_root;
-};
+class RateRunnerFiles : public FolderTest {};
 
 std::string equiEnergyRow(const std::string& name) {
     std::string row = name;
