@@ -180,33 +180,15 @@ struct Walk {
         return lane<W>(i) ? splat<W>(order.target[at]) : nextOf;
     }
 
-    // recordLane for every lane of vector v in mask.
-    [[gnu::always_inline]] F<W> recordLanes(int k, int v, unsigned mask, F<W> ys, F<W> xs, F<W> zs,
-                                            F<W> nextOf) {
+    // recordLane for every lane of vector v in mask.  Inline: a call would
+    // save and restore every vector register around it (all are
+    // caller-saved) at each crossing.
+    [[gnu::always_inline]] F<W> record(int k, int v, unsigned mask, F<W> ys, F<W> xs, F<W> zs,
+                                       F<W> nextOf) {
         for (; mask != 0; mask &= mask - 1) {
             nextOf = recordLane(k, v, __builtin_ctz(mask), ys, xs, zs, nextOf);
         }
         return nextOf;
-    }
-
-    // The same out of the loop's way.
-    [[gnu::noinline, gnu::cold]] F<W> recordApart(int k, int v, unsigned mask, F<W> ys, F<W> xs,
-                                                  F<W> zs, F<W> nextOf) {
-        return recordLanes(k, v, mask, ys, xs, zs, nextOf);
-    }
-
-    // The pass walk's twelve sums fill the registers, so its recording stays
-    // out of line and the loop keeps them there.  The stop walk holds only
-    // its Y sums and targets: inline, the recording costs it no call, which
-    // would save and restore every vector register around it (all are
-    // caller-saved) at each of its crossings.
-    [[gnu::always_inline]] F<W> record(int k, int v, unsigned mask, F<W> ys, F<W> xs, F<W> zs,
-                                       F<W> nextOf) {
-        if constexpr (kWithXZ) {
-            return recordApart(k, v, mask, ys, xs, zs, nextOf);
-        } else {
-            return recordLanes(k, v, mask, ys, xs, zs, nextOf);
-        }
     }
 
     // Bins k ... end - 1 with vectors 0 ... A - 1 started, the last of them
@@ -291,7 +273,10 @@ void findCrossings(const BinProducts& p, int offset, const float* targets, bool 
     for (int r = 0; r < kLevels; ++r) rank[order.level[r]] = r;
     int count[kBands];
     if (withXZ) {
-        walkBands<W, 2, true>(p, offset, order, out, count);  // six add chains
+        // Three add chains a vector.  With two vectors the twelve sums and
+        // targets fill the registers and the recording spills them; one
+        // vector at a time measured faster.
+        walkBands<W, 1, true>(p, offset, order, out, count);
     } else {
         walkBands<W, 5, false>(p, offset, order, out, count);
     }
