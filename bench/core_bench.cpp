@@ -6,7 +6,9 @@
 //   plainAnalysis/...  with the plain search and projection (core/plain_search.h)
 //   mixed/...          64 different lights in turn, so that the branch
 //                      predictor cannot learn one light's crossings
-//   step/...           the search's steps alone, on 8 lanes
+//   step/...           the search's steps alone, on 8 lanes, and the nine
+//                      areas measured together (areas) or level by level
+//                      (areasOneByOne)
 //
 //   build/bench/tinta_core_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
