@@ -74,13 +74,6 @@ std::string spectrumText(const core::Spectrum& spectrum) {
     return text;
 }
 
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    }
-    return text;
-}
-
 // Stores one light; false when it failed (said on err).
 bool importOne(const LightInput& light, const std::filesystem::path& folder, std::ostream& out,
                std::ostream& err) {

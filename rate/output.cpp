@@ -9,17 +9,6 @@
 namespace tinta::rate {
 namespace {
 
-bool isControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f;
-}
-
-std::string withoutControls(std::string_view name) {
-    std::string text(name);
-    std::replace_if(text.begin(), text.end(), isControl, '?');
-    return text;
-}
-
 // Characters on screen, counting a UTF-8 sequence as one.
 std::size_t displayWidth(std::string_view text) {
     return std::size_t(std::count_if(text.begin(), text.end(), [](char c) {
@@ -57,7 +46,7 @@ void appendPadded(std::string& text, std::string_view cell, int width, bool left
 }
 
 std::string textCell(const Column& column, const OutputRow& row, int index) {
-    if (column.kind == CellKind::Text) return withoutControls(column.text(row).value_or(""));
+    if (column.kind == CellKind::Text) return oneLine(column.text(row).value_or(""));
     const std::optional<float> value = column.number(row, index);
     if (!value) return {};
     if (column.kind == CellKind::Integer) return std::to_string(static_cast<long long>(*value));
@@ -84,7 +73,7 @@ void appendTextRow(std::string& text, const OutputRow* row, bool metrics) {
 // ---- csv ----
 
 void appendCsvText(std::string& text, std::string_view value) {
-    std::string cell = withoutControls(value);
+    std::string cell = oneLine(value);
     // A spreadsheet reads a cell that starts so as a formula.
     if (!value.empty() &&
         std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos) {
@@ -267,6 +256,18 @@ void writeResults(std::ostream& out, Format format, std::span<const OutputRow> r
     }
     text += outputTail(format, !rows.empty());
     out.write(text.data(), std::streamsize(text.size()));
+}
+
+std::string oneLine(std::string_view text) {
+    std::string line(text);
+    std::replace_if(
+        line.begin(), line.end(),
+        [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7f;
+        },
+        '?');
+    return line;
 }
 
 void appendShortest(std::string& out, float value) {

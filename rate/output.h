@@ -44,6 +44,10 @@ void appendOutputRow(std::string& text, Format format, const OutputRow& row, boo
 void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows,
                   bool metrics = false);
 
+// The text with its control characters as "?", so that a name or a message
+// stays on its one line.
+[[nodiscard]] std::string oneLine(std::string_view text);
+
 // Appends the shortest decimal text that reads back as exactly value ("."
 // as the mark, an exponent only where it is shorter).
 void appendShortest(std::string& out, float value);

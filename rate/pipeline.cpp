@@ -16,6 +16,7 @@
 #include "rate/batch.h"
 #include "rate/csv_table.h"
 #include "rate/gather.h"
+#include "rate/output.h"
 #include "rate/safe_name.h"
 
 namespace tinta::rate {
@@ -36,14 +37,6 @@ struct ItemResult {
     std::size_t luvKept = 0;
     std::size_t lights = 0;
 };
-
-// One line, whatever a file or light name holds.
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    }
-    return text;
-}
 
 // The gamut file names given out so far, as 64-bit hashes: 16 bytes a light
 // at most, so a run of millions of lights stays small.  Two names of one

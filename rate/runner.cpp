@@ -10,18 +10,11 @@
 
 #include "files/observer_tables.h"
 #include "rate/options.h"
+#include "rate/output.h"
 #include "rate/pipeline.h"
 
 namespace tinta::rate {
 namespace {
-
-// One line, whatever a file name holds.
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    }
-    return text;
-}
 
 core::Result<core::ObserverTables> loadTables(const Options& options) {
     if (!options.tables) return files::suppliedObserverTables();
