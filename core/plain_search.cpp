@@ -121,21 +121,6 @@ struct Search {
     }
 };
 
-void dropRepeats(GamutLevel& level) {
-    int16_t pu = 0, pv = 0;
-    int16_t kept = 0;
-    for (int p = 0; p < level.count; ++p) {
-        if (level.u[p] != pu || level.v[p] != pv) {
-            pu = level.u[p];
-            pv = level.v[p];
-            level.u[kept] = pu;
-            level.v[kept] = pv;
-            ++kept;
-        }
-    }
-    level.count = kept;
-}
-
 }  // namespace
 
 Result<GamutLevel> searchGamutLevel(int n, const FineSpectrum& fine, const ObserverTables& tables,
@@ -145,7 +130,7 @@ Result<GamutLevel> searchGamutLevel(int n, const FineSpectrum& fine, const Obser
     const float yr = light.Y * ratios[n - 1];
     Search search{fine, tables, light, yr, static_cast<float>(130 * n), {}, trace};
     if (!search.passBands() || !search.stopBands(light.Y - yr)) return fail("reference failed");
-    dropRepeats(search.level);
+    removeRepeats(search.level);
     return search.level;
 }
 
