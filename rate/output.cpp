@@ -245,19 +245,6 @@ std::string outputTail(Format format, bool anyRow) {
     return anyRow ? "\n]\n" : "]\n";
 }
 
-void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows, bool metrics) {
-    std::string text = outputHead(format, metrics);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        appendOutputRow(text, format, rows[i], i == 0, metrics);
-        if (text.size() >= (std::size_t{1} << 16)) {
-            out.write(text.data(), std::streamsize(text.size()));
-            text.clear();
-        }
-    }
-    text += outputTail(format, !rows.empty());
-    out.write(text.data(), std::streamsize(text.size()));
-}
-
 std::string oneLine(std::string_view text) {
     std::string line(text);
     std::replace_if(

@@ -1,7 +1,5 @@
 // rate/output.h
 #pragma once
-#include <ostream>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,10 +37,6 @@ void appendOutputRow(std::string& text, Format format, const OutputRow& row, boo
 // What comes after the last row: "]\n" for Json ("\n]\n" when any row was
 // written), nothing otherwise.
 [[nodiscard]] std::string outputTail(Format format, bool anyRow);
-
-// The head, every row in order and the tail.
-void writeResults(std::ostream& out, Format format, std::span<const OutputRow> rows,
-                  bool metrics = false);
 
 // The text with its control characters as "?", so that a name or a message
 // stays on its one line.
