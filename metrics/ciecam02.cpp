@@ -175,10 +175,4 @@ __attribute__((target_clones("avx2", "default"))) void cam02Ucs(std::span<const 
     }
 }
 
-Cam02Ucs cam02Ucs(const Xyz& sample, const Cam02White& white) {
-    Cam02Ucs out;
-    cam02Ucs(std::span<const Xyz>(&sample, 1), 1.0, white, std::span<Cam02Ucs>(&out, 1));
-    return out;
-}
-
 }  // namespace tinta::metrics

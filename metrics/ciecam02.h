@@ -36,7 +36,4 @@ struct Cam02White {
 void cam02Ucs(std::span<const Xyz> samples, double scale, const Cam02White& white,
               std::span<Cam02Ucs> out);
 
-// The same for one sample.
-[[nodiscard]] Cam02Ucs cam02Ucs(const Xyz& sample, const Cam02White& white);
-
 }  // namespace tinta::metrics
