@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "metrics/sprague.h"
+#include "metrics/vector_math.h"
 
 namespace tinta::metrics {
 namespace {
@@ -24,7 +25,7 @@ constexpr int kNodes = 81;
 constexpr int kNodeStepNm = 5;
 
 // Four doubles side by side: X, Y, Z and a spare lane, or four samples.
-using D4 = double __attribute__((vector_size(4 * sizeof(double))));
+using simd::D4;
 
 // The 1-nm wavelengths that weigh on one node: 5 n - 14 ... 5 n + 14 for
 // Sprague's six points, 5 n - 4 ... 5 n + 4 for linear interpolation.
