@@ -72,8 +72,7 @@ Uv planckianUv(double kelvin) {
         Y += power * cmf.at(row, 2);
         Z += power * cmf.at(row, 3);
     }
-    const double denominator = X + 15 * Y + 3 * Z;
-    return {4 * X / denominator, 6 * Y / denominator};
+    return cie1960Uv(X, Y, Z);
 }
 
 std::optional<CctDuv> cctDuvOhno2013(double u, double v) {

@@ -21,11 +21,18 @@ struct CctDuv {
 // 500 K or above 100000 K, or for a u, v that is not finite.
 [[nodiscard]] std::optional<CctDuv> cctDuvOhno2013(double u, double v);
 
-// CIE 1960 u, v of Planckian radiation, summed directly over 360-830 nm
-// (the table's source).
 struct Uv {
     double u = 0, v = 0;
 };
+
+// CIE 1960 UCS: u = 4 X / (X + 15 Y + 3 Z), v = 6 Y / (X + 15 Y + 3 Z).
+[[nodiscard]] inline Uv cie1960Uv(double X, double Y, double Z) {
+    const double denominator = X + 15 * Y + 3 * Z;
+    return {4 * X / denominator, 6 * Y / denominator};
+}
+
+// CIE 1960 u, v of Planckian radiation, summed directly over 360-830 nm
+// (the table's source).
 [[nodiscard]] Uv planckianUv(double kelvin);
 
 }  // namespace tinta::metrics

@@ -2,18 +2,12 @@
 
 #include <cmath>
 
+#include "metrics/cct_ohno.h"
+
 namespace tinta::metrics {
 namespace {
 
-struct Uv {
-    double u, v;
-};
-
-// CIE 1960 UCS.
-Uv uv(const Xyz& c) {
-    const double denominator = c.X + 15 * c.Y + 3 * c.Z;
-    return {4 * c.X / denominator, 6 * c.Y / denominator};
-}
+Uv uv(const Xyz& c) { return cie1960Uv(c.X, c.Y, c.Z); }
 
 // CIE 13.3: the chromatic adaptation terms c and d.
 double cTerm(const Uv& p) { return (4 - p.u - 10 * p.v) / p.v; }

@@ -48,8 +48,7 @@ QualityMetrics computeMetrics(LightSpan light) {
     }
     metrics.melanopicDer = melanopicDer(test.melanopic, white.Y);
 
-    const double denominator = white.X + 15 * white.Y + 3 * white.Z;
-    const double u = 4 * white.X / denominator, v = 6 * white.Y / denominator;
+    const auto [u, v] = cie1960Uv(white.X, white.Y, white.Z);
     const std::optional<CctDuv> found = cctDuvOhno2013(u, v);
     if (!found) {
         metrics.reason = "no correlated colour temperature: the chromaticity u = " +
