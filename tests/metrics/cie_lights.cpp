@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "metrics/spectral_tables.h"
+
 namespace tinta::metrics::testlights {
 
 core::OneNmSpectrum fluorescentF2() {
@@ -37,12 +39,9 @@ core::OneNmSpectrum illuminantA() {
 }
 
 core::OneNmSpectrum planckian(double kelvin) {
-    constexpr double kC2 = 1.4388e-2;
     std::array<double, core::kOneNmCount> power{};
-    for (int k = 0; k < core::kOneNmCount; ++k) {
-        const double metres = (core::kOneNmFirstNm + k) * 1e-9;
-        power[k] = 1 / (std::pow(metres, 5) * std::expm1(kC2 / (metres * kelvin)));
-    }
+    for (int k = 0; k < core::kOneNmCount; ++k)
+        power[k] = planckRadiance(core::kOneNmFirstNm + k, kelvin);
     const double peak = *std::max_element(power.begin(), power.end());
     core::OneNmSpectrum light{};
     for (int k = 0; k < core::kOneNmCount; ++k) light[k] = static_cast<float>(power[k] / peak);
