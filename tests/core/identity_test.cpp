@@ -1,6 +1,6 @@
 // The core's search and projection share sums between bands and levels and
 // run bands side by side; they must give exactly what the plain version in
-// reference.cpp gives.
+// core/plain_search.cpp gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
