@@ -30,6 +30,16 @@ std::string lightName(const std::filesystem::path& file) {
     return file.stem().string();
 }
 
+// The entry for a spectrum file, named like a picked light.  The file is
+// read when the light is rated.
+LightInput spectrumFileEntry(const std::filesystem::path& file) {
+    LightInput light;
+    light.source = file.string();
+    light.name = lightName(file);
+    light.file = file;
+    return light;
+}
+
 LightInput problemEntry(const std::filesystem::path& path, std::string problem) {
     LightInput light;
     light.source = path.string();
@@ -102,14 +112,6 @@ void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& li
         for (LightInput& light : piece.lights) lights.push_back(std::move(light));
         return true;
     });
-}
-
-LightInput spectrumFileEntry(const std::filesystem::path& file) {
-    LightInput light;
-    light.source = file.string();
-    light.name = lightName(file);
-    light.file = file;
-    return light;
 }
 
 }  // namespace tinta::rate

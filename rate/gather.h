@@ -34,8 +34,4 @@ bool gatherPieces(const std::filesystem::path& path, const std::function<bool(In
 // callers that want the lights at once (and hold them all in memory).
 void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& lights);
 
-// The entry for a spectrum file, named like a picked light: the file name
-// without ".spd".  The file is read when the light is rated.
-[[nodiscard]] LightInput spectrumFileEntry(const std::filesystem::path& file);
-
 }  // namespace tinta::rate
