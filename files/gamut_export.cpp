@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <system_error>
 
 #include "files/number_line.h"
 #include "files/write_file.h"
@@ -38,9 +37,7 @@ std::string gamutText(const core::GamutStore& store) {
 core::Result<GamutWrite> writeGamutFile(const fs::path& path, const core::GamutStore& store) {
     // Written once per light name: a later analysis of the same name keeps
     // the first file.
-    auto written = writeNewFile(path, gamutText(store));
-    if (!written) return written.error();
-    return written.value() == NewFile::Written ? GamutWrite::Written : GamutWrite::AlreadyThere;
+    return writeNewFile(path, gamutText(store));
 }
 
 }  // namespace tinta::files

@@ -7,6 +7,7 @@
 #include "core/result.h"
 #include "core/solid.h"
 #include "files/folders.h"
+#include "files/write_file.h"
 
 namespace tinta::files {
 
@@ -21,7 +22,8 @@ namespace tinta::files {
 // from L* = 10, each level walked by its count.
 [[nodiscard]] std::string gamutText(const core::GamutStore& store);
 
-enum class GamutWrite { Written, AlreadyThere };
+// Whether the gamut file was written or one was there already.
+using GamutWrite = NewFile;
 
 // Writes gamutText(store) to path unless a file is there already (then it is
 // left untouched).  Fails, naming the path, when it cannot be written; a
