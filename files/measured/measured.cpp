@@ -21,11 +21,7 @@ std::string nmText(float nm) {
 
 bool isUprtekSample(std::string_view line) {
     const std::size_t tab = line.find('\t');
-    if (tab == line.npos) return false;
-    std::string_view key = trimBlanks(line.substr(0, tab));
-    if (!key.ends_with("nm")) return false;
-    key.remove_suffix(2);
-    return readNumberToken(trimBlanks(key), '.').has_value();
+    return tab != line.npos && wavelengthKey(line.substr(0, tab), "nm").has_value();
 }
 
 bool allNumbers(std::span<const std::string_view> fields, char mark) {

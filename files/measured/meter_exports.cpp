@@ -10,14 +10,6 @@
 namespace tinta::files {
 namespace {
 
-// "380nm" or "380[nm]" without its unit; empty when key does not end so.
-std::optional<float> wavelengthKey(std::string_view key, std::string_view unit) {
-    key = trimBlanks(key);
-    if (!key.ends_with(unit)) return std::nullopt;
-    key.remove_suffix(unit.size());
-    return readNumberToken(trimBlanks(key), '.');
-}
-
 core::Status addSample(MeasuredSpectrum& spectrum, float nm, std::string_view valueText,
                        const TextLine& line, std::string_view source) {
     if (auto rising = checkRising(spectrum.wavelengthNm, nm, source, line.number, line.text);
@@ -32,6 +24,13 @@ core::Status addSample(MeasuredSpectrum& spectrum, float nm, std::string_view va
 }
 
 }  // namespace
+
+std::optional<float> wavelengthKey(std::string_view key, std::string_view unit) {
+    key = trimBlanks(key);
+    if (!key.ends_with(unit)) return std::nullopt;
+    key.remove_suffix(unit.size());
+    return readNumberToken(trimBlanks(key), '.');
+}
 
 // Lines "380nm<TAB>value"; the lines before them ("Model<TAB>...", "CCT",
 // "R1" ...) are the meter's settings and results.

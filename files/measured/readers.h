@@ -1,6 +1,7 @@
 // files/measured/readers.h
 // The readers of each measured layout, for readMeasured to dispatch to.
 #pragma once
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,9 @@ using Spectra = core::Result<std::vector<MeasuredSpectrum>>;
 // Fails, at source:line, when nm does not rise above the wavelength before.
 [[nodiscard]] core::Status checkRising(const std::vector<float>& wavelengthNm, float nm,
                                        std::string_view source, int line, std::string_view text);
+
+// "380nm" or "380[nm]" without its unit; empty when key does not end so.
+[[nodiscard]] std::optional<float> wavelengthKey(std::string_view key, std::string_view unit);
 
 // The name of light index of count in a file: the file's stem when it holds
 // one, else header (or the stem and the light's number when header is empty).
