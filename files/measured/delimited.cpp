@@ -8,8 +8,6 @@
 namespace tinta::files {
 namespace {
 
-constexpr std::size_t kSampleLines = 8;
-
 // The separator, from the first lines that are not comments.
 Separator separatorOfText(std::string_view text) {
     LineWalker walker(text);

@@ -10,7 +10,6 @@ namespace {
 
 // Enough lines to pass a meter's block of settings and results.
 constexpr int kDetectLines = 400;
-constexpr std::size_t kSampleLines = 8;
 
 std::string nmText(float nm) {
     std::string text = std::to_string(nm);

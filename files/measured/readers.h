@@ -1,6 +1,7 @@
 // files/measured/readers.h
 // The readers of each measured layout, for readMeasured to dispatch to.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,10 @@
 namespace tinta::files {
 
 using Spectra = core::Result<std::vector<MeasuredSpectrum>>;
+
+// How many of the first lines that are not comments decide a delimited
+// file's separator; detection and the delimited reader take the same ones.
+inline constexpr std::size_t kSampleLines = 8;
 
 // Two-column text and spectral tables.
 [[nodiscard]] Spectra readDelimited(std::string_view text, std::string_view source,
