@@ -218,7 +218,7 @@ void Form1::showWelcome() {
     const core::Status prepared = files::prepareDataFolder(m_folders);
     drawWelcomePage(m_canvas);
     if (!prepared) {
-        tellProblem(QString::fromStdString(prepared.error().message) +
+        tellProblem(fromCore(prepared.error()) +
                     QStringLiteral("\n\nTinta goes on, but new lights cannot be stored and "
                                    "nothing can be saved until the folder can be made."));
     }
@@ -394,7 +394,7 @@ bool Form1::loadTables() {
     core::Result<core::ObserverTables> tables =
         files::loadObserverTables(m_folders.installFolder());
     if (!tables) {
-        tellProblem(QString::fromStdString(tables.error().message) +
+        tellProblem(fromCore(tables.error()) +
                     QStringLiteral("\n\nNo light can be analysed until the table is put right. "
                                    "Tinta reads it again when you press Continue."));
         return false;

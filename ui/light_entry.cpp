@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <string>
-#include <string_view>
 
 #include "core/number_grammar.h"
 #include "files/spd_file.h"
