@@ -255,8 +255,8 @@ TEST(Tables, BackDoesNotReadThemAgain) {
 
 // A broken table leaves the first page with "Continue" and "Exit": each
 // "Continue" reads the tables again, so once the table is put right the
-// analysis goes ahead.  A table that is a folder used to end in the guard's
-// "Something went wrong" with "Continue" off for good.
+// analysis goes ahead.  A table that is a folder is refused by name like a
+// missing one.
 TEST(Tables, ABrokenTableIsReportedAndContinueReadsItAgain) {
     struct Case {
         const char* what;
@@ -266,8 +266,6 @@ TEST(Tables, ABrokenTableIsReportedAndContinueReadsItAgain) {
     const Case cases[] = {
         {"missing", [](const fs::path& table) { fs::remove(table); },
          QStringLiteral("ystimuli.txt")},
-        // Whether the reader names the file or the guard catches its
-        // surprise, the way back must be the same.
         {"a folder",
          [](const fs::path& table) {
              fs::remove(table);
