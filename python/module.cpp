@@ -21,6 +21,7 @@
 #include "files/observer_tables.h"
 #include "python/rate_rows.h"
 #include "python/read_lights.h"
+#include "rate/output.h"
 
 namespace py = pybind11;
 
@@ -47,22 +48,18 @@ int threadCount(int threads) {
 std::vector<char32_t> codePoints(std::string_view text) {
     std::vector<char32_t> points;
     points.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-        const unsigned char lead = byte(i);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        bool wellFormed =
-            (lead < 0x80 || lead >= 0xC2) && lead <= 0xF4 && i + length <= text.size();
-        for (std::size_t k = 1; wellFormed && k < length; ++k) {
-            wellFormed = (byte(i + k) & 0xC0) == 0x80;
-            point = (point << 6) | (byte(i + k) & 0x3F);
+    while (!text.empty()) {
+        const std::size_t length = rate::utf8Length(text);
+        if (length == 0) {
+            points.push_back(U'\uFFFD');
+            text.remove_prefix(1);
+            continue;
         }
-        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        wellFormed = wellFormed && point >= smallest[length] && point <= 0x10FFFF &&
-                     (point < 0xD800 || point > 0xDFFF);
-        points.push_back(wellFormed ? point : U'\uFFFD');
-        i += wellFormed ? length : 1;
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+        char32_t point = length == 1 ? byte(0) : byte(0) & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) point = (point << 6) | (byte(k) & 0x3F);
+        points.push_back(point);
+        text.remove_prefix(length);
     }
     return points;
 }

@@ -1,5 +1,6 @@
 // rate/output.h
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,11 @@ void appendOutputRow(std::string& text, Format format, const OutputRow& row, boo
 // The text with its control characters as "?", so that a name or a message
 // stays on its one line.
 [[nodiscard]] std::string oneLine(std::string_view text);
+
+// The length in bytes of the well-formed UTF-8 sequence at the start of text
+// (no overlong forms, surrogates or code points above U+10FFFF), or 0 when
+// text is empty or does not start with one.
+[[nodiscard]] std::size_t utf8Length(std::string_view text);
 
 // Appends the shortest decimal text that reads back as exactly value ("."
 // as the mark, an exponent only where it is shorter).
