@@ -138,24 +138,37 @@ void parseCsvRows(std::string_view text, int firstLine, std::string_view source,
     }
 }
 
-std::vector<LightInput> parseCsvTable(std::string_view text, std::string_view source) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    int firstLine = 1;
-    while (!text.empty()) {
-        std::string_view rest = text;
-        const std::string_view line = nextLine(rest);
-        if (!trimBlanks(line).empty()) {
+TableHead readTableHead(std::string_view text, bool atStart, bool atEnd) {
+    TableHead head;
+    if (atStart) {
+        if (text.size() < 3 && !atEnd) return head;
+        if (text.starts_with("\xEF\xBB\xBF")) head.bytes = 3;
+    }
+    head.done = atEnd;
+    while (head.bytes < text.size()) {
+        const std::size_t end = text.find('\n', head.bytes);
+        if (end == std::string_view::npos && !atEnd) break;  // the line is not complete yet
+        const std::size_t lineEnd = std::min(end, text.size());
+        const std::string_view line = text.substr(head.bytes, lineEnd - head.bytes);
+        const std::size_t next = std::min(lineEnd + 1, text.size());
+        if (line.find_first_not_of(" \t\r") != std::string_view::npos) {
             if (isHeaderLine(line)) {
-                text = rest;
-                ++firstLine;
+                head.bytes = next;
+                ++head.lines;
             }
+            head.done = true;
             break;
         }
-        text = rest;
-        ++firstLine;
+        head.bytes = next;
+        ++head.lines;
     }
+    return head;
+}
+
+std::vector<LightInput> parseCsvTable(std::string_view text, std::string_view source) {
+    const TableHead head = readTableHead(text, true, true);
     std::vector<LightInput> lights;
-    parseCsvRows(text, firstLine, source, lights);
+    parseCsvRows(text.substr(head.bytes), 1 + head.lines, source, lights);
     return lights;
 }
 

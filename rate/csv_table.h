@@ -1,5 +1,6 @@
 // rate/csv_table.h
 #pragma once
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -25,9 +26,21 @@ namespace tinta::rate {
 void parseCsvRows(std::string_view text, int firstLine, std::string_view source,
                   std::vector<LightInput>& lights);
 
-// The lights of a whole table held in memory: a leading UTF-8 byte-order
-// mark, blank lines before the first row and a header line are skipped,
-// then the rows are read as parseCsvRows reads them.
+// How much of a table's text comes before its first row: a UTF-8 byte-order
+// mark (when text is the table's start), blank lines and a header line.
+struct TableHead {
+    std::size_t bytes = 0;  // the part of text that belongs to the head
+    int lines = 0;          // the whole lines among those bytes
+    bool done = false;      // false when text stops inside the head
+};
+
+// Reads the head of text.  Unless atEnd, a last line without its line end is
+// left to be judged once it is complete (done is false then), and so is a
+// start of fewer than three bytes that could still become a byte-order mark.
+[[nodiscard]] TableHead readTableHead(std::string_view text, bool atStart, bool atEnd);
+
+// The lights of a whole table held in memory: its head (readTableHead) is
+// skipped, then the rows are read as parseCsvRows reads them.
 [[nodiscard]] std::vector<LightInput> parseCsvTable(std::string_view text, std::string_view source);
 
 }  // namespace tinta::rate

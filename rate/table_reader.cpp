@@ -6,14 +6,6 @@
 #include "rate/csv_table.h"
 
 namespace tinta::rate {
-namespace {
-
-bool isBlankLine(std::string_view line) {
-    return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
-
-}  // namespace
-
 core::Result<TableReader> TableReader::open(const std::filesystem::path& path) {
     auto file = files::InputFile::open(path, "table");
     if (!file) return file.error();
@@ -21,32 +13,12 @@ core::Result<TableReader> TableReader::open(const std::filesystem::path& path) {
 }
 
 bool TableReader::skipHead(bool atEnd) {
-    if (!m_bomChecked) {
-        if (m_pending.size() < 3 && !atEnd) return false;
-        if (m_pending.starts_with("\xEF\xBB\xBF")) m_pending.erase(0, 3);
-        m_bomChecked = true;
-    }
-    std::size_t start = 0;
-    bool done = atEnd;
-    while (start < m_pending.size()) {
-        const std::size_t end = m_pending.find('\n', start);
-        if (end == std::string::npos && !atEnd) break;  // the line is not complete yet
-        const std::string_view line =
-            std::string_view(m_pending).substr(start, std::min(end, m_pending.size()) - start);
-        const std::size_t next = std::min(end, m_pending.size() - 1) + 1;
-        if (!isBlankLine(line)) {
-            if (isHeaderLine(line)) {
-                start = next;
-                ++m_nextLine;
-            }
-            done = true;
-            break;
-        }
-        start = next;
-        ++m_nextLine;
-    }
-    m_pending.erase(0, start);
-    return done;
+    const bool atStart = !m_bomChecked;
+    const TableHead head = readTableHead(m_pending, atStart, atEnd);
+    if (atStart && (m_pending.size() >= 3 || atEnd)) m_bomChecked = true;
+    m_pending.erase(0, head.bytes);
+    m_nextLine += head.lines;
+    return head.done;
 }
 
 TableChunk TableReader::takeChunk(std::size_t cut) {
