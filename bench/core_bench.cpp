@@ -6,6 +6,9 @@
 //   plainAnalysis/...  with the plain search and projection (core/plain_search.h)
 //   mixed/...          64 different lights in turn, so that the branch
 //                      predictor cannot learn one light's crossings
+//   rating/..., ratingMixed
+//                      the rating alone, without the views, as tinta-rate
+//                      and the Python module make it
 //   step/...           the search's steps alone, on 8 lanes, and the nine
 //                      areas measured together (areas) or level by level
 //                      (areasOneByOne)
@@ -91,7 +94,8 @@ void run(benchmark::State& state, const std::vector<Spectrum>& spectra, Rate rat
             state.SkipWithError(rating.error().message.c_str());
             break;
         }
-        const Status projected = project(rating.value().store, kLargerDisplay, views);
+        const Status projected =
+            project ? project(rating.value().store, kLargerDisplay, views) : success();
         if (!projected) {
             state.SkipWithError(projected.error().message.c_str());
             break;
@@ -143,6 +147,12 @@ std::vector<Spectrum> manyLights() {
 
 void mixed(benchmark::State& state, Rate rate) { run(state, manyLights(), rate, projectViews); }
 
+// The rating alone, as tinta-rate and the Python module make it: no views.
+void rating(benchmark::State& state, const char* name) {
+    run(state, {light(name)}, rateLight, nullptr);
+}
+void ratingMixed(benchmark::State& state) { run(state, manyLights(), rateLight, nullptr); }
+
 BENCHMARK_CAPTURE(analysis, CIE_E, "CIE-E")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(analysis, CIE_F2, "CIE-F2")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(lanes4, CIE_E, "CIE-E")->Unit(benchmark::kMicrosecond);
@@ -151,6 +161,9 @@ BENCHMARK_CAPTURE(lanes8, CIE_E, "CIE-E")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(lanes8, CIE_F2, "CIE-F2")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(mixed, lanes4, rateOnFour)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(mixed, widest, rateLight)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(rating, CIE_E, "CIE-E")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(rating, CIE_F2, "CIE-F2")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ratingMixed)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(plainAnalysis, CIE_E, "CIE-E")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(plainAnalysis, CIE_F2, "CIE-F2")->Unit(benchmark::kMicrosecond);
 
