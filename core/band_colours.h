@@ -1,5 +1,5 @@
-// core/band_colours.h -- the colours of a level's bands as u*, v* (part of the
-// kernels in core/band_kernels.h).
+// core/band_colours.h -- the colours of a level's bands as u*, v*, and the
+// level's boundary made of them (part of the kernels in core/band_kernels.h).
 #pragma once
 
 #include "core/band_vectors.h"
@@ -26,51 +26,221 @@ inline I<W> roundHalfEven(F<W> u, I<W>& fits) {
     return out;
 }
 
-// u*, v* and d of colours with tristimulus x, yr, z, operation by operation
-// as the scalar expressions (15 yr + x + 3 z, (4 x / d - un) f, ...).
+// The colours with tristimulus x, yr, z: d = X + 15 Y + 3 Z, u* and v*
+// before rounding, operation by operation as the scalar expressions
+// (15 yr + x + 3 z, (4 x / d - un) f, ...); then rounded, with ok set where
+// d is not 0, both fit 16 bits and the part of the crossing bin could be
+// divided out.
 template <int W>
-inline void finish(F<W> x, F<W> z, I<W> divided, const LevelFrame& f, int first, BandPoints& out) {
-    const F<W> d = (15.0f * f.yr + x) + 3.0f * z;
-    const F<W> u = (4.0f * x / d - f.un) * f.f;
-    const F<W> v = (9.0f * f.yr / d - f.vn) * f.f;
-    I<W> fitsU, fitsV;
-    const I<W> ru = roundHalfEven<W>(u, fitsU), rv = roundHalfEven<W>(v, fitsV);
-    const I<W> ok = (d != 0) & fitsU & fitsV & divided;
-    put<W>(out.u + first, ru);
-    put<W>(out.v + first, rv);
-    put<W>(out.ok + first, ok);
-    put<W>(out.uf + first, u);
-    put<W>(out.vf + first, v);
-    put<W>(out.d + first, d);
+struct Colours {
+    F<W> d, u, v;
+    I<W> ru, rv, ok;
+
+    Colours(F<W> x, F<W> z, I<W> divided, const LevelFrame& f) {
+        d = (15.0f * f.yr + x) + 3.0f * z;
+        u = (4.0f * x / d - f.un) * f.f;
+        v = (9.0f * f.yr / d - f.vn) * f.f;
+        I<W> fitsU, fitsV;
+        ru = roundHalfEven<W>(u, fitsU);
+        rv = roundHalfEven<W>(v, fitsV);
+        ok = (d != 0) & fitsU & fitsV & divided;
+    }
+
+    // The point as one 32-bit key, u* in the high half and v* in the low:
+    // two points are the same exactly when their keys are (where ok).
+    [[nodiscard]] I<W> key() const { return (ru << 16) | (rv & 0xffff); }
+};
+
+template <int W>
+inline void store(const Colours<W>& c, int first, BandPoints& out) {
+    put<W>(out.u + first, c.ru);
+    put<W>(out.v + first, c.rv);
+    put<W>(out.ok + first, c.ok);
+    put<W>(out.uf + first, c.u);
+    put<W>(out.vf + first, c.v);
+    put<W>(out.d + first, c.d);
+}
+
+// Pass bands b ... b + W - 1 of level n: the band up to bin k, less the part
+// w = (y - yr) / YBar[k] of bin k.
+template <int W>
+inline Colours<W> passColours(const Crossings& c, int n, int b, const LevelFrame& frame) {
+    const int reached = c.reached[n];
+    const F<W> yb = loadBelow<W>(c.yb[n], b, reached);
+    const F<W> w = (loadBelow<W>(c.y[n], b, reached) - frame.yr) / yb;
+    return {loadBelow<W>(c.x[n], b, reached) - w * loadBelow<W>(c.xb[n], b, reached),
+            loadBelow<W>(c.z[n], b, reached) - w * loadBelow<W>(c.zb[n], b, reached), yb != 0,
+            frame};
+}
+
+// Stop bands b ... b + W - 1 of level n: what lies outside the band plus the
+// part w = (y - yc) / YBar[k] of bin k, when y passed yc.
+template <int W>
+inline Colours<W> stopColours(const Crossings& c, const OutsideSums& outside, int n, int b,
+                              const LevelFrame& frame) {
+    const int reached = c.reached[n], used = outside.used[n];
+    const F<W> y = loadBelow<W>(c.y[n], b, reached), yb = loadBelow<W>(c.yb[n], b, reached);
+    // A skipped band's outside sums are left as they were; it gives no point.
+    const F<W> sx = loadBelow<W>(outside.x[n], b, used);
+    const F<W> sz = loadBelow<W>(outside.z[n], b, used);
+    const F<W> w = (y - frame.yc) / yb;
+    const I<W> partial = y != frame.yc;
+    return {partial ? w * loadBelow<W>(c.xb[n], b, reached) + sx : sx,
+            partial ? w * loadBelow<W>(c.zb[n], b, reached) + sz : sz, ~(partial & (yb == 0)),
+            frame};
 }
 
 template <int W>
 void passPoints(const Crossings& c, int n, const LevelFrame& frame, BandPoints& out) {
-    const int reached = c.reached[n];
-    for (int b = 0; b < reached; b += W) {
-        const F<W> yb = loadBelow<W>(c.yb[n], b, reached);
-        const F<W> w = (loadBelow<W>(c.y[n], b, reached) - frame.yr) / yb;
-        finish<W>(loadBelow<W>(c.x[n], b, reached) - w * loadBelow<W>(c.xb[n], b, reached),
-                  loadBelow<W>(c.z[n], b, reached) - w * loadBelow<W>(c.zb[n], b, reached), yb != 0,
-                  frame, b, out);
-    }
+    for (int b = 0; b < c.reached[n]; b += W) store<W>(passColours<W>(c, n, b, frame), b, out);
 }
 
 template <int W>
 void stopPoints(const Crossings& c, const OutsideSums& outside, int n, const LevelFrame& frame,
                 BandPoints& out) {
-    const int reached = c.reached[n], used = outside.used[n];
-    for (int b = 0; b < reached; b += W) {
-        const F<W> y = loadBelow<W>(c.y[n], b, reached), yb = loadBelow<W>(c.yb[n], b, reached);
-        // A skipped band's outside sums are left as they were; it gives no point.
-        const F<W> sx = loadBelow<W>(outside.x[n], b, used);
-        const F<W> sz = loadBelow<W>(outside.z[n], b, used);
-        const F<W> w = (y - frame.yc) / yb;
-        const I<W> partial = y != frame.yc;
-        finish<W>(partial ? w * loadBelow<W>(c.xb[n], b, reached) + sx : sx,
-                  partial ? w * loadBelow<W>(c.zb[n], b, reached) + sz : sz, ~(partial & (yb == 0)),
-                  frame, b, out);
+    for (int b = 0; b < c.reached[n]; b += W) {
+        store<W>(stopColours<W>(c, outside, n, b, frame), b, out);
     }
+}
+
+// W bytes and W 16-bit integers as vectors.
+template <int W>
+struct Narrow;
+template <>
+struct Narrow<4> {
+    using Bytes = uint8_t __attribute__((vector_size(4)));
+    using Shorts = int16_t __attribute__((vector_size(8)));
+};
+template <>
+struct Narrow<8> {
+    using Bytes = uint8_t __attribute__((vector_size(8)));
+    using Shorts = int16_t __attribute__((vector_size(16)));
+};
+
+// For each mask of W lanes: the set lanes in order, and how many there are.
+// Shuffling a vector by lane[mask] moves its masked lanes to the front, in
+// order: a branch-free way to drop lanes.
+template <int W>
+struct Compaction {
+    uint8_t lane[1 << W][W];
+    uint8_t kept[1 << W];
+};
+
+template <int W>
+constexpr Compaction<W> compaction() {
+    Compaction<W> table{};
+    for (int mask = 0; mask < (1 << W); ++mask) {
+        int kept = 0;
+        for (int i = 0; i < W; ++i) {
+            if (mask & (1 << i)) table.lane[mask][kept++] = static_cast<uint8_t>(i);
+        }
+        table.kept[mask] = static_cast<uint8_t>(kept);
+    }
+    return table;
+}
+
+template <int W>
+inline constexpr Compaction<W> kCompaction = compaction<W>();
+
+// The lanes of v set in mask, in order, moved to the front (the lanes after
+// them hold whatever).
+template <int W>
+inline I<W> toFront(I<W> v, unsigned mask) {
+    using Bytes = typename Narrow<W>::Bytes;
+    const I<W> lanes = __builtin_convertvector(load<W, Bytes>(kCompaction<W>.lane[mask]), I<W>);
+    return __builtin_shuffle(v, lanes);
+}
+
+// The set lanes of mask kept, in order, written from `to` on (all W lanes are
+// written, those after the kept ones with whatever); returns how many.
+template <int W>
+inline int compact(I<W> v, unsigned mask, int32_t* to) {
+    put<W>(to, toFront<W>(v, mask));
+    return kCompaction<W>.kept[mask];
+}
+
+// Lanes b ... b + W - 1 of a row of bins, as 32-bit integers.
+template <int W>
+inline I<W> loadBins(const int16_t* row, int b) {
+    using Shorts = typename Narrow<W>::Shorts;
+    return __builtin_convertvector(load<W, Shorts>(row + b), I<W>);
+}
+
+// The stop bands a level uses come before the first that ends at the last
+// bin, and include it unless it meets yc exactly there.
+template <int W>
+inline int stopBandsUsed(const Crossings& c, int n, float yc) {
+    const int reached = c.reached[n];
+    for (int b = 0; b < reached; b += W) {
+        const I<W> last = (iota<W>() + b < reached) & (loadBins<W>(c.k[n], b) == kBins - 1);
+        if (const unsigned m = bits<W>(last); m != 0) {
+            const int e = b + __builtin_ctz(m);
+            return e + (c.y[n][e] != yc);
+        }
+    }
+    return reached;
+}
+
+// Level n's boundary as finishLevel in core/gamut.cpp lists it: the points of
+// the pass bands by their start, then those of the stop bands the level
+// uses, less the stop bands whose first bin alone passes yc; consecutive
+// repeats dropped, and a first point at the origin.  Writes the points to u
+// and v (room for kSlots each; slots after the count get whatever) and
+// returns how many, or -1 when a band cannot give its point (passPoints and
+// stopPoints then tell which and why).  Nothing branches on the points: the
+// bands that give none and the repeats are dropped by shuffling them out.
+template <int W>
+int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums& outside, int n,
+                const LevelFrame& frame, int16_t* u, int16_t* v) {
+    // The bands' points as keys, listed from slot 1; slot 0 is the origin,
+    // which the first point is compared with.  Lanes after the listed ones
+    // hold whatever a vector store left there.
+    static_assert(2 * kBands <= kSlots, "every band's point has a slot");
+    alignas(32) int32_t listed[1 + 2 * kLanes + W];
+    listed[0] = 0;
+    I<W> failed = {};
+    const int passCount = pass.reached[n];
+    for (int b = 0; b < passCount; b += W) {
+        const Colours<W> c = passColours<W>(pass, n, b, frame);
+        failed |= (iota<W>() + b < passCount) & ~c.ok;
+        put<W>(listed + 1 + b, c.key());
+    }
+    int count = passCount;
+    const int stopCount = stopBandsUsed<W>(stop, n, frame.yc);
+    for (int b = 0; b < stopCount; b += W) {
+        const Colours<W> c = stopColours<W>(stop, outside, n, b, frame);
+        const I<W> start = 10 * (iota<W>() + b) + 2;
+        const I<W> skipped =
+            (loadBins<W>(stop.k[n], b) == start) & (load<W, F<W>>(stop.y[n] + b) != frame.yc);
+        const I<W> used = (iota<W>() + b < stopCount) & ~skipped;
+        failed |= used & ~c.ok;
+        count += compact<W>(c.key(), bits<W>(used), listed + 1 + count);
+    }
+    if (bits<W>(failed) != 0) [[unlikely]] {
+        return -1;
+    }
+
+    // The points that differ from the one before, as u and v.  A vector
+    // store writes W slots; near the end of the slots the rest goes one by
+    // one.
+    int kept = 0;
+    for (int p = 0; p < count; p += W) {
+        const I<W> here = load<W, I<W>>(listed + 1 + p), before = load<W, I<W>>(listed + p);
+        const unsigned keep = bits<W>((here != before) & (iota<W>() + p < count));
+        const I<W> moved = toFront<W>(here, keep);
+        if (kept + W <= kSlots) [[likely]] {
+            using Shorts = typename Narrow<W>::Shorts;
+            put<W>(u + kept, __builtin_convertvector(moved >> 16, Shorts));
+            put<W>(v + kept, __builtin_convertvector(moved, Shorts));
+        } else {
+            for (int i = 0; i < kCompaction<W>.kept[keep]; ++i) {
+                u[kept + i] = static_cast<int16_t>(moved[i] >> 16);
+                v[kept + i] = static_cast<int16_t>(moved[i]);
+            }
+        }
+        kept += kCompaction<W>.kept[keep];
+    }
+    return kept;
 }
 
 }  // namespace

@@ -86,6 +86,11 @@ struct Kernels {
     // w = (y - yc) / YBar[k] of bin k, when y passed yc.
     void (*stopPoints)(const Crossings& c, const OutsideSums& outside, int n,
                        const LevelFrame& frame, BandPoints& out);
+    // Level n's boundary from those colours, consecutive repeats dropped,
+    // written to u and v (kSlots each); returns the number of points, or -1
+    // when a band cannot give its point (passPoints and stopPoints say why).
+    int (*levelPoints)(const Crossings& pass, const Crossings& stop, const OutsideSums& outside,
+                       int n, const LevelFrame& frame, int16_t* u, int16_t* v);
 };
 
 extern const Kernels kFourLanes;

@@ -102,36 +102,13 @@ void makeSums(const detail::Kernels& kernels, const FineSpectrum& fine,
     kernels.sumOutsideBands(s.p, s.outside);
 }
 
-// A level's points as they come, consecutive repeats dropped on the way (a
-// first point at the origin too, as removeRepeats does).  Nothing here
-// branches on the data; a band that cannot give a point only sets bad.
-// The count stays in a register until done(): the stores into the arrays
-// could otherwise alias it.
-struct Points {
-    GamutLevel& out;
-    int count = 0, added = 0;
-    int16_t lastU = 0, lastV = 0;
-    bool bad = false;
-
-    void add(const detail::BandPoints& points, int b) {
-        const auto u = static_cast<int16_t>(points.u[b]);
-        const auto v = static_cast<int16_t>(points.v[b]);
-        bad |= (points.ok[b] == 0) | (added >= kSlots);
-        ++added;
-        out.u[count] = u;
-        out.v[count] = v;
-        count += (u != lastU) | (v != lastV);
-        lastU = u;
-        lastV = v;
-    }
-
-    void done() { out.count = static_cast<int16_t>(count); }
-};
-
-// The first error of level n, in the order of the search, once Points has
-// found that there is one.
-Error explainLevel(int n, const SharedSums& s, const detail::BandPoints& pass,
-                   const detail::BandPoints& stop) {
+// The first error of level n, in the order of the search, once levelPoints
+// has found that there is one.
+Error explainLevel(const detail::Kernels& kernels, int n, const detail::LevelFrame& frame,
+                   const SharedSums& s) {
+    detail::BandPoints pass, stop;
+    kernels.passPoints(s.pass, n - 1, frame, pass);
+    kernels.stopPoints(s.stop, s.outside, n - 1, frame, stop);
     const float* YBar = s.p.YBar;
     for (int b = 0; b < s.pass.reached[n - 1]; ++b) {
         const Where where{n, false, 10 * b};
@@ -148,7 +125,8 @@ Error explainLevel(int n, const SharedSums& s, const detail::BandPoints& pass,
         if (stop.ok[b] == 0) return badPoint(stop, b, where);
         if (k == kLast) break;
     }
-    return fail("level " + std::to_string(n) + ": too many boundary points");
+    // Not reached: levelPoints fails only where one of the checks above does.
+    return fail("level " + std::to_string(n) + ": a boundary point cannot be computed");
 }
 
 // Level n's points from the shared sums: pass bands in order of their start,
@@ -158,23 +136,12 @@ Status finishLevel(const detail::Kernels& kernels, int n, const LightColorimetry
                    const SharedSums& s, GamutLevel& out) {
     const detail::LevelFrame frame{s.yr[n - 1], s.yc[n - 1], light.un, light.vn,
                                    static_cast<float>(130 * n)};
-    detail::BandPoints pass, stop;
-    kernels.passPoints(s.pass, n - 1, frame, pass);
-    kernels.stopPoints(s.stop, s.outside, n - 1, frame, stop);
-
-    Points points{out};
-    for (int b = 0; b < s.pass.reached[n - 1]; ++b) points.add(pass, b);
-    for (int b = 0; b < s.stop.reached[n - 1]; ++b) {
-        const StopBand kind = stopBand(s.stop, n - 1, b, s.yc[n - 1]);
-        if (kind == StopBand::kEnd) break;
-        if (kind == StopBand::kSkip) continue;
-        points.add(stop, b);
-        if (s.stop.bin(n - 1, b) == kLast) break;
+    const int count =
+        kernels.levelPoints(s.pass, s.stop, s.outside, n - 1, frame, out.u.data(), out.v.data());
+    if (count < 0) [[unlikely]] {
+        return explainLevel(kernels, n, frame, s);
     }
-    points.done();
-    if (points.bad) [[unlikely]] {
-        return explainLevel(n, s, pass, stop);
-    }
+    out.count = static_cast<int16_t>(count);
     return success();
 }
 
