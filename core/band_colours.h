@@ -103,17 +103,15 @@ void stopPoints(const Crossings& c, const OutsideSums& outside, int n, const Lev
     }
 }
 
-// W bytes and W 16-bit integers as vectors.
+// W 16-bit integers as a vector.
 template <int W>
 struct Narrow;
 template <>
 struct Narrow<4> {
-    using Bytes = uint8_t __attribute__((vector_size(4)));
     using Shorts = int16_t __attribute__((vector_size(8)));
 };
 template <>
 struct Narrow<8> {
-    using Bytes = uint8_t __attribute__((vector_size(8)));
     using Shorts = int16_t __attribute__((vector_size(16)));
 };
 
@@ -122,7 +120,7 @@ struct Narrow<8> {
 // order: a branch-free way to drop lanes.
 template <int W>
 struct Compaction {
-    uint8_t lane[1 << W][W];
+    alignas(4 * W) int32_t lane[1 << W][W];
     uint8_t kept[1 << W];
 };
 
@@ -132,7 +130,7 @@ constexpr Compaction<W> compaction() {
     for (int mask = 0; mask < (1 << W); ++mask) {
         int kept = 0;
         for (int i = 0; i < W; ++i) {
-            if (mask & (1 << i)) table.lane[mask][kept++] = static_cast<uint8_t>(i);
+            if (mask & (1 << i)) table.lane[mask][kept++] = i;
         }
         table.kept[mask] = static_cast<uint8_t>(kept);
     }
@@ -146,9 +144,7 @@ inline constexpr Compaction<W> kCompaction = compaction<W>();
 // them hold whatever).
 template <int W>
 inline I<W> toFront(I<W> v, unsigned mask) {
-    using Bytes = typename Narrow<W>::Bytes;
-    const I<W> lanes = __builtin_convertvector(load<W, Bytes>(kCompaction<W>.lane[mask]), I<W>);
-    return __builtin_shuffle(v, lanes);
+    return __builtin_shuffle(v, load<W, I<W>>(kCompaction<W>.lane[mask]));
 }
 
 // The set lanes of mask kept, in order, written from `to` on (all W lanes are

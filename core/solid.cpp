@@ -31,31 +31,46 @@ Edge edge(const GamutLevel& level, int p, int q) {
     return {level.u[q] - level.u[p], vv, vv + 1000};
 }
 
+using S8 = int16_t __attribute__((vector_size(16)));
+using U8 = uint16_t __attribute__((vector_size(16)));
+using F8 = float __attribute__((vector_size(32)));
+using I8 = int32_t __attribute__((vector_size(32)));
+
+U8 eight(const std::array<int16_t, kSlots>& a, int p) {
+    U8 s;
+    std::memcpy(&s, a.data() + p, sizeof s);
+    return s;
+}
+
 // The area term of every edge of a level, the last edge closing the
 // polygon.  Returns the first edge where a 16-bit value would overflow, or -1.
 int edgeTerms(const GamutLevel& level, int count, float* term) {
     if (count == 0) return -1;
-    // The edges to the next point, four at a time as Edge computes them, then
-    // the one that closes the polygon.
-    using I4 = int32_t __attribute__((vector_size(16)));
-    using F4 = float __attribute__((vector_size(16)));
-    using S4 = int16_t __attribute__((vector_size(8)));
-    const auto four = [](const std::array<int16_t, kSlots>& a, int p) {
-        S4 s;
-        std::memcpy(&s, a.data() + p, sizeof s);
-        return __builtin_convertvector(s, I4);
-    };
-    I4 out = {};  // lanes where a value left the 16-bit range
+    // The edges to the next point, eight at a time in 16-bit lanes, then the
+    // rest and the one that closes the polygon as Edge computes them.  The
+    // lanes wrap around (unsigned), and a sign test finds where that differs
+    // from the exact difference and sums: b - a overflows where a and b have
+    // different signs and the result's differs from b's, b + a where both
+    // differ from the result's.  The sum then holds vv + 1000 where
+    // vv <= 31767.
+    S8 out = {};  // lanes where a value left the 16-bit range
     int p = 0;
-    for (; p + 4 < count; p += 4) {
-        const I4 du = four(level.u, p + 1) - four(level.u, p);
-        const I4 vv = four(level.v, p + 1) + four(level.v, p), sum = vv + 1000;
-        out |= (du < INT16_MIN) | (du > INT16_MAX) | (vv < INT16_MIN) | (vv > INT16_MAX) |
-               (sum < INT16_MIN) | (sum > INT16_MAX);
-        const F4 t = __builtin_convertvector(du, F4) * __builtin_convertvector(sum, F4) * 0.5f;
+    for (; p + 8 < count; p += 8) {
+        const U8 a = eight(level.u, p), b = eight(level.u, p + 1);
+        const U8 c = eight(level.v, p), d = eight(level.v, p + 1);
+        const U8 du = b - a, vv = d + c, sum = vv + 1000;
+        out |= reinterpret_cast<S8>((b ^ a) & (b ^ du)) < 0;
+        out |= reinterpret_cast<S8>((c ^ vv) & (d ^ vv)) < 0;
+        out |= reinterpret_cast<S8>(vv) > 31767;
+        const F8 t =
+            __builtin_convertvector(__builtin_convertvector(reinterpret_cast<S8>(du), I8), F8) *
+            __builtin_convertvector(__builtin_convertvector(reinterpret_cast<S8>(sum), I8), F8) *
+            0.5f;
         std::memcpy(term + p, &t, sizeof t);
     }
-    bool fits = !(out[0] | out[1] | out[2] | out[3]);
+    uint64_t halves[2];
+    std::memcpy(halves, &out, sizeof halves);
+    bool fits = (halves[0] | halves[1]) == 0;
     for (; p + 1 < count; ++p) {
         const Edge e = edge(level, p, p + 1);
         fits &= e.fits();

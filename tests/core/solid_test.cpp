@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace tinta::core {
@@ -91,6 +92,51 @@ TEST(MeasureLevel, ReportsAnEdgeTooLongForSixteenBits) {
                 testing::HasSubstr("level 3 (L* = 30): the edge from (-20000, 5) to (20000, 5)"));
     const Status badLevel = measureLevel(10, levelOf({}), summary, store);
     EXPECT_FALSE(badLevel.ok());
+}
+
+// Each of the edge's three 16-bit values, just inside and just past its
+// range, on an edge inside a run of eight, in the rest after the runs and on
+// the edge that closes the polygon.  The other points sit at (0, 0), so the
+// area is the two edges through the odd point: u * (v + 1000) for a point
+// (u, v) after the origin.
+TEST(MeasureLevel, FindsTheFirstEdgeBeyondSixteenBitsWhereverItIs) {
+    struct Case {
+        const char* name;
+        int16_t u1, v1, u2, v2;  // the two points of the edge
+        bool fits;
+    };
+    const Case cases[] = {
+        {"u difference 32767", -16384, 0, 16383, 0, true},
+        {"u difference 32768", -16384, 0, 16384, 0, false},
+        {"u difference -32768", 16384, 0, -16384, 0, true},
+        {"u difference -32769", 16385, 0, -16384, 0, false},
+        {"v sum -32768", 0, -16384, 0, -16384, true},
+        {"v sum -32769", 0, -16384, 0, -16385, false},
+        {"v sum 32768", 0, 16384, 0, 16384, false},
+        {"v sum plus 1000 is 32767", 0, 15883, 0, 15884, true},
+        {"v sum plus 1000 is 32768", 0, 15884, 0, 15884, false},
+    };
+    for (const int first : {3, 12, 17, 19}) {  // in a run, in the rest, the closing edge
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", edge from point " + std::to_string(first));
+            GamutLevel level;
+            level.count = 20;
+            const int second = (first + 1) % level.count;
+            level.u[first] = c.u1, level.v[first] = c.v1;
+            level.u[second] = c.u2, level.v[second] = c.v2;
+            SolidSummary summary;
+            GamutStore store;
+            const Status status = measureLevel(5, level, summary, store);
+            if (c.fits) {
+                ASSERT_TRUE(status.ok()) << status.error().message;
+                continue;
+            }
+            ASSERT_FALSE(status.ok());
+            const std::string from = "(" + std::to_string(c.u1) + ", " + std::to_string(c.v1) +
+                                     ") to (" + std::to_string(c.u2);
+            EXPECT_THAT(status.error().message, testing::HasSubstr("the edge from " + from));
+        }
+    }
 }
 
 // measureLevels sums the nine areas side by side; it must give what
