@@ -52,14 +52,27 @@ const std::array<Turn, kViews>& turns() {
 
 // Axis end points; the halved values take the rounded integers, so each
 // halving lands on a half and the even neighbour wins.  Every value here lies
-// within +-80, so no conversion can fail.
-void projectAxes(int j, Turn t, ViewSet& views) {
-    const int16_t ux = roundHalfEven(t.c * kAxisLength).value_or(0);
-    const int16_t vx = roundHalfEven(t.s * kAxisLength).value_or(0);
-    views.UAxisX[j] = ux;
-    views.VAxisY[j] = roundHalfEven(ux * 0.5).value_or(0);
-    views.VAxisX[j] = static_cast<int16_t>(-vx);
-    views.UAxisY[j] = static_cast<int16_t>(-roundHalfEven(views.VAxisX[j] * 0.5).value_or(0));
+// within +-80, so no conversion can fail.  They do not depend on the scale,
+// so they too are worked out once.
+struct AxisEnds {
+    std::array<int16_t, kViews> UAxisX{}, UAxisY{}, VAxisX{}, VAxisY{};
+};
+
+const AxisEnds& axisEnds() {
+    static const AxisEnds all = [] {
+        AxisEnds a;
+        for (int j = 0; j < kViews; ++j) {
+            const Turn t = turns()[j];
+            const int16_t ux = roundHalfEven(t.c * kAxisLength).value_or(0);
+            const int16_t vx = roundHalfEven(t.s * kAxisLength).value_or(0);
+            a.UAxisX[j] = ux;
+            a.VAxisY[j] = roundHalfEven(ux * 0.5).value_or(0);
+            a.VAxisX[j] = static_cast<int16_t>(-vx);
+            a.UAxisY[j] = static_cast<int16_t>(-roundHalfEven(a.VAxisX[j] * 0.5).value_or(0));
+        }
+        return a;
+    }();
+    return all;
 }
 
 D2 rounded(D2 v) { return (v + kShift) - kShift; }
@@ -104,70 +117,133 @@ void projectSafeLevel(const double* uk, const double* vk, int count, Turn t, dou
 
 #if defined(__x86_64__)
 using D4 = double __attribute__((vector_size(32)));
+using F8 = float __attribute__((vector_size(32)));
+using W8 = int32_t __attribute__((vector_size(32)));
+using S16 = int16_t __attribute__((vector_size(32)));
+using L4 = int64_t __attribute__((vector_size(32)));
 
-// a and b rounded to integers, eight points, a's four first.  The
-// conversion rounds by the processor's rounding mode, to nearest with ties to
-// even as the addition of kShift does, and gives the integers without
-// shuffling them out of the low bits.
-[[gnu::target("avx2")]] inline S8 roundedWide(D4 a, D4 b) {
-    const W4 first = __builtin_ia32_cvtpd2dq256(a), second = __builtin_ia32_cvtpd2dq256(b);
-    return __builtin_ia32_packssdw128(first, second);  // every value fits 16 bits
+// The turns times the display scale, each in all four lanes.  k c and k s
+// are exact in double (24-bit by 24-bit significands), and U (k c) is then
+// the one rounding of the exact U k c, just as (U k) c is with the exact U k:
+// the same bits, with the scale taken out of the per-point work.
+struct ScaledTurns {
+    D4 kc[kViews], ks[kViews];
+};
+
+[[gnu::target("avx2")]] void scaleTurns(double k, ScaledTurns& scaled) {
+    for (int j = 0; j < kViews; ++j) {
+        const double kc = k * turns()[j].c, ks = k * turns()[j].s;
+        scaled.kc[j] = D4{kc, kc, kc, kc};
+        scaled.ks[j] = D4{ks, ks, ks, ks};
+    }
+}
+
+// Eight points of a level as doubles: a holds points 0, 1, 4, 5 and b
+// points 2, 3, 6, 7, the order in which packed() below puts them back in line.
+struct Eight {
+    D4 ua, ub, va, vb;
+};
+
+[[gnu::target("avx2")]] inline Eight loadEight(const int16_t* u, const int16_t* v) {
+    S8 u8, v8;
+    std::memcpy(&u8, u, sizeof u8);
+    std::memcpy(&v8, v, sizeof v8);
+    const W4 ua = __builtin_convertvector(__builtin_shufflevector(u8, u8, 0, 1, 4, 5), W4);
+    const W4 ub = __builtin_convertvector(__builtin_shufflevector(u8, u8, 2, 3, 6, 7), W4);
+    const W4 va = __builtin_convertvector(__builtin_shufflevector(v8, v8, 0, 1, 4, 5), W4);
+    const W4 vb = __builtin_convertvector(__builtin_shufflevector(v8, v8, 2, 3, 6, 7), W4);
+    return {__builtin_convertvector(ua, D4), __builtin_convertvector(ub, D4),
+            __builtin_convertvector(va, D4), __builtin_convertvector(vb, D4)};
+}
+
+// The rounded integers of four vectors, each value + kShift (the integer in
+// the low 32 bits of each lane, see lowBits), as sixteen 16-bit numbers:
+// x from xa, xb in the low half, g from ga, gb in the high half, each in
+// point order for an Eight.  Every value fits 16 bits, so the saturating pack
+// only narrows.
+[[gnu::target("avx2")]] inline S16 packed(D4 xa, D4 xb, D4 ga, D4 gb) {
+    // Per 128-bit half: the low words of a's two lanes, then b's.
+    const F8 x = __builtin_shufflevector(__builtin_bit_cast(F8, xa), __builtin_bit_cast(F8, xb), 0,
+                                         2, 8, 10, 4, 6, 12, 14);
+    const F8 g = __builtin_shufflevector(__builtin_bit_cast(F8, ga), __builtin_bit_cast(F8, gb), 0,
+                                         2, 8, 10, 4, 6, 12, 14);
+    const S16 words =
+        __builtin_ia32_packssdw256(__builtin_bit_cast(W8, x), __builtin_bit_cast(W8, g));
+    // words holds x 0-3, g 0-3, x 4-7, g 4-7 in its four quarters.
+    const auto quarters = __builtin_bit_cast(L4, words);
+    return __builtin_bit_cast(S16, __builtin_shufflevector(quarters, quarters, 0, 2, 1, 3));
 }
 
 // projectSafeLevel on 256-bit vectors where the processor has AVX2, for all
-// twelve views of a level at once, eight points at a time.  x and h round as
-// there, in double without FMA, so to the same bits.  y = round(h / 2 + 24 L)
-// follows from the integer h: with q = floor(h / 2) + 24 L, an odd h lies
-// half-way between q and q + 1, and the even one of them wins.  With kRoomy
-// (seven slots after the terminator) it writes whole eights and puts back
-// what the slots held, else it writes the last points one by one; then the
-// terminators and counts.
-template <bool kRoomy>
-[[gnu::target("avx2")]] void projectSafeLevelWide(const double* uk, const double* vk, int count,
-                                                  int level, ViewSet& views) {
-    const auto lift = static_cast<int16_t>(kLevelHeight * (level + 1));
-    const S8 up = {lift, lift, lift, lift, lift, lift, lift, lift}, one = {1, 1, 1, 1, 1, 1, 1, 1};
-    const std::array<Turn, kViews>& t = turns();
-    int16_t keptX[kViews][7], keptY[kViews][7];
-    for (int j = 0; kRoomy && j < kViews; ++j) {
-        std::memcpy(keptX[j], views.ViewX[j][level].data() + count + 1, sizeof keptX[j]);
-        std::memcpy(keptY[j], views.ViewY[j][level].data() + count + 1, sizeof keptY[j]);
-    }
-    for (int p = 0; p < count; p += 8) {
-        D4 u0, u1, v0, v1;
-        std::memcpy(&u0, uk + p, sizeof u0);
-        std::memcpy(&u1, uk + p + 4, sizeof u1);
-        std::memcpy(&v0, vk + p, sizeof v0);
-        std::memcpy(&v1, vk + p + 4, sizeof v1);
-        const bool whole = kRoomy || p + 8 <= count;
+// twelve views of a level at once, eight points at a time, straight from the
+// store's 16-bit points.  x and h round as there, in double without FMA (the
+// avx2 target does not enable it), so to the same bits.
+//
+// y = round(h / 2 + 24 L) comes from the integer g = h + 48 L, added in the
+// rounding shift: 48 L is even, so g rounds, ties included, exactly as h does
+// shifted by 48 L, and y = round(g / 2).  For an odd g, g / 2 lies half-way
+// between t = g >> 1 and t + 1, and the even one wins: y = t + (t & g & 1).
+//
+// A level's last eight end at its terminator, which is written as 0 over
+// what that lane computed; they overlap the eights before and write the same
+// bits there.  A level of fewer than seven points has its eight at 0 and
+// keeps the slots after its terminator by blending in what they held.
+enum class Eights { kInside, kLast, kShort };
+
+template <Eights kWhich>
+[[gnu::target("avx2")]] inline void projectEight(const GamutStore& store, int level, int p,
+                                                 const ScaledTurns& t, ViewSet& views) {
+    const double lift = 2 * kLevelHeight * (level + 1);
+    const D4 xShift = {kShift, kShift, kShift, kShift};
+    const D4 yShift = xShift + lift;
+    const S8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+    // Which lanes take the new value, which keep the old; neither is the terminator.
+    const S8 lane = S8{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<int16_t>(p);
+    const auto count = static_cast<int16_t>(store.count[level]);
+    const S8 fresh = lane<count, kept = lane> count;
+    const Eight e = loadEight(store.GamutU[level].data() + p, store.GamutV[level].data() + p);
 #pragma GCC unroll 12
-        for (int j = 0; j < kViews; ++j) {
-            const D4 c = {t[j].c, t[j].c, t[j].c, t[j].c}, s = {t[j].s, t[j].s, t[j].s, t[j].s};
-            const S8 x = roundedWide(u0 * c - v0 * s, u1 * c - v1 * s);
-            const S8 h = roundedWide(u0 * s + v0 * c, u1 * s + v1 * c);
-            const S8 q = (h >> 1) + up;
-            const S8 y = q + (h & q & one);
-            int16_t* vx = views.ViewX[j][level].data() + p;
-            int16_t* vy = views.ViewY[j][level].data() + p;
-            if (whole) {
-                std::memcpy(vx, &x, sizeof x);
-                std::memcpy(vy, &y, sizeof y);
-            } else {
-                for (int i = 0; i < count - p; ++i) vx[i] = x[i], vy[i] = y[i];
-            }
-        }
-    }
     for (int j = 0; j < kViews; ++j) {
-        int16_t* vx = views.ViewX[j][level].data();
-        int16_t* vy = views.ViewY[j][level].data();
-        if (kRoomy) {
-            std::memcpy(vx + count + 1, keptX[j], sizeof keptX[j]);
-            std::memcpy(vy + count + 1, keptY[j], sizeof keptY[j]);
+        const D4 c = t.kc[j], s = t.ks[j];
+        const S16 words = packed((e.ua * c - e.va * s) + xShift, (e.ub * c - e.vb * s) + xShift,
+                                 (e.ua * s + e.va * c) + yShift, (e.ub * s + e.vb * c) + yShift);
+        S8 x = __builtin_shufflevector(words, words, 0, 1, 2, 3, 4, 5, 6, 7);
+        const S8 g = __builtin_shufflevector(words, words, 8, 9, 10, 11, 12, 13, 14, 15);
+        const S8 half = g >> 1;
+        S8 y = half + (half & g & one);
+        int16_t* vx = views.ViewX[j][level].data() + p;
+        int16_t* vy = views.ViewY[j][level].data() + p;
+        if (kWhich != Eights::kInside) {
+            x &= fresh;
+            y &= fresh;
         }
-        vx[count] = 0;
-        vy[count] = 0;
-        views.count[j][level] = static_cast<int16_t>(count);
+        if (kWhich == Eights::kShort) {
+            S8 oldX, oldY;
+            std::memcpy(&oldX, vx, sizeof oldX);
+            std::memcpy(&oldY, vy, sizeof oldY);
+            x |= oldX & kept;
+            y |= oldY & kept;
+        }
+        std::memcpy(vx, &x, sizeof x);
+        std::memcpy(vy, &y, sizeof y);
     }
+}
+
+// A whole level of at most kSlots - 1 points: every view's slots up to and
+// with the terminator, and the counts.  The last eight start at count - 7
+// or at 0, so every store stays inside the level's own slots.
+[[gnu::target("avx2")]] void projectSafeLevelWide(const GamutStore& store, int level,
+                                                  const ScaledTurns& t, ViewSet& views) {
+    const int count = store.count[level];
+    for (int p = 0; p + 8 <= count; p += 8) {
+        projectEight<Eights::kInside>(store, level, p, t, views);
+    }
+    if (count >= 7) {
+        projectEight<Eights::kLast>(store, level, count - 7, t, views);
+    } else {
+        projectEight<Eights::kShort>(store, level, 0, t, views);
+    }
+    for (int j = 0; j < kViews; ++j) views.count[j][level] = static_cast<int16_t>(count);
 }
 #endif
 
@@ -186,6 +262,39 @@ int projectCheckedLevel(const double* uk, const double* vk, int count, Turn t, d
         outY[p] = static_cast<int16_t>(y[0]);
     }
     return -1;
+}
+
+S8 larger(S8 a, S8 b) { return a > b ? a : b; }
+S8 smaller(S8 a, S8 b) { return a < b ? a : b; }
+
+// The largest |U| and the largest |V| of a level's points, added.  It reads
+// whole eights: from 0, the last one ending at count (overlaps do not change
+// a maximum), or for fewer than eight points one eight with the rest masked.
+int largestMagnitudes(const GamutStore& store, int level) {
+    const int count = store.count[level];
+    S8 highU{}, lowU{}, highV{}, lowV{};
+    const auto take = [&](int p, S8 keep) {
+        S8 u, v;
+        std::memcpy(&u, store.GamutU[level].data() + p, sizeof u);
+        std::memcpy(&v, store.GamutV[level].data() + p, sizeof v);
+        highU = larger(highU, u & keep), lowU = smaller(lowU, u & keep);
+        highV = larger(highV, v & keep), lowV = smaller(lowV, v & keep);
+    };
+    if (count < 8) {
+        take(0, S8{0, 1, 2, 3, 4, 5, 6, 7} < static_cast<int16_t>(count));
+    } else {
+        for (int p = 0; p + 8 <= count; p += 8) take(p, ~S8{});
+        take(count - 8, ~S8{});
+    }
+    // Fold the eight lanes onto the first.
+    const auto fold = [](S8 v, S8 (*pick)(S8, S8)) {
+        v = pick(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3));
+        v = pick(v, __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5));
+        return int{pick(v, __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6))[0]};
+    };
+    // In int: -(-32768) does not fit 16 bits.
+    return std::max(fold(highU, larger), -fold(lowU, smaller)) +
+           std::max(fold(highV, larger), -fold(lowV, smaller));
 }
 
 // Level L of view j, the points followed by the terminator.  The fast
@@ -220,9 +329,6 @@ Status detail::projectViewsOn(bool wide, const GamutStore& store, float displayS
                               ViewSet& views) {
     if (!std::isfinite(displayScale)) return fail("the display scale is not a finite number");
     const double k = displayScale;
-    // U k and V k of every stored point, the same in every view; the slots
-    // after the last point are 0 up to the next multiple of four.
-    double uk[kLevels][kPadded], vk[kLevels][kPadded];
     bool safe[kLevels];
     for (int level = 0; level < kLevels; ++level) {
         const int count = store.count[level];
@@ -232,35 +338,43 @@ Status detail::projectViewsOn(bool wide, const GamutStore& store, float displayS
                         " fit");
         }
         // U k is exact in double, so the largest |U k| is the largest |U| times |k|.
-        int largestU = 0, largestV = 0;
-        for (int p = 0; p < count; ++p) {
-            const int u = store.GamutU[level][p], v = store.GamutV[level][p];
-            uk[level][p] = static_cast<double>(u) * k;
-            vk[level][p] = static_cast<double>(v) * k;
-            largestU = std::max(largestU, u < 0 ? -u : u);
-            largestV = std::max(largestV, v < 0 ? -v : v);
-        }
-        for (int p = count; p < kPadded && p < count + 8; ++p) uk[level][p] = vk[level][p] = 0;
-        safe[level] = largestU * std::fabs(k) + largestV * std::fabs(k) < kSafe;
+        safe[level] = largestMagnitudes(store, level) * std::fabs(k) < kSafe;
     }
     // Safe levels cannot fail, so doing them first keeps the first error.
     bool done[kLevels] = {};
 #if defined(__x86_64__)
-    for (int level = 0; wide && level < kLevels; ++level) {
-        if (!safe[level]) continue;
-        if (store.count[level] + 8 <= kSlots) {
-            projectSafeLevelWide<true>(uk[level], vk[level], store.count[level], level, views);
-        } else {
-            projectSafeLevelWide<false>(uk[level], vk[level], store.count[level], level, views);
+    if (wide) {
+        ScaledTurns scaled;
+        scaleTurns(k, scaled);
+        for (int level = 0; level < kLevels; ++level) {
+            if (!safe[level]) continue;
+            projectSafeLevelWide(store, level, scaled, views);
+            done[level] = true;
         }
-        done[level] = true;
     }
 #else
     (void)wide;
 #endif
+    const AxisEnds& axes = axisEnds();
+    views.UAxisX = axes.UAxisX;
+    views.UAxisY = axes.UAxisY;
+    views.VAxisX = axes.VAxisX;
+    views.VAxisY = axes.VAxisY;
+    if (std::all_of(std::begin(done), std::end(done), [](bool d) { return d; })) return success();
+    // U k and V k of every point of the other levels, the same in every view;
+    // the slots after the last point are 0 up to the next multiple of four.
+    double uk[kLevels][kPadded], vk[kLevels][kPadded];
+    for (int level = 0; level < kLevels; ++level) {
+        if (done[level]) continue;
+        const int count = store.count[level];
+        for (int p = 0; p < count; ++p) {
+            uk[level][p] = store.GamutU[level][p] * k;
+            vk[level][p] = store.GamutV[level][p] * k;
+        }
+        for (int p = count; p < kPadded && p < count + 8; ++p) uk[level][p] = vk[level][p] = 0;
+    }
     for (int j = 0; j < kViews; ++j) {
         const Turn t = turns()[j];
-        projectAxes(j, t, views);
         for (int level = 0; level < kLevels; ++level) {
             if (done[level]) continue;
             const Status projected = projectLevel(uk[level], vk[level], store.count[level],
