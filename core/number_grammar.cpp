@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -14,87 +15,164 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Where a token's decimal mark is (npos when absent) and, read on the way,
-// its value as a decimal: digits x 10^power, exact while the significant
-// digits fit in 19.
-struct Shape {
-    std::size_t mark = std::string_view::npos;
+// A token's value as a decimal, digits x 10^power; exact unless a nonzero
+// digit after the first 19 significant ones was dropped (10^19 - 1 is the
+// largest such run that fits in 64 bits).
+struct Decimal {
     std::uint64_t digits = 0;
     long long power = 0;
-    int significant = 0;  // digits from the first nonzero one, at most 19
-    bool exact = true;    // false once a nonzero digit did not fit
+    bool exact = true;
 };
 
-// Appends the digits from s[i] on to shape's decimal, a fraction's digits
-// lowering its power; returns where they end.
-std::size_t takeDigits(std::string_view s, std::size_t i, bool fraction, Shape& shape) {
-    constexpr int kFits = 19;  // 10^19 - 1 < 2^64
-    for (; i < s.size() && isDigit(s[i]); ++i) {
-        const auto digit = static_cast<unsigned>(s[i] - '0');
-        if (shape.significant < kFits) {
-            shape.digits = shape.digits * 10 + digit;
-            if (shape.digits != 0) ++shape.significant;
-            if (fraction) --shape.power;
+constexpr std::size_t kFittingDigits = 19;
+
+// The decimal of a mantissa longer than kFittingDigits, whole before the
+// mark and fraction after it, one digit at a time: leading zeros count for
+// nothing, digits past the first 19 significant ones are dropped.
+Decimal readLongMantissa(std::string_view whole, std::string_view fraction) {
+    Decimal decimal;
+    std::size_t significant = 0;
+    const auto take = [&](char c, bool inFraction) {
+        const auto digit = static_cast<unsigned>(c - '0');
+        if (significant < kFittingDigits) {
+            decimal.digits = decimal.digits * 10 + digit;
+            if (decimal.digits != 0) ++significant;
+            if (inFraction) --decimal.power;
         } else {
-            shape.exact = shape.exact && digit == 0;
-            if (!fraction) ++shape.power;
+            decimal.exact = decimal.exact && digit == 0;
+            if (!inFraction) ++decimal.power;
         }
-    }
-    return i;
+    };
+    for (const char c : whole) take(c, false);
+    for (const char c : fraction) take(c, true);
+    return decimal;
 }
 
-bool matchGrammar(std::string_view s, char decimalMark, Shape& shape) {
+// The digits of a token are read eight bytes at a time, as one 64-bit word
+// whose lowest byte is the first character: a mask finds where the run of
+// digits ends and three multiplications sum it, without a branch per
+// character.
+
+// The bytes of s from i on, at most eight, the first in the lowest byte and
+// zero bytes past s's end.  Never reads outside s.
+std::uint64_t loadWord(std::string_view s, std::size_t i) {
+    const std::size_t left = s.size() - i;
+    std::uint64_t word = 0;
+    if (left >= 8) {
+        std::memcpy(&word, s.data() + i, 8);
+    } else if (s.size() >= 8) {
+        // The last eight bytes of s, shifted so that byte i comes first.
+        std::memcpy(&word, s.data() + s.size() - 8, 8);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        return left == 0 ? 0 : word >> (8 * (8 - left));
+    } else {
+        for (std::size_t k = 0; k < left; ++k) {
+            word |= std::uint64_t(static_cast<unsigned char>(s[i + k])) << (8 * k);
+        }
+        return word;
+    }
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+// How many of word's bytes, from the lowest, are digits before the first
+// one that is not (0 ... 8).  A byte below '0' sets its top bit in word -
+// '0'..., one above '9' in word + ('0' + 128 - 10 ...); the borrows and
+// carries between bytes start only at such a byte and so never reach a
+// byte below the first of them.
+int digitRun(std::uint64_t word) {
+    constexpr std::uint64_t kZeros = 0x3030'3030'3030'3030;     // '0' in every byte
+    constexpr std::uint64_t kPastNine = 0x4646'4646'4646'4646;  // 0x80 - ('9' + 1)
+    constexpr std::uint64_t kTops = 0x8080'8080'8080'8080;
+    const std::uint64_t notDigit = ((word - kZeros) | (word + kPastNine)) & kTops;
+    return notDigit == 0 ? 8 : std::countr_zero(notDigit) / 8;
+}
+
+// The value of the first count (1 ... 8) digits of word: moved to its top
+// with zeros above them as leading zeros, then summed pairwise into 2, 4
+// and 8 digits.
+std::uint64_t sumDigits(std::uint64_t word, int count) {
+    constexpr std::uint64_t kZeros = 0x3030'3030'3030'3030;
+    std::uint64_t v = (word - kZeros) << (8 * (8 - count));
+    v = (v * 10 + (v >> 8)) & 0x00FF'00FF'00FF'00FF;
+    v = (v * 100 + (v >> 16)) & 0x0000'FFFF'0000'FFFF;
+    return (v * 10000 + (v >> 32)) & 0xFFFF'FFFF;
+}
+
+bool matchGrammar(std::string_view s, char decimalMark, Decimal& decimal, std::size_t& mark) {
+    std::uint64_t digits = 0;  // wraps for a long mantissa, then unused
+    const auto takeRun = [&](std::size_t i) {
+        static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
+                                                   100000, 1000000, 10000000, 100000000};
+        int count = 8;
+        while (count == 8 && i < s.size()) {
+            const std::uint64_t word = loadWord(s, i);
+            count = digitRun(word);
+            if (count == 0) break;
+            digits = digits * kScale[count] + sumDigits(word, count);
+            i += std::size_t(count);
+        }
+        return i;
+    };
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const std::size_t intStart = i;
-    i = takeDigits(s, i, false, shape);
-    bool digits = i > intStart;
+    const std::size_t wholeStart = i;
+    i = takeRun(i);
+    const std::string_view whole = s.substr(wholeStart, i - wholeStart);
+    std::string_view fraction;
+    mark = std::string_view::npos;
     if (i < s.size() && s[i] == decimalMark) {
-        shape.mark = i;
-        const std::size_t fracStart = ++i;
-        i = takeDigits(s, i, true, shape);
-        digits = digits || i > fracStart;
+        mark = i++;
+        const std::size_t fractionStart = i;
+        i = takeRun(i);
+        fraction = s.substr(fractionStart, i - fractionStart);
     }
-    if (!digits) return false;
+    if (whole.empty() && fraction.empty()) return false;
+    long long exponent = 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         bool negative = false;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-        const std::size_t expStart = i;
-        long long exponent = 0;
+        const std::size_t exponentStart = i;
         for (; i < s.size() && isDigit(s[i]); ++i) {
             exponent = std::min(exponent * 10 + (s[i] - '0'), 1'000'000'000LL);
         }
-        if (i == expStart) return false;
-        shape.power += negative ? -exponent : exponent;
+        if (i == exponentStart) return false;
+        if (negative) exponent = -exponent;
     }
-    return i == s.size();
+    if (i != s.size()) return false;
+    if (whole.size() + fraction.size() <= kFittingDigits) {
+        decimal = {digits, -static_cast<long long>(fraction.size()), true};
+    } else {
+        decimal = readLongMantissa(whole, fraction);
+    }
+    decimal.power += exponent;
+    return true;
 }
 
-// The magnitude of the token's decimal without from_chars, when one
-// operation in double gives it as from_chars would (Clinger's fast path):
-// the digits and 10^|power| are exact doubles (digits <= 2^53, |power| <=
-// 22), so the product or quotient is the correctly rounded double r of the
-// decimal.  Rounding r to float rounds the decimal itself unless r is a
-// float midpoint (the decimal may lie on either side of it, or on it), and
-// r must lie strictly inside the normal floats, so that the decimal does too
-// and the rules for tiny and huge values never apply.  Anything else is left
-// to from_chars.
-std::optional<float> fastMagnitude(const Shape& shape) {
+// The magnitude of a decimal without from_chars, when one operation in
+// double gives it as from_chars would (Clinger's fast path): the digits and
+// 10^|power| are exact doubles (digits <= 2^53, |power| <= 22), so the
+// product or quotient is the correctly rounded double r of the decimal.
+// Rounding r to float rounds the decimal itself unless r is a float
+// midpoint: the decimal may then lie on either side of it, or on it.  Such
+// a decimal lies between 1e-22 and 9.1e37, among the normal floats, so the
+// rules for tiny and huge values never apply.  Anything else is left to
+// from_chars.
+std::optional<float> fastMagnitude(const Decimal& decimal) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::uint64_t kExactDigits = std::uint64_t{1} << 53;
-    if (!shape.exact || shape.digits > kExactDigits || shape.power < -22 || shape.power > 22) {
+    constexpr long long kExactPower = 22;
+    if (!decimal.exact || decimal.digits > kExactDigits || decimal.power < -kExactPower ||
+        decimal.power > kExactPower) {
         return std::nullopt;
     }
-    if (shape.digits == 0) return 0.0f;
-    const auto digits = static_cast<double>(shape.digits);
-    const double r = shape.power < 0 ? digits / kPowers[-shape.power] : digits * kPowers[shape.power];
-    if (!(r > double(std::numeric_limits<float>::min()) &&
-          r < double(std::numeric_limits<float>::max()))) {
-        return std::nullopt;
-    }
+    if (decimal.digits == 0) return 0.0f;
+    const auto digits = static_cast<double>(decimal.digits);
+    const double r =
+        decimal.power < 0 ? digits / kPowers[-decimal.power] : digits * kPowers[decimal.power];
     // A normal double carries 52 fraction bits, a float 23: r is a float
     // midpoint when the 29 it drops are exactly one half.
     constexpr std::uint64_t kDropped = (std::uint64_t{1} << 29) - 1;
@@ -102,29 +180,34 @@ std::optional<float> fastMagnitude(const Shape& shape) {
     return static_cast<float>(r);
 }
 
-// The decimal power of the token's first significant digit, for a token
-// that from_chars found out of range (so it has one): above 0 the value is
-// huge, below it tiny.  Saturates far outside any float.
-long long leadingPower(const Shape& shape) { return shape.power + shape.significant - 1; }
+// The decimal power of the first significant digit of a decimal that
+// from_chars found out of range (so it has one): above 0 the value is huge,
+// below it tiny.  Saturates far outside any float.
+long long leadingPower(const Decimal& decimal) {
+    long long power = decimal.power - 1;
+    for (std::uint64_t rest = decimal.digits; rest != 0; rest /= 10) ++power;
+    return power;
+}
 
 }  // namespace
 
 NumberStatus parseNumber(std::string_view token, float& value, char decimalMark) {
-    Shape shape;
-    if (!matchGrammar(token, decimalMark, shape)) return NumberStatus::NotANumber;
-    if (const std::optional<float> magnitude = fastMagnitude(shape)) {
+    Decimal decimal;
+    std::size_t mark = std::string_view::npos;
+    if (!matchGrammar(token, decimalMark, decimal, mark)) return NumberStatus::NotANumber;
+    if (const std::optional<float> magnitude = fastMagnitude(decimal)) {
         value = token.front() == '-' ? -*magnitude : *magnitude;
         return NumberStatus::Number;
     }
     // from_chars takes neither "+" nor a decimal comma.
     if (token.front() == '+') {
         token.remove_prefix(1);
-        if (shape.mark != std::string_view::npos) --shape.mark;
+        if (mark != std::string_view::npos) --mark;
     }
     std::string copy;
-    if (decimalMark != '.' && shape.mark != std::string_view::npos) {
+    if (decimalMark != '.' && mark != std::string_view::npos) {
         copy.assign(token);
-        copy[shape.mark] = '.';
+        copy[mark] = '.';
         token = copy;
     }
     float parsed = 0;
@@ -134,7 +217,7 @@ NumberStatus parseNumber(std::string_view token, float& value, char decimalMark)
         return NumberStatus::Number;
     }
     // Only a range error is left: the grammar matched.
-    if (leadingPower(shape) > 0) return NumberStatus::TooLarge;
+    if (leadingPower(decimal) > 0) return NumberStatus::TooLarge;
     value = token.front() == '-' ? -0.0f : 0.0f;
     return NumberStatus::Number;
 }

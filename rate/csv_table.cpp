@@ -64,6 +64,13 @@ std::string_view nextLine(std::string_view& text) {
     return line;
 }
 
+// How many lines of text are not blank: the lights parseCsvRows appends.
+std::size_t countRows(std::string_view text) {
+    std::size_t rows = 0;
+    while (!text.empty()) rows += trimBlanks(nextLine(text)).empty() ? 0 : 1;
+    return rows;
+}
+
 std::string unquote(const Field& field) {
     std::string text;
     text.reserve(field.text.size());
@@ -122,19 +129,26 @@ bool isHeaderLine(std::string_view line) {
 
 void parseCsvRows(std::string_view text, int firstLine, std::string_view source,
                   std::vector<LightInput>& lights) {
+    // Room for every row at once, so that the lights are not moved (and
+    // their memory touched anew) as the vector grows; still doubling, for
+    // callers that append chunk by chunk.
+    const std::size_t rows = countRows(text);
+    if (lights.size() + rows > lights.capacity()) {
+        lights.reserve(std::max(lights.size() + rows, 2 * lights.capacity()));
+    }
     std::vector<Field> fields;
+    fields.reserve(1 + std::size_t(core::kBands));
     for (int lineNumber = firstLine; !text.empty(); ++lineNumber) {
         std::string_view line = nextLine(text);
         if (trimBlanks(line).empty()) continue;
-        LightInput light;
-        light.source = std::string(source);
+        LightInput& light = lights.emplace_back();
+        light.source = source;
         light.line = lineNumber;
         if (std::string problem = splitFields(line, fields); !problem.empty()) {
             light.problem = std::move(problem);
         } else {
             readRow(fields, light);
         }
-        lights.push_back(std::move(light));
     }
 }
 

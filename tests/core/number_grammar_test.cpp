@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace tinta::core {
 namespace {
@@ -59,6 +65,18 @@ TEST(NumberGrammar, ReadsTheOneGrammar) {
         {"1 5", '.', X, 0},
         {" 1", '.', X, 0},  // callers trim; the grammar takes no blanks
         {"1,000", '.', X, 0},
+        // The neighbours of the digits and bytes above 127, which the
+        // digits' eight-at-a-time test must tell from digits, in a short
+        // token and in one of eight bytes and more.
+        {"1/2", '.', X, 0},
+        {"12:5", '.', X, 0},
+        {"1\xC0", '.', X, 0},
+        {"1234567\xB9", '.', X, 0},
+        {"12345678\xFF", '.', X, 0},
+        {"0.1234567\xBA", '.', X, 0},
+        {"1234.5678\x80", '.', X, 0},
+        {"123456789012", '.', N, 123456789012.0f},  // a run longer than eight
+        {"0.000000000000000000000000001234567890123", '.', N, 1.234567890123e-27f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.token) + " mark " + c.mark);
@@ -71,6 +89,71 @@ TEST(NumberGrammar, ReadsTheOneGrammar) {
             EXPECT_EQ(value, -99) << "a failed parse leaves value alone";
         }
     }
+}
+
+// The usual tokens are converted without from_chars; they must round as it
+// does (correctly, to nearest, ties to even).  Its results are the oracle
+// here, for tokens it converts without a range error: shortest and fixed
+// forms of floats across the exponents, the exact midpoints between
+// neighbouring floats and decimals a digit away from them, long mantissas,
+// each with "." and with "," as the mark and with a sign.
+std::vector<std::string> tokensAroundFloats() {
+    std::vector<std::string> tokens = {
+        "16777217", "16777219",         "8388609.5",           "0.5", "-0", "0.000", "33554435",
+        "1e22",     "9007199254740993", "9007199254740992e-22"};
+    std::uint32_t seed = 2024;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;  // Numerical Recipes LCG
+        return seed;
+    };
+    char buffer[128];
+    const auto add = [&](auto value, auto... format) {
+        tokens.emplace_back(buffer,
+                            std::to_chars(buffer, buffer + sizeof buffer, value, format...).ptr);
+    };
+    for (int i = 0; i < 10000; ++i) {
+        // Magnitudes from about 1e-12 to 1e14, where a table's values lie.
+        const float f =
+            std::ldexp(1.0f + float(next() >> 8) / float(1 << 24), int(next() % 88) - 40);
+        add(f);
+        add(f, std::chars_format::fixed);
+        add(f, std::chars_format::scientific, int(next() % 12));
+        const double mid = (double(f) + double(std::nextafter(f, 2 * f))) / 2;
+        add(mid, std::chars_format::scientific, 40);  // exact: a tie
+        // 15 and 16 digits: few enough for the double fast path, close
+        // enough to the midpoint that the double rounds onto it.
+        add(mid, std::chars_format::scientific, 14 + int(next() % 2));
+        std::string nudged = tokens.back();
+        char& last = nudged[nudged.find('e') - 1];
+        last = last == '9' ? '8' : char(last + 1);
+        tokens.push_back(nudged);
+        // Any finite float, tiny and huge ones too.
+        if (const float any = std::bit_cast<float>(next()); std::isfinite(any)) add(any);
+    }
+    return tokens;
+}
+
+TEST(NumberGrammar, RoundsAsFromChars) {
+    int compared = 0;
+    for (const std::string& token : tokensAroundFloats()) {
+        float expected = 0;
+        const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), expected);
+        if (ec != std::errc() || end != token.data() + token.size()) continue;
+        for (const std::string_view sign : {"", "+", "-"}) {
+            if (token.front() == '-' && !sign.empty()) continue;
+            std::string text = std::string(sign) + token;
+            for (const char mark : {'.', ','}) {
+                std::replace(text.begin(), text.end(), mark == '.' ? ',' : '.', mark);
+                SCOPED_TRACE(text);
+                float value = 0;
+                ASSERT_EQ(parseNumber(text, value, mark), NumberStatus::Number);
+                const float want = sign == "-" ? -expected : expected;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(want));
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 300000) << "the oracle took too few of the tokens";
 }
 
 TEST(NumberGrammar, UnderflowKeepsItsSign) {
