@@ -52,39 +52,36 @@ Decimal readLongMantissa(std::string_view whole, std::string_view fraction) {
 // whose lowest byte is the first character: a mask finds where the run of
 // digits ends and three multiplications sum it, without a branch per
 // character.
+constexpr std::uint64_t kZeroBytes = 0x3030'3030'3030'3030;  // '0' in every byte
 
-// The bytes of s from i on, at most eight, the first in the lowest byte and
-// zero bytes past s's end.  Never reads outside s.
+// The bytes of s from i (< s.size()) on, at most eight, the first in the
+// lowest byte and zero bytes past s's end.  Never reads outside s.
 std::uint64_t loadWord(std::string_view s, std::size_t i) {
-    const std::size_t left = s.size() - i;
     std::uint64_t word = 0;
-    if (left >= 8) {
-        std::memcpy(&word, s.data() + i, 8);
-    } else if (s.size() >= 8) {
-        // The last eight bytes of s, shifted so that byte i comes first.
-        std::memcpy(&word, s.data() + s.size() - 8, 8);
-        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-        return left == 0 ? 0 : word >> (8 * (8 - left));
-    } else {
-        for (std::size_t k = 0; k < left; ++k) {
-            word |= std::uint64_t(static_cast<unsigned char>(s[i + k])) << (8 * k);
+    if (s.size() < 8) {
+        for (std::size_t k = i; k < s.size(); ++k) {
+            word |= std::uint64_t(static_cast<unsigned char>(s[k])) << (8 * (k - i));
         }
         return word;
     }
+    // The eight bytes from i, or s's last eight shifted so that byte i comes
+    // first.
+    const std::size_t start = std::min(i, s.size() - 8);
+    std::memcpy(&word, s.data() + start, 8);
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;
+    return word >> (8 * (i - start));
 }
 
 // How many of word's bytes, from the lowest, are digits before the first
-// one that is not (0 ... 8).  A byte below '0' sets its top bit in word -
-// '0'..., one above '9' in word + ('0' + 128 - 10 ...); the borrows and
-// carries between bytes start only at such a byte and so never reach a
-// byte below the first of them.
+// one that is not (0 ... 8).  Subtracting '0' from every byte sets the top
+// bit of a byte below '0', adding 0x80 - ('9' + 1) that of a byte above
+// '9' (a byte of 0x80 and more has it set in one of the two).  Borrows and
+// carries between bytes start only at such a byte, so they never reach a
+// byte before the first of them.
 int digitRun(std::uint64_t word) {
-    constexpr std::uint64_t kZeros = 0x3030'3030'3030'3030;     // '0' in every byte
     constexpr std::uint64_t kPastNine = 0x4646'4646'4646'4646;  // 0x80 - ('9' + 1)
     constexpr std::uint64_t kTops = 0x8080'8080'8080'8080;
-    const std::uint64_t notDigit = ((word - kZeros) | (word + kPastNine)) & kTops;
+    const std::uint64_t notDigit = ((word - kZeroBytes) | (word + kPastNine)) & kTops;
     return notDigit == 0 ? 8 : std::countr_zero(notDigit) / 8;
 }
 
@@ -92,13 +89,16 @@ int digitRun(std::uint64_t word) {
 // with zeros above them as leading zeros, then summed pairwise into 2, 4
 // and 8 digits.
 std::uint64_t sumDigits(std::uint64_t word, int count) {
-    constexpr std::uint64_t kZeros = 0x3030'3030'3030'3030;
-    std::uint64_t v = (word - kZeros) << (8 * (8 - count));
+    std::uint64_t v = (word - kZeroBytes) << (8 * (8 - count));
     v = (v * 10 + (v >> 8)) & 0x00FF'00FF'00FF'00FF;
     v = (v * 100 + (v >> 16)) & 0x0000'FFFF'0000'FFFF;
     return (v * 10000 + (v >> 32)) & 0xFFFF'FFFF;
 }
 
+// Whether s is in the grammar; if so, decimal is its magnitude and mark
+// where its decimal mark stands (npos when it has none).  The digits are
+// summed as they are matched, which is exact for the usual mantissa of at
+// most 19 digits; a longer one is read again by readLongMantissa.
 bool matchGrammar(std::string_view s, char decimalMark, Decimal& decimal, std::size_t& mark) {
     std::uint64_t digits = 0;  // wraps for a long mantissa, then unused
     const auto takeRun = [&](std::size_t i) {
