@@ -3,17 +3,10 @@
 namespace tinta::core::detail {
 
 void binProducts(const FineSpectrum& fine, const ObserverTables& tables, BinProducts& out) {
-    float sx = 0, sz = 0;
     for (int k = 0; k < kBins; ++k) {
         out.x[k] = tables.XBar[k] * fine[k];
         out.y[k] = tables.YBar[k] * fine[k];
         out.z[k] = tables.ZBar[k] * fine[k];
-    }
-    for (int k = 0; k < kBins; ++k) {
-        sx = out.x[k] + sx;
-        sz = out.z[k] + sz;
-        out.prefixX[k] = sx;
-        out.prefixZ[k] = sz;
     }
     out.XBar = tables.XBar.data();
     out.YBar = tables.YBar.data();

@@ -25,10 +25,9 @@ inline constexpr int kLanes = 40;
 inline constexpr float kNoTarget = std::numeric_limits<float>::quiet_NaN();
 
 // XBar[k] * S[k], YBar[k] * S[k], ZBar[k] * S[k], each rounded to single once,
-// the running X and Z sums from bin 0, and the tables they came from.
+// and the tables they came from.
 struct BinProducts {
     alignas(32) float x[kBins], y[kBins], z[kBins];
-    float prefixX[kBins], prefixZ[kBins];
     const float *XBar, *YBar, *ZBar;
 };
 void binProducts(const FineSpectrum& fine, const ObserverTables& tables, BinProducts& out);
@@ -51,9 +50,10 @@ struct Crossings {
 // For the stop bands of every level: from[n][b] is the bin after which the
 // sums outside band b continue (its crossing), -1 for a band not needed.
 // x[n][b], z[n][b] become the X and Z sums over bins 0 ... start - 1
-// (start = 10 b + 2), continued over bins from + 1 ... 389.
+// (start = 10 b + 2), continued over bins from + 1 ... 389; the entries of the
+// bands not needed may take any value.
 struct OutsideSums {
-    int16_t from[kLevels][kLanes];  // bands used[n] and after: not needed, left as they are
+    int16_t from[kLevels][kLanes];  // bands used[n] and after: not needed, not read
     int16_t used[kLevels];
     alignas(32) float x[kLevels][kLanes], z[kLevels][kLanes];
 };
