@@ -2,10 +2,10 @@
 // kernels in core/band_kernels.h).
 //
 // A stop band's sum is the running sum below its start, continued over the
-// bins after its crossing.  The lanes of a vector are W neighbouring bands of
-// one level, as OutsideSums holds them: filling and emptying a vector is one
-// load and one store, and the bands of a level cross at nearly the same bins,
-// so a lane waits for its neighbours only a little.
+// bins after its crossing.  The lanes run in pieces of four neighbouring
+// bands of one level, as OutsideSums holds them, so that a piece goes in and
+// out of a vector by one load and one store; the bands of a level cross at
+// nearly the same bins, so a lane waits for its neighbours only a little.
 #pragma once
 
 #include "core/band_vectors.h"
@@ -35,98 +35,166 @@ struct Below {
     }
 };
 
-template <int W>
-struct Short;
-template <>
-struct Short<4> {
-    using V = int16_t __attribute__((vector_size(8)));
-};
-template <>
-struct Short<8> {
-    using V = int16_t __attribute__((vector_size(16)));
-};
-
-// from[n][b ... b + W - 1] as 32-bit lanes.
-template <int W>
-inline I<W> loadFrom(const OutsideSums& sums, int n, int b) {
-    return __builtin_convertvector(load<W, typename Short<W>::V>(sums.from[n] + b), I<W>);
-}
-
-// The smallest and the largest lane of v.
-template <int W>
-inline int smallest(I<W> v) {
-    int out = v[0];
-    for (int i = 1; i < W; ++i) out = v[i] < out ? v[i] : out;
-    return out;
-}
-template <int W>
-inline int largest(I<W> v) {
-    int out = v[0];
-    for (int i = 1; i < W; ++i) out = v[i] > out ? v[i] : out;
-    return out;
-}
-
-// Bands b ... b + W - 1 of level n whose sums need bins after their
-// crossings: they add from bin begin on, the first lane from begin and every
-// lane from maskEnd.
-struct OutsideRow {
+// Four neighbouring bands b ... b + 3 of level n whose sums need bins after
+// their crossings: the first lane adds from bin begin on, every lane from
+// maskEnd.
+inline constexpr int kPiece = 4;
+struct OutsidePiece {
     int16_t n, b, begin, maskEnd;
 };
 
-// Rows in the order of their begin, stable: neighbours then start at nearly
-// the same bin and share the loop over the bins well.  A row's place is the
-// number of rows before it in that order, counted without a branch.
+using Short4 = int16_t __attribute__((vector_size(8)));
+
+// from[n][b ... b + 3] as 32-bit lanes.
+inline I<4> pieceFrom(const OutsideSums& sums, int n, int b) {
+    return __builtin_convertvector(load<4, Short4>(sums.from[n] + b), I<4>);
+}
+
+// The pieces of every level with a lane that needs bins after its crossing,
+// in the order of the levels and bands.  A piece without one (only skipped
+// bands and bands ending at the last bin) is finished here: a band ending at
+// the last bin continues over nothing, so its sums are those below it.
+inline int findPieces(const Below& below, OutsideSums& sums, OutsidePiece* pieces) {
+    int count = 0;
+    for (int n = 0; n < kLevels; ++n) {
+        const int used = sums.used[n];
+        for (int b = 0; b < used; b += kPiece) {
+            const I<4> from = pieceFrom(sums, n, b);
+            const I<4> needed = (iota<4>() + b < used) & (from >= 0) & (from < kBins - 1);
+            if (bits<4>(needed) == 0) {
+                put<4>(sums.x[n] + b, load<4, F<4>>(below.x + b));
+                put<4>(sums.z[n] + b, load<4, F<4>>(below.z + b));
+                continue;
+            }
+            // The first and the last crossing of the lanes needed.
+            I<4> first = needed ? from : splatInt<4>(kBins);
+            I<4> last = needed ? from : splatInt<4>(-1);
+            const I<4> swapPairs = {1, 0, 3, 2}, swapHalves = {2, 3, 0, 1};
+            I<4> other = __builtin_shuffle(first, swapPairs);
+            first = other < first ? other : first;
+            other = __builtin_shuffle(first, swapHalves);
+            first = other < first ? other : first;
+            other = __builtin_shuffle(last, swapPairs);
+            last = other > last ? other : last;
+            other = __builtin_shuffle(last, swapHalves);
+            last = other > last ? other : last;
+            pieces[count++] = {static_cast<int16_t>(n), static_cast<int16_t>(b),
+                               static_cast<int16_t>(first[0] + 1),
+                               static_cast<int16_t>(last[0] + 1)};
+        }
+    }
+    return count;
+}
+
+// 2 W keys of 16 bits: as many as one vector of W floats holds.
 template <int W>
-inline void sortRows(const OutsideRow* rows, int count, OutsideRow* sorted) {
-    constexpr int kMax = kLevels * kLanes / W;
-    alignas(32) int32_t key[kMax + W];
-    for (int i = 0; i < count; ++i) key[i] = rows[i].begin * 128 + i;  // count < 128
-    for (int i = count; i < count + W; ++i) key[i] = 0x7fffffff;
-    for (int i = 0; i < count; ++i) {
-        const I<W> mine = splatInt<W>(key[i]);
-        I<W> before = {};
-        for (int j = 0; j < count; j += W) before -= load<W, I<W>>(key + j) < mine;
-        int place = 0;
-        for (int l = 0; l < W; ++l) place += before[l];
-        sorted[place] = rows[i];
+struct Keys;
+template <>
+struct Keys<4> {
+    using V = int16_t __attribute__((vector_size(16)));
+};
+template <>
+struct Keys<8> {
+    using V = int16_t __attribute__((vector_size(32)));
+};
+
+// Pieces in the order of their begin, stable: neighbours then start at nearly
+// the same bin and share vectors and the loop over the bins well.  A piece's
+// place is the number of pieces before it in that order, counted for eight
+// or sixteen pieces at a time and without a branch.
+template <int W>
+inline void sortPieces(const OutsidePiece* pieces, int count, OutsidePiece* sorted) {
+    using V = typename Keys<W>::V;
+    constexpr int kKeys = 2 * W;
+    constexpr int kMax = kLevels * kLanes / kPiece;
+    static_assert(kMax <= 128 && kBins * 128 < 65536);
+    // begin and index in 16 bits, shifted to the signed range.
+    alignas(32) int16_t key[kMax + kKeys];
+    for (int i = 0; i < count; ++i)
+        key[i] = static_cast<int16_t>(pieces[i].begin * 128 + i - 32768);
+    for (int i = count; i < count + kKeys; ++i) key[i] = 32767;
+    alignas(32) int16_t place[kMax + kKeys];
+    for (int c = 0; c < count; c += kKeys) {
+        const V mine = load<W, V>(key + c);
+        V before = {};
+        for (int j = 0; j < count; ++j) {
+            const V theirs = V{} + key[j];
+            before -= theirs < mine;
+        }
+        put<W>(place + c, before);
+    }
+    for (int i = 0; i < count; ++i) sorted[place[i]] = pieces[i];
+}
+
+// The pieces of vector lanes: W / 4 pieces side by side.
+template <int W>
+inline F<W> joinPieces(const float* row0, const float* row1) {
+    if constexpr (W == 4) {
+        return load<4, F<4>>(row0);
+    } else {
+        return __builtin_shufflevector(load<4, F<4>>(row0), load<4, F<4>>(row1), 0, 1, 2, 3, 4, 5,
+                                       6, 7);
+    }
+}
+template <int W>
+inline I<W> joinFrom(const OutsideSums& sums, const OutsidePiece* piece) {
+    if constexpr (W == 4) {
+        return pieceFrom(sums, piece[0].n, piece[0].b);
+    } else {
+        return __builtin_shufflevector(pieceFrom(sums, piece[0].n, piece[0].b),
+                                       pieceFrom(sums, piece[1].n, piece[1].b), 0, 1, 2, 3, 4, 5, 6,
+                                       7);
+    }
+}
+template <int W>
+inline F<4> pieceOf(F<W> v, int i) {
+    if constexpr (W == 4) {
+        return v;
+    } else {
+        return i == 0 ? __builtin_shufflevector(v, v, 0, 1, 2, 3)
+                      : __builtin_shufflevector(v, v, 4, 5, 6, 7);
     }
 }
 
-// Up to four rows, sorted by begin, side by side.  At bin k the rows with
-// begin <= k add; of these, a row before its maskEnd adds in the lanes past
-// their crossing only.  All of them carry on to the last bin.
+// Up to four vectors, sorted by begin, side by side.  At bin k the vectors
+// with begin <= k add; of these, a vector before its maskEnd adds in the lanes
+// past their crossing only.  All of them carry on to the last bin.
 template <int W>
 struct OutsideBlock {
-    static constexpr int kVectors = 4;
+    static constexpr int kVectors = 4, kPieces = W / kPiece;
     const BinProducts& p;
     F<W> x[kVectors], z[kVectors];
-    I<W> from[kVectors];  // per lane: its crossing; lanes not needed add what they may
+    I<W> from[kVectors];  // per lane: its crossing; a lane not needed adds what it may
     int begin[kVectors + 1], maskEnd[kVectors];
     int count;
 
+    // The vectors of pieces[0 ... size - 1], size <= 4 W / 4.
     OutsideBlock(const BinProducts& products, const Below& below, const OutsideSums& sums,
-                 const OutsideRow* rows, int size)
-        : p(products), count(size) {
+                 const OutsidePiece* pieces, int size)
+        : p(products), count((size + kPieces - 1) / kPieces) {
         for (int j = 0; j < kVectors; ++j) {
-            if (j >= size) {
+            if (j >= count) {
                 x[j] = z[j] = F<W>{};
                 from[j] = splatInt<W>(-1);
                 begin[j] = maskEnd[j] = kBins;
                 continue;
             }
-            const OutsideRow& row = rows[j];
-            x[j] = load<W, F<W>>(below.x + row.b);
-            z[j] = load<W, F<W>>(below.z + row.b);
-            from[j] = loadFrom<W>(sums, row.n, row.b);
-            begin[j] = row.begin;
-            maskEnd[j] = row.maskEnd;
+            // A missing second piece repeats the first; it is not stored.
+            const OutsidePiece* piece = pieces + j * kPieces;
+            const OutsidePiece* second = j * kPieces + 1 < size ? piece + 1 : piece;
+            x[j] = joinPieces<W>(below.x + piece->b, below.x + second->b);
+            z[j] = joinPieces<W>(below.z + piece->b, below.z + second->b);
+            const OutsidePiece both[2] = {*piece, *second};
+            from[j] = joinFrom<W>(sums, both);
+            begin[j] = piece->begin;
+            maskEnd[j] = piece->maskEnd > second->maskEnd ? piece->maskEnd : second->maskEnd;
         }
         begin[kVectors] = kBins;
     }
 
-    // Bins k ... end - 1 with rows 0 ... A - 1, rows Lo ... A - 1 masked by
-    // their lanes' crossings.  The sums live in locals, so that they stay in
-    // registers; out of line, so that the rest of the block does not take
+    // Bins k ... end - 1 with vectors 0 ... A - 1, vectors Lo ... A - 1 masked
+    // by their lanes' crossings.  The sums live in locals, so that they stay
+    // in registers; out of line, so that the rest of the block does not take
     // registers from them.
     template <int A, int Lo>
     [[gnu::noinline]] void run(int k, int end) {
@@ -165,10 +233,10 @@ struct OutsideBlock {
         }
     }
 
-    // From the first begin to the last bin, in stretches where the same rows
-    // add and the same rows are masked.  Rows from the first one still before
-    // its maskEnd are masked; a row among them already past its own adds
-    // under a mask that lets everything through.
+    // From the first begin to the last bin, in stretches where the same
+    // vectors add and the same vectors are masked.  Vectors from the first one
+    // still before its maskEnd are masked; one among them already past its
+    // own adds under a mask that lets everything through.
     void sum() {
         for (int k = begin[0]; k < kBins;) {
             int a = 0;
@@ -183,16 +251,19 @@ struct OutsideBlock {
             k = end;
         }
     }
-};
 
-// A lane whose band ends at the last bin continues over nothing: its sums are
-// those below it.
-template <int W>
-inline void putRow(const Below& below, int b, I<W> from, F<W> x, F<W> z, OutsideSums& sums, int n) {
-    const I<W> last = from == kBins - 1;
-    put<W>(sums.x[n] + b, last ? load<W, F<W>>(below.x + b) : x);
-    put<W>(sums.z[n] + b, last ? load<W, F<W>>(below.z + b) : z);
-}
+    // The sums of pieces[0 ... size - 1] into sums.  A lane whose band ends at
+    // the last bin takes the sums below it, as in findPieces.
+    void store(const Below& below, const OutsidePiece* pieces, int size, OutsideSums& sums) const {
+        for (int i = 0; i < size; ++i) {
+            const int j = i / kPieces, half = i % kPieces;
+            const int n = pieces[i].n, b = pieces[i].b;
+            const I<4> last = pieceFrom(sums, n, b) == kBins - 1;
+            put<4>(sums.x[n] + b, last ? load<4, F<4>>(below.x + b) : pieceOf<W>(x[j], half));
+            put<4>(sums.z[n] + b, last ? load<4, F<4>>(below.z + b) : pieceOf<W>(z[j], half));
+        }
+    }
+};
 
 template <int W>
 void sumOutsideBands(const BinProducts& p, OutsideSums& sums) {
@@ -200,36 +271,16 @@ void sumOutsideBands(const BinProducts& p, OutsideSums& sums) {
     for (int n = 0; n < kLevels; ++n) bands = sums.used[n] > bands ? sums.used[n] : bands;
     const Below below(p, bands);
 
-    // The rows with a lane that needs bins after its crossing; the others
-    // (only skipped bands and bands ending at the last bin) are done here.
-    OutsideRow rows[kLevels * kLanes / W];
-    int count = 0;
-    for (int n = 0; n < kLevels; ++n) {
-        for (int b = 0; b < sums.used[n]; b += W) {
-            const I<W> from = loadFrom<W>(sums, n, b);
-            const I<W> needed = (iota<W>() + b < sums.used[n]) & (from >= 0) & (from < kBins - 1);
-            if (bits<W>(needed) == 0) {
-                putRow<W>(below, b, from, F<W>{}, F<W>{}, sums, n);
-                continue;
-            }
-            const int first = smallest<W>(needed ? from : splatInt<W>(kBins));
-            const int last = largest<W>(needed ? from : splatInt<W>(-1));
-            rows[count++] = {static_cast<int16_t>(n), static_cast<int16_t>(b),
-                             static_cast<int16_t>(first + 1), static_cast<int16_t>(last + 1)};
-        }
-    }
-    OutsideRow sorted[kLevels * kLanes / W];
-    sortRows<W>(rows, count, sorted);
+    OutsidePiece pieces[kLevels * kLanes / kPiece], sorted[kLevels * kLanes / kPiece];
+    const int count = findPieces(below, sums, pieces);
+    sortPieces<W>(pieces, count, sorted);
 
-    for (int first = 0; first < count; first += OutsideBlock<W>::kVectors) {
-        const int size =
-            count - first < OutsideBlock<W>::kVectors ? count - first : OutsideBlock<W>::kVectors;
+    constexpr int kBlock = OutsideBlock<W>::kVectors * OutsideBlock<W>::kPieces;
+    for (int first = 0; first < count; first += kBlock) {
+        const int size = count - first < kBlock ? count - first : kBlock;
         OutsideBlock<W> block(p, below, sums, sorted + first, size);
         block.sum();
-        for (int j = 0; j < size; ++j) {
-            const OutsideRow& row = sorted[first + j];
-            putRow<W>(below, row.b, block.from[j], block.x[j], block.z[j], sums, row.n);
-        }
+        block.store(below, sorted + first, size, sums);
     }
 }
 
