@@ -157,8 +157,9 @@ inline F<4> pieceOf(F<W> v, int i) {
 }
 
 // Up to four vectors, sorted by begin, side by side.  At bin k the vectors
-// with begin <= k add; of these, a vector before its maskEnd adds in the lanes
-// past their crossing only.  All of them carry on to the last bin.
+// with begin <= k add, and while one of them is before its maskEnd, all add
+// only in the lanes past their crossing.  All of them carry on to the last
+// bin.
 template <int W>
 struct OutsideBlock {
     static constexpr int kVectors = 4, kPieces = W / kPiece;
@@ -166,12 +167,12 @@ struct OutsideBlock {
     F<W> x[kVectors], z[kVectors];
     I<W> from[kVectors];  // per lane: its crossing; a lane not needed adds what it may
     int begin[kVectors + 1], maskEnd[kVectors];
-    int count;
 
     // The vectors of pieces[0 ... size - 1], size <= 4 W / 4.
     OutsideBlock(const BinProducts& products, const Below& below, const OutsideSums& sums,
                  const OutsidePiece* pieces, int size)
-        : p(products), count((size + kPieces - 1) / kPieces) {
+        : p(products) {
+        const int count = (size + kPieces - 1) / kPieces;
         for (int j = 0; j < kVectors; ++j) {
             if (j >= count) {
                 x[j] = z[j] = F<W>{};
@@ -192,11 +193,11 @@ struct OutsideBlock {
         begin[kVectors] = kBins;
     }
 
-    // Bins k ... end - 1 with vectors 0 ... A - 1, vectors Lo ... A - 1 masked
-    // by their lanes' crossings.  The sums live in locals, so that they stay
-    // in registers; out of line, so that the rest of the block does not take
+    // Bins k ... end - 1 with vectors 0 ... A - 1, masked by their lanes'
+    // crossings when kMasked.  The sums live in locals, so that they stay in
+    // registers; out of line, so that the rest of the block does not take
     // registers from them.
-    template <int A, int Lo>
+    template <int A, bool kMasked>
     [[gnu::noinline]] void run(int k, int end) {
         const F<W> zero = {};
         F<W> lx[A], lz[A];
@@ -207,7 +208,7 @@ struct OutsideBlock {
             const I<W> bin = splatInt<W>(k);
 #pragma GCC unroll 8
             for (int j = 0; j < A; ++j) {
-                if (j >= Lo) {
+                if (kMasked) {
                     const I<W> past = from[j] < bin;
                     lx[j] += past ? px : zero;
                     lz[j] += past ? pz : zero;
@@ -221,35 +222,17 @@ struct OutsideBlock {
         for (int j = 0; j < A; ++j) x[j] = lx[j], z[j] = lz[j];
     }
 
-    // run<a, lo>, from run-time a and lo.
-    template <int A = 1, int Lo = 0>
-    void runWith(int a, int lo, int k, int end) {
-        if constexpr (A <= kVectors) {
-            if (a != A) return runWith<A + 1, 0>(a, lo, k, end);
-            if constexpr (Lo < A) {
-                if (lo != Lo) return runWith<A, Lo + 1>(a, lo, k, end);
-            }
-            run<A, Lo>(k, end);
-        }
-    }
-
-    // From the first begin to the last bin, in stretches where the same
-    // vectors add and the same vectors are masked.  Vectors from the first one
-    // still before its maskEnd are masked; one among them already past its
-    // own adds under a mask that lets everything through.
-    void sum() {
-        for (int k = begin[0]; k < kBins;) {
-            int a = 0;
-            while (a < count && begin[a] <= k) ++a;
-            int lo = 0;
-            while (lo < a && maskEnd[lo] <= k) ++lo;
-            int end = begin[a];
-            for (int j = lo; j < a; ++j) {
-                if (maskEnd[j] > k && maskEnd[j] < end) end = maskEnd[j];
-            }
-            runWith(a, lo, k, end);
-            k = end;
-        }
+    // From begin[A - 1], where vector A - 1 starts, to begin[A]: masked until
+    // the last maskEnd of vectors 0 ... A - 1, then without masks.  The same
+    // steps for every block, so that only the loops' lengths vary.
+    template <int A = 1>
+    void sum(int maskUntil = 0) {
+        if (maskEnd[A - 1] > maskUntil) maskUntil = maskEnd[A - 1];
+        const int start = begin[A - 1], end = begin[A];
+        const int masked = maskUntil < end ? maskUntil : end;
+        run<A, true>(start, masked);
+        run<A, false>(masked > start ? masked : start, end);
+        if constexpr (A < kVectors) sum<A + 1>(maskUntil);
     }
 
     // The sums of pieces[0 ... size - 1] into sums.  A lane whose band ends at
