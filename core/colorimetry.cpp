@@ -16,11 +16,19 @@ using StepError = std::optional<Error>;
 
 std::string nm(int band) { return std::to_string(380 + 10 * band) + " nm"; }
 
-StepError overflowed(float value, const char* what) {
-    if (std::isfinite(value)) return std::nullopt;
+// The messages are built out of line, so that the checks below stay a
+// compare and a branch at each of their many uses.
+[[gnu::cold, gnu::noinline]] Error overflow(const char* what) {
     return fail(std::string("the light's ") + what +
                 " overflows single precision: the spectrum's values are too large; "
                 "scale them down");
+}
+
+StepError overflowed(float value, const char* what) {
+    if (std::isfinite(value)) [[likely]] {
+        return std::nullopt;
+    }
+    return overflow(what);
 }
 
 StepError checkSpectrum(const Spectrum& spectrum) {
@@ -51,11 +59,17 @@ StepError checkBins(const FineSpectrum& fine) {
 // A sum below single precision's normal range has lost its digits (a
 // subnormal keeps fewer than 24 bits), so everything built on it would be
 // rated wrong.
-StepError underflowed(float value, const char* what) {
-    if (value == 0 || std::fabs(value) >= std::numeric_limits<float>::min()) return std::nullopt;
+[[gnu::cold, gnu::noinline]] Error underflow(const char* what) {
     return fail(std::string("the light has too little power: its ") + what +
                 " falls below single precision's normal range (about 1.2e-38); "
                 "scale its values up");
+}
+
+StepError underflowed(float value, const char* what) {
+    if (value == 0 || std::fabs(value) >= std::numeric_limits<float>::min()) [[likely]] {
+        return std::nullopt;
+    }
+    return underflow(what);
 }
 
 StepError setTotalPower(float p, LightColorimetry& c) {

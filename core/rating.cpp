@@ -9,16 +9,26 @@ namespace {
 // computed from.
 Result<LightRating> rateBins(const FineSpectrum& fine, Result<LightColorimetry> colorimetry,
                              const ObserverTables& tables, const LevelRatio& ratios) {
-    if (!colorimetry) return colorimetry.error();
-    LightRating rating;
+    // The rating is made where the caller receives it (a single return of
+    // one object): it is some 3 KB, nearly all of it the store.
+    Result<LightRating> out(std::in_place);
+    if (!colorimetry) {
+        out = colorimetry.error();
+        return out;
+    }
+    LightRating& rating = out.value();
     rating.colorimetry = colorimetry.value();
     GamutLevels levels;
     const Status searched = searchGamut(fine, tables, rating.colorimetry, ratios, levels);
     const Status measured = measureLevels(levels, rating.summary, rating.store);
-    if (!measured) return measured.error();
-    if (!searched) return searched.error();
-    finishSolid(rating.summary);
-    return rating;
+    if (!measured) {
+        out = measured.error();
+    } else if (!searched) {
+        out = searched.error();
+    } else {
+        finishSolid(rating.summary);
+    }
+    return out;
 }
 
 }  // namespace

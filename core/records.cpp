@@ -24,7 +24,7 @@ Status parseTable(std::string_view text, const std::string& shown,
 }  // namespace
 
 FineSpectrum expandSpectrum(const Spectrum& spectrum) {
-    FineSpectrum fine{};
+    FineSpectrum fine;  // every bin is written below
     for (int i = 0; i < kBands; ++i) {
         for (int c = 0; c < 10; ++c) fine[10 * i + c] = spectrum[i];
     }

@@ -20,6 +20,9 @@ public:
     Result(T value)
         : m_state(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
     Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+    // A value-initialised value made in place, to be filled through value():
+    // returning a large record this way copies nothing.
+    explicit Result(std::in_place_t) : m_state(std::in_place_index<0>) {}
 
     [[nodiscard]] bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }
