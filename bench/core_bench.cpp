@@ -9,9 +9,10 @@
 //   rating/..., ratingMixed
 //                      the rating alone, without the views, as tinta-rate
 //                      and the Python module make it
-//   step/...           the search's steps alone, on 8 lanes, and the nine
-//                      areas measured together (areas) or level by level
-//                      (areasOneByOne)
+//   step/...           the search's steps alone, on 8 lanes: the nine
+//                      levels' points from their crossings (points), the
+//                      nine areas measured together (areas) or level by
+//                      level (areasOneByOne)
 //
 //   build/bench/tinta_core_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -175,6 +176,7 @@ struct Steps {
     detail::Crossings pass, stop;
     detail::OutsideSums outside;
     float yr[kLevels], yc[kLevels];
+    detail::LevelFrame frame[kLevels];
     GamutStore store;
     GamutLevels levels;
 
@@ -186,6 +188,7 @@ struct Steps {
             yc[n] = c.Y - yr[n];
         }
         detail::binProducts(fine, observer, p);
+        detail::kEightLanes.findCrossings(p, 0, yr, true, pass);
         detail::kEightLanes.findCrossings(p, 2, yc, false, stop);
         for (int n = 0; n < kLevels; ++n) {
             outside.used[n] = kBands;
@@ -193,6 +196,10 @@ struct Steps {
                 const bool used = b < stop.reached[n] && stop.bin(n, b) < kBins - 1;
                 outside.from[n][b] = static_cast<int16_t>(used ? stop.bin(n, b) : -1);
             }
+        }
+        detail::kEightLanes.sumOutsideBands(p, outside);
+        for (int n = 0; n < kLevels; ++n) {
+            frame[n] = {yr[n], yc[n], c.un, c.vn, static_cast<float>(130 * (n + 1))};
         }
         store = rateLight(light("CIE-F2"), observer, ratios).value().store;
         (void)searchGamut(fine, observer, c, ratios, levels);
@@ -235,6 +242,13 @@ void step(benchmark::State& state, int which) {
                 benchmark::DoNotOptimize(summary.volume);
                 break;
             }
+            case 6:
+                for (int n = 0; n < kLevels; ++n) {
+                    GamutLevel& level = s.levels.level[n];
+                    benchmark::DoNotOptimize(detail::kEightLanes.levelPoints(
+                        s.pass, s.stop, s.outside, n, s.frame[n], level.u.data(), level.v.data()));
+                }
+                break;
             default:
                 benchmark::DoNotOptimize(projectViews(s.store, kLargerDisplay, views));
                 break;
@@ -247,9 +261,10 @@ BENCHMARK_CAPTURE(step, products, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(step, passCrossings, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(step, stopCrossings, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(step, outsideSums, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(step, points, 6)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(step, areas, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(step, areasOneByOne, 5)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(step, views, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(step, views, 7)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tinta::core

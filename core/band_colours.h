@@ -14,11 +14,28 @@ inline F<W> loadBelow(const float* row, int b, int limit) {
     return iota<W>() + b < limit ? load<W, F<W>>(row + b) : F<W>{};
 }
 
-// u* rounded half to even and whether it fits 16 bits.  Adding and removing
-// 1.5 * 2^23 leaves the nearest integer, ties to even, for |u| < 2^22; the
-// range test comes first and also refuses NaN.
+// u* rounded half to even and whether it fits 16 bits.  x86 converts under
+// the rounding mode, to nearest with ties to even as every float operation
+// of the program relies on, and gives INT_MIN for NaN and for what int32
+// cannot hold.  Elsewhere adding and removing 1.5 * 2^23 leaves the nearest
+// integer, ties to even, for |u| < 2^22, after a range test that also
+// refuses NaN.
 template <int W>
 inline I<W> roundHalfEven(F<W> u, I<W>& fits) {
+#if defined(__AVX__)
+    if constexpr (W == 8) {
+        const I<W> out = __builtin_ia32_cvtps2dq256(u);
+        fits = (out >= -32768) & (out <= 32767);
+        return out;
+    }
+#endif
+#if defined(__SSE2__)
+    if constexpr (W == 4) {
+        const I<W> out = __builtin_ia32_cvtps2dq(u);
+        fits = (out >= -32768) & (out <= 32767);
+        return out;
+    }
+#endif
     fits = (u >= -32768.5f) & (u <= 32767.5f);
     const F<W> r = fits ? (u + 0x1.8p23f) - 0x1.8p23f : F<W>{};
     const I<W> out = __builtin_convertvector(r, I<W>);
