@@ -122,56 +122,63 @@ using W8 = int32_t __attribute__((vector_size(32)));
 using S16 = int16_t __attribute__((vector_size(32)));
 using L4 = int64_t __attribute__((vector_size(32)));
 
-// The turns times the display scale, each in all four lanes.  k c and k s
-// are exact in double (24-bit by 24-bit significands), and U (k c) is then
-// the one rounding of the exact U k c, just as (U k) c is with the exact U k:
-// the same bits, with the scale taken out of the per-point work.
+// The turns times the display scale, as the two halves of each vector
+// want them: x = U k c - V k s in the low two lanes, h = U k s + V k c in the
+// high two (see Pairs).  k c and k s are exact in double (24-bit by 24-bit
+// significands), and U (k c) is then the one rounding of the exact U k c,
+// just as (U k) c is with the exact U k: the same bits, with the scale taken
+// out of the per-point work.  Adding V (-k s) is subtracting V (k s).
 struct ScaledTurns {
-    D4 kc[kViews], ks[kViews];
+    D4 forU[kViews], forV[kViews];
 };
 
 [[gnu::target("avx2")]] void scaleTurns(double k, ScaledTurns& scaled) {
     for (int j = 0; j < kViews; ++j) {
         const double kc = k * turns()[j].c, ks = k * turns()[j].s;
-        scaled.kc[j] = D4{kc, kc, kc, kc};
-        scaled.ks[j] = D4{ks, ks, ks, ks};
+        scaled.forU[j] = D4{kc, kc, ks, ks};
+        scaled.forV[j] = D4{-ks, -ks, kc, kc};
     }
 }
 
-// Eight points of a level as doubles: a holds points 0, 1, 4, 5 and b
-// points 2, 3, 6, 7, the order in which packed() below puts them back in line.
-struct Eight {
-    D4 ua, ub, va, vb;
+// Eight points of a level as doubles, two to a vector and each pair twice:
+// u[i] holds points 2i, 2i + 1, 2i, 2i + 1, so that one vector gives x of
+// the pair in its low half and h in its high half.
+struct Pairs {
+    D4 u[4], v[4];
 };
 
-[[gnu::target("avx2")]] inline Eight loadEight(const int16_t* u, const int16_t* v) {
+[[gnu::target("avx2")]] inline Pairs loadPairs(const int16_t* u, const int16_t* v) {
     S8 u8, v8;
     std::memcpy(&u8, u, sizeof u8);
     std::memcpy(&v8, v, sizeof v8);
-    const W4 ua = __builtin_convertvector(__builtin_shufflevector(u8, u8, 0, 1, 4, 5), W4);
-    const W4 ub = __builtin_convertvector(__builtin_shufflevector(u8, u8, 2, 3, 6, 7), W4);
-    const W4 va = __builtin_convertvector(__builtin_shufflevector(v8, v8, 0, 1, 4, 5), W4);
-    const W4 vb = __builtin_convertvector(__builtin_shufflevector(v8, v8, 2, 3, 6, 7), W4);
-    return {__builtin_convertvector(ua, D4), __builtin_convertvector(ub, D4),
-            __builtin_convertvector(va, D4), __builtin_convertvector(vb, D4)};
+    const D4 lowU = __builtin_convertvector(__builtin_shufflevector(u8, u8, 0, 1, 2, 3), D4);
+    const D4 highU = __builtin_convertvector(__builtin_shufflevector(u8, u8, 4, 5, 6, 7), D4);
+    const D4 lowV = __builtin_convertvector(__builtin_shufflevector(v8, v8, 0, 1, 2, 3), D4);
+    const D4 highV = __builtin_convertvector(__builtin_shufflevector(v8, v8, 4, 5, 6, 7), D4);
+    return {{__builtin_shufflevector(lowU, lowU, 0, 1, 0, 1),
+             __builtin_shufflevector(lowU, lowU, 2, 3, 2, 3),
+             __builtin_shufflevector(highU, highU, 0, 1, 0, 1),
+             __builtin_shufflevector(highU, highU, 2, 3, 2, 3)},
+            {__builtin_shufflevector(lowV, lowV, 0, 1, 0, 1),
+             __builtin_shufflevector(lowV, lowV, 2, 3, 2, 3),
+             __builtin_shufflevector(highV, highV, 0, 1, 0, 1),
+             __builtin_shufflevector(highV, highV, 2, 3, 2, 3)}};
 }
 
 // The rounded integers of four vectors, each value + kShift (the integer in
-// the low 32 bits of each lane, see lowBits), as sixteen 16-bit numbers:
-// x from xa, xb in the low half, g from ga, gb in the high half, each in
-// point order for an Eight.  Every value fits 16 bits, so the saturating pack
-// only narrows.
-[[gnu::target("avx2")]] inline S16 packed(D4 xa, D4 xb, D4 ga, D4 gb) {
-    // Per 128-bit half: the low words of a's two lanes, then b's.
-    const F8 x = __builtin_shufflevector(__builtin_bit_cast(F8, xa), __builtin_bit_cast(F8, xb), 0,
-                                         2, 8, 10, 4, 6, 12, 14);
-    const F8 g = __builtin_shufflevector(__builtin_bit_cast(F8, ga), __builtin_bit_cast(F8, gb), 0,
-                                         2, 8, 10, 4, 6, 12, 14);
-    const S16 words =
-        __builtin_ia32_packssdw256(__builtin_bit_cast(W8, x), __builtin_bit_cast(W8, g));
-    // words holds x 0-3, g 0-3, x 4-7, g 4-7 in its four quarters.
-    const auto quarters = __builtin_bit_cast(L4, words);
-    return __builtin_bit_cast(S16, __builtin_shufflevector(quarters, quarters, 0, 2, 1, 3));
+// the low 32 bits of each lane, see lowBits), as sixteen 16-bit numbers: the
+// eight x in point order in the low half, the eight g in the high half.
+// Every value fits 16 bits, so the saturating pack only narrows.  Nothing
+// crosses the 128-bit halves.
+// Per 128-bit half: the low words of a's two lanes, then b's.
+[[gnu::target("avx2")]] inline W8 lowWords(D4 a, D4 b) {
+    return __builtin_bit_cast(
+        W8, __builtin_shufflevector(__builtin_bit_cast(F8, a), __builtin_bit_cast(F8, b), 0, 2, 8,
+                                    10, 4, 6, 12, 14));
+}
+
+[[gnu::target("avx2")]] inline S16 packed(D4 p0, D4 p1, D4 p2, D4 p3) {
+    return __builtin_ia32_packssdw256(lowWords(p0, p1), lowWords(p2, p3));
 }
 
 // projectSafeLevel on 256-bit vectors where the processor has AVX2, for all
@@ -183,6 +190,7 @@ struct Eight {
 // rounding shift: 48 L is even, so g rounds, ties included, exactly as h does
 // shifted by 48 L, and y = round(g / 2).  For an odd g, g / 2 lies half-way
 // between t = g >> 1 and t + 1, and the even one wins: y = t + (t & g & 1).
+// That runs over all sixteen words; the x half, already stored, is dropped.
 //
 // A level's last eight end at its terminator, which is written as 0 over
 // what that lane computed; they overlap the eights before and write the same
@@ -194,23 +202,23 @@ template <Eights kWhich>
 [[gnu::target("avx2")]] inline void projectEight(const GamutStore& store, int level, int p,
                                                  const ScaledTurns& t, ViewSet& views) {
     const double lift = 2 * kLevelHeight * (level + 1);
-    const D4 xShift = {kShift, kShift, kShift, kShift};
-    const D4 yShift = xShift + lift;
-    const S8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+    const D4 shift = {kShift, kShift, kShift + lift, kShift + lift};
+    const S16 one = S16{} + 1;
     // Which lanes take the new value, which keep the old; neither is the terminator.
     const S8 lane = S8{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<int16_t>(p);
     const auto count = static_cast<int16_t>(store.count[level]);
     const S8 fresh = lane<count, kept = lane> count;
-    const Eight e = loadEight(store.GamutU[level].data() + p, store.GamutV[level].data() + p);
+    const Pairs e = loadPairs(store.GamutU[level].data() + p, store.GamutV[level].data() + p);
 #pragma GCC unroll 12
     for (int j = 0; j < kViews; ++j) {
-        const D4 c = t.kc[j], s = t.ks[j];
-        const S16 words = packed((e.ua * c - e.va * s) + xShift, (e.ub * c - e.vb * s) + xShift,
-                                 (e.ua * s + e.va * c) + yShift, (e.ub * s + e.vb * c) + yShift);
+        const D4 a = t.forU[j], b = t.forV[j];
+        const S16 words =
+            packed((e.u[0] * a + e.v[0] * b) + shift, (e.u[1] * a + e.v[1] * b) + shift,
+                   (e.u[2] * a + e.v[2] * b) + shift, (e.u[3] * a + e.v[3] * b) + shift);
         S8 x = __builtin_shufflevector(words, words, 0, 1, 2, 3, 4, 5, 6, 7);
-        const S8 g = __builtin_shufflevector(words, words, 8, 9, 10, 11, 12, 13, 14, 15);
-        const S8 half = g >> 1;
-        S8 y = half + (half & g & one);
+        const S16 half = words >> 1;
+        const S16 rounded = half + (half & words & one);
+        S8 y = __builtin_shufflevector(rounded, rounded, 8, 9, 10, 11, 12, 13, 14, 15);
         int16_t* vx = views.ViewX[j][level].data() + p;
         int16_t* vy = views.ViewY[j][level].data() + p;
         if (kWhich != Eights::kInside) {
