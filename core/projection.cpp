@@ -147,14 +147,20 @@ struct Pairs {
     D4 u[4], v[4];
 };
 
+// Through 32-bit integers: each step is one instruction, where a direct
+// 16-bit to double conversion goes one number at a time.
+[[gnu::target("avx2")]] inline D4 doubles(S4 w) {
+    return __builtin_convertvector(__builtin_convertvector(w, W4), D4);
+}
+
 [[gnu::target("avx2")]] inline Pairs loadPairs(const int16_t* u, const int16_t* v) {
     S8 u8, v8;
     std::memcpy(&u8, u, sizeof u8);
     std::memcpy(&v8, v, sizeof v8);
-    const D4 lowU = __builtin_convertvector(__builtin_shufflevector(u8, u8, 0, 1, 2, 3), D4);
-    const D4 highU = __builtin_convertvector(__builtin_shufflevector(u8, u8, 4, 5, 6, 7), D4);
-    const D4 lowV = __builtin_convertvector(__builtin_shufflevector(v8, v8, 0, 1, 2, 3), D4);
-    const D4 highV = __builtin_convertvector(__builtin_shufflevector(v8, v8, 4, 5, 6, 7), D4);
+    const D4 lowU = doubles(__builtin_shufflevector(u8, u8, 0, 1, 2, 3));
+    const D4 highU = doubles(__builtin_shufflevector(u8, u8, 4, 5, 6, 7));
+    const D4 lowV = doubles(__builtin_shufflevector(v8, v8, 0, 1, 2, 3));
+    const D4 highV = doubles(__builtin_shufflevector(v8, v8, 4, 5, 6, 7));
     return {{__builtin_shufflevector(lowU, lowU, 0, 1, 0, 1),
              __builtin_shufflevector(lowU, lowU, 2, 3, 2, 3),
              __builtin_shufflevector(highU, highU, 0, 1, 0, 1),
@@ -179,6 +185,13 @@ struct Pairs {
 
 [[gnu::target("avx2")]] inline S16 packed(D4 p0, D4 p1, D4 p2, D4 p3) {
     return __builtin_ia32_packssdw256(lowWords(p0, p1), lowWords(p2, p3));
+}
+
+// The high 128 bits, taken with the one instruction that does only that
+// (a general shuffle of the halves costs more).
+[[gnu::target("avx2")]] inline S8 highHalf(S16 v) {
+    using Q4 = long long __attribute__((vector_size(32)));
+    return __builtin_bit_cast(S8, __builtin_ia32_extract128i256(__builtin_bit_cast(Q4, v), 1));
 }
 
 // projectSafeLevel on 256-bit vectors where the processor has AVX2, for all
@@ -207,7 +220,8 @@ template <Eights kWhich>
     // Which lanes take the new value, which keep the old; neither is the terminator.
     const S8 lane = S8{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<int16_t>(p);
     const auto count = static_cast<int16_t>(store.count[level]);
-    const S8 fresh = lane<count, kept = lane> count;
+    const S8 fresh = lane < count;
+    const S8 kept = lane > count;
     const Pairs e = loadPairs(store.GamutU[level].data() + p, store.GamutV[level].data() + p);
 #pragma GCC unroll 12
     for (int j = 0; j < kViews; ++j) {
@@ -218,7 +232,7 @@ template <Eights kWhich>
         S8 x = __builtin_shufflevector(words, words, 0, 1, 2, 3, 4, 5, 6, 7);
         const S16 half = words >> 1;
         const S16 rounded = half + (half & words & one);
-        S8 y = __builtin_shufflevector(rounded, rounded, 8, 9, 10, 11, 12, 13, 14, 15);
+        S8 y = highHalf(rounded);
         int16_t* vx = views.ViewX[j][level].data() + p;
         int16_t* vy = views.ViewY[j][level].data() + p;
         if (kWhich != Eights::kInside) {
