@@ -213,7 +213,8 @@ enum class Eights { kInside, kLast, kShort };
 
 template <Eights kWhich>
 [[gnu::target("avx2")]] inline void projectEight(const GamutStore& store, int level, int p,
-                                                 const ScaledTurns& t, ViewSet& views) {
+                                                 const Pairs& e, const ScaledTurns& t,
+                                                 ViewSet& views) {
     const double lift = 2 * kLevelHeight * (level + 1);
     const D4 shift = {kShift, kShift, kShift + lift, kShift + lift};
     const S16 one = S16{} + 1;
@@ -222,7 +223,6 @@ template <Eights kWhich>
     const auto count = static_cast<int16_t>(store.count[level]);
     const S8 fresh = lane < count;
     const S8 kept = lane > count;
-    const Pairs e = loadPairs(store.GamutU[level].data() + p, store.GamutV[level].data() + p);
 #pragma GCC unroll 12
     for (int j = 0; j < kViews; ++j) {
         const D4 a = t.forU[j], b = t.forV[j];
@@ -253,17 +253,26 @@ template <Eights kWhich>
 
 // A whole level of at most kSlots - 1 points: every view's slots up to and
 // with the terminator, and the counts.  The last eight start at count - 7
-// or at 0, so every store stays inside the level's own slots.
+// or at 0, so every store stays inside the level's own slots.  All the
+// level's points are converted first, so that no eight waits for its
+// conversion behind the twelve views of the eight before.
 [[gnu::target("avx2")]] void projectSafeLevelWide(const GamutStore& store, int level,
                                                   const ScaledTurns& t, ViewSet& views) {
     const int count = store.count[level];
-    for (int p = 0; p + 8 <= count; p += 8) {
-        projectEight<Eights::kInside>(store, level, p, t, views);
+    const int whole = count / 8, last = std::max(0, count - 7);
+    Pairs pairs[kSlots / 8 + 1];
+    const auto load = [&](int p) {
+        return loadPairs(store.GamutU[level].data() + p, store.GamutV[level].data() + p);
+    };
+    for (int i = 0; i < whole; ++i) pairs[i] = load(8 * i);
+    pairs[whole] = load(last);
+    for (int i = 0; i < whole; ++i) {
+        projectEight<Eights::kInside>(store, level, 8 * i, pairs[i], t, views);
     }
     if (count >= 7) {
-        projectEight<Eights::kLast>(store, level, count - 7, t, views);
+        projectEight<Eights::kLast>(store, level, last, pairs[whole], t, views);
     } else {
-        projectEight<Eights::kShort>(store, level, 0, t, views);
+        projectEight<Eights::kShort>(store, level, 0, pairs[whole], t, views);
     }
     for (int j = 0; j < kViews; ++j) views.count[j][level] = static_cast<int16_t>(count);
 }
