@@ -114,20 +114,18 @@ bool matchGrammar(std::string_view s, char decimalMark, Decimal& decimal, std::s
         }
         return i;
     };
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t i = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
     const std::size_t wholeStart = i;
     i = takeRun(i);
-    const std::string_view whole = s.substr(wholeStart, i - wholeStart);
-    std::string_view fraction;
+    const std::size_t wholeDigits = i - wholeStart;
+    std::size_t fractionDigits = 0;
     mark = std::string_view::npos;
     if (i < s.size() && s[i] == decimalMark) {
         mark = i++;
-        const std::size_t fractionStart = i;
         i = takeRun(i);
-        fraction = s.substr(fractionStart, i - fractionStart);
+        fractionDigits = i - mark - 1;
     }
-    if (whole.empty() && fraction.empty()) return false;
+    if (wholeDigits + fractionDigits == 0) return false;
     long long exponent = 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
@@ -141,10 +139,13 @@ bool matchGrammar(std::string_view s, char decimalMark, Decimal& decimal, std::s
         if (negative) exponent = -exponent;
     }
     if (i != s.size()) return false;
-    if (whole.size() + fraction.size() <= kFittingDigits) {
-        decimal = {digits, -static_cast<long long>(fraction.size()), true};
+    if (wholeDigits + fractionDigits <= kFittingDigits) {
+        decimal = {digits, -static_cast<long long>(fractionDigits), true};
     } else {
-        decimal = readLongMantissa(whole, fraction);
+        const std::string_view fraction = mark == std::string_view::npos
+                                              ? std::string_view()
+                                              : s.substr(mark + 1, fractionDigits);
+        decimal = readLongMantissa(s.substr(wholeStart, wholeDigits), fraction);
     }
     decimal.power += exponent;
     return true;
