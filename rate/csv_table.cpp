@@ -74,11 +74,12 @@ std::size_t countRows(std::string_view text) {
 }
 
 std::string unquote(const Field& field) {
+    if (!field.quoted) return std::string(field.text);
     std::string text;
     text.reserve(field.text.size());
     for (std::size_t i = 0; i < field.text.size(); ++i) {
         text += field.text[i];
-        if (field.quoted && field.text[i] == '"') ++i;  // "" stands for one quote
+        if (field.text[i] == '"') ++i;  // "" stands for one quote
     }
     return text;
 }
