@@ -44,6 +44,32 @@ TEST(MeasureLevel, GivesTheSignedAreaOfThePolygon) {
     }
 }
 
+// A rectangle walked through many points, up to as many as a level can
+// hold: every edge term counts, in the vector runs, after them and on the
+// way back, and nothing after the last point does.
+TEST(MeasureLevel, GivesTheAreaOfLevelsOfEveryLength) {
+    for (const int side : {2, 5, 10, 37, 38, 40, 41}) {
+        SCOPED_TRACE(std::to_string(2 * side) + " points");
+        // The slots after the points hold what an earlier search left, here
+        // points too far apart for 16 bits.
+        GamutLevel level;
+        for (int p = 0; p < kSlots; ++p) {
+            level.u[p] = static_cast<int16_t>(p % 2 == 0 ? 30000 : -30000);
+            level.v[p] = 20000;
+        }
+        for (int i = 0; i < side; ++i) {
+            level.u[i] = static_cast<int16_t>(i - 20), level.v[i] = -30;  // below, to the right
+            level.u[2 * side - 1 - i] = static_cast<int16_t>(i - 20),
+                                   level.v[2 * side - 1 - i] = 70;
+        }
+        level.count = static_cast<int16_t>(2 * side);
+        SolidSummary summary;
+        GamutStore store;
+        ASSERT_TRUE(measureLevel(1, level, summary, store).ok());
+        EXPECT_EQ(summary.area[0], -100.0f * static_cast<float>(side - 1));
+    }
+}
+
 TEST(MeasureLevel, StoresThePointsWithTheMarkerRightAfterThem) {
     GamutStore store;
     SolidSummary summary;
@@ -95,10 +121,10 @@ TEST(MeasureLevel, ReportsAnEdgeTooLongForSixteenBits) {
 }
 
 // Each of the edge's three 16-bit values, just inside and just past its
-// range, on an edge inside a run of eight, in the rest after the runs and on
-// the edge that closes the polygon.  The other points sit at (0, 0), so the
-// area is the two edges through the odd point: u * (v + 1000) for a point
-// (u, v) after the origin.
+// range, on edges at every kind of place: early in a level, in the vector
+// lanes of the last run, on the edge that closes the polygon, and on the
+// edges of a full level that come after the last run of eight.  The other
+// points sit at (0, 0).
 TEST(MeasureLevel, FindsTheFirstEdgeBeyondSixteenBitsWhereverItIs) {
     struct Case {
         const char* name;
@@ -116,11 +142,15 @@ TEST(MeasureLevel, FindsTheFirstEdgeBeyondSixteenBitsWhereverItIs) {
         {"v sum plus 1000 is 32767", 0, 15883, 0, 15884, true},
         {"v sum plus 1000 is 32768", 0, 15884, 0, 15884, false},
     };
-    for (const int first : {3, 12, 17, 19}) {  // in a run, in the rest, the closing edge
+    const struct {
+        int count, first;  // the level's points, the edge's first point
+    } places[] = {{20, 3}, {20, 17}, {20, 19}, {82, 75}, {82, 80}, {82, 81}};
+    for (const auto& [count, first] : places) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", edge from point " + std::to_string(first));
+            SCOPED_TRACE(std::string(c.name) + ", edge from point " + std::to_string(first) +
+                         " of " + std::to_string(count));
             GamutLevel level;
-            level.count = 20;
+            level.count = static_cast<int16_t>(count);
             const int second = (first + 1) % level.count;
             level.u[first] = c.u1, level.v[first] = c.v1;
             level.u[second] = c.u2, level.v[second] = c.v2;
