@@ -43,6 +43,15 @@ inline I<W> roundHalfEven(F<W> u, I<W>& fits) {
     return out;
 }
 
+// A band's colour before it becomes a point: its X and Z (its Y is the
+// level's yr), and whether the part of the crossing bin could be divided
+// out.
+template <int W>
+struct Tristimulus {
+    F<W> x, z;
+    I<W> divided;
+};
+
 // The colours with tristimulus x, yr, z: d = X + 15 Y + 3 Z, u* and v*
 // before rounding, operation by operation as the scalar expressions
 // (15 yr + x + 3 z, (4 x / d - un) f, ...); then rounded, with ok set where
@@ -53,14 +62,14 @@ struct Colours {
     F<W> d, u, v;
     I<W> ru, rv, ok;
 
-    Colours(F<W> x, F<W> z, I<W> divided, const LevelFrame& f) {
-        d = (15.0f * f.yr + x) + 3.0f * z;
-        u = (4.0f * x / d - f.un) * f.f;
+    Colours(const Tristimulus<W>& t, const LevelFrame& f) {
+        d = (15.0f * f.yr + t.x) + 3.0f * t.z;
+        u = (4.0f * t.x / d - f.un) * f.f;
         v = (9.0f * f.yr / d - f.vn) * f.f;
         I<W> fitsU, fitsV;
         ru = roundHalfEven<W>(u, fitsU);
         rv = roundHalfEven<W>(v, fitsV);
-        ok = (d != 0) & fitsU & fitsV & divided;
+        ok = (d != 0) & fitsU & fitsV & t.divided;
     }
 
     // The point as one 32-bit key, u* in the high half and v* in the low:
@@ -81,20 +90,19 @@ inline void store(const Colours<W>& c, int first, BandPoints& out) {
 // Pass bands b ... b + W - 1 of level n: the band up to bin k, less the part
 // w = (y - yr) / YBar[k] of bin k.
 template <int W>
-inline Colours<W> passColours(const Crossings& c, int n, int b, const LevelFrame& frame) {
+inline Tristimulus<W> passBands(const Crossings& c, int n, int b, const LevelFrame& frame) {
     const int reached = c.reached[n];
     const F<W> yb = loadBelow<W>(c.yb[n], b, reached);
     const F<W> w = (loadBelow<W>(c.y[n], b, reached) - frame.yr) / yb;
     return {loadBelow<W>(c.x[n], b, reached) - w * loadBelow<W>(c.xb[n], b, reached),
-            loadBelow<W>(c.z[n], b, reached) - w * loadBelow<W>(c.zb[n], b, reached), yb != 0,
-            frame};
+            loadBelow<W>(c.z[n], b, reached) - w * loadBelow<W>(c.zb[n], b, reached), yb != 0};
 }
 
 // Stop bands b ... b + W - 1 of level n: what lies outside the band plus the
 // part w = (y - yc) / YBar[k] of bin k, when y passed yc.
 template <int W>
-inline Colours<W> stopColours(const Crossings& c, const OutsideSums& outside, int n, int b,
-                              const LevelFrame& frame) {
+inline Tristimulus<W> stopBands(const Crossings& c, const OutsideSums& outside, int n, int b,
+                                const LevelFrame& frame) {
     const int reached = c.reached[n], used = outside.used[n];
     const F<W> y = loadBelow<W>(c.y[n], b, reached), yb = loadBelow<W>(c.yb[n], b, reached);
     // A skipped band's outside sums are left as they were; it gives no point.
@@ -103,22 +111,40 @@ inline Colours<W> stopColours(const Crossings& c, const OutsideSums& outside, in
     const F<W> w = (y - frame.yc) / yb;
     const I<W> partial = y != frame.yc;
     return {partial ? w * loadBelow<W>(c.xb[n], b, reached) + sx : sx,
-            partial ? w * loadBelow<W>(c.zb[n], b, reached) + sz : sz, ~(partial & (yb == 0)),
-            frame};
+            partial ? w * loadBelow<W>(c.zb[n], b, reached) + sz : sz, ~(partial & (yb == 0))};
 }
 
 template <int W>
 void passPoints(const Crossings& c, int n, const LevelFrame& frame, BandPoints& out) {
-    for (int b = 0; b < c.reached[n]; b += W) store<W>(passColours<W>(c, n, b, frame), b, out);
+    for (int b = 0; b < c.reached[n]; b += W) {
+        store<W>(Colours<W>(passBands<W>(c, n, b, frame), frame), b, out);
+    }
 }
 
 template <int W>
 void stopPoints(const Crossings& c, const OutsideSums& outside, int n, const LevelFrame& frame,
                 BandPoints& out) {
     for (int b = 0; b < c.reached[n]; b += W) {
-        store<W>(stopColours<W>(c, outside, n, b, frame), b, out);
+        store<W>(Colours<W>(stopBands<W>(c, outside, n, b, frame), frame), b, out);
     }
 }
+
+// The tristimulus values of bands, W at a time.
+struct BandTristimulus {
+    alignas(32) float x[kLanes], z[kLanes];
+    alignas(32) int32_t divided[kLanes];
+
+    template <int W>
+    void put(int b, const Tristimulus<W>& t) {
+        detail::put<W>(x + b, t.x);
+        detail::put<W>(z + b, t.z);
+        detail::put<W>(divided + b, t.divided);
+    }
+    template <int W>
+    [[nodiscard]] Tristimulus<W> at(int b) const {
+        return {load<W, F<W>>(x + b), load<W, F<W>>(z + b), load<W, I<W>>(divided + b)};
+    }
+};
 
 // W 16-bit integers as a vector.
 template <int W>
@@ -209,19 +235,31 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     // which the first point is compared with.  Lanes after the listed ones
     // hold whatever a vector store left there.
     static_assert(2 * kBands <= kSlots, "every band's point has a slot");
+    // First every band's tristimulus values, then their colours: the
+    // divisions of each step do not wait for one another, so the divider
+    // takes them back to back.
+    const int passCount = pass.reached[n];
+    const int stopCount = stopBandsUsed<W>(stop, n, frame.yc);
+    BandTristimulus passed, stopped;
+    for (int b = 0; b < passCount; b += W) passed.put<W>(b, passBands<W>(pass, n, b, frame));
+    for (int b = 0; b < stopCount; b += W) {
+        stopped.put<W>(b, stopBands<W>(stop, outside, n, b, frame));
+    }
+
+    // The bands' points as keys, listed from slot 1; slot 0 is the origin,
+    // which the first point is compared with.  Lanes after the listed ones
+    // hold whatever a vector store left there.
     alignas(32) int32_t listed[1 + 2 * kLanes + W];
     listed[0] = 0;
     I<W> failed = {};
-    const int passCount = pass.reached[n];
     for (int b = 0; b < passCount; b += W) {
-        const Colours<W> c = passColours<W>(pass, n, b, frame);
+        const Colours<W> c(passed.at<W>(b), frame);
         failed |= (iota<W>() + b < passCount) & ~c.ok;
         put<W>(listed + 1 + b, c.key());
     }
     int count = passCount;
-    const int stopCount = stopBandsUsed<W>(stop, n, frame.yc);
     for (int b = 0; b < stopCount; b += W) {
-        const Colours<W> c = stopColours<W>(stop, outside, n, b, frame);
+        const Colours<W> c(stopped.at<W>(b), frame);
         const I<W> start = 10 * (iota<W>() + b) + 2;
         const I<W> skipped =
             (loadBins<W>(stop.k[n], b) == start) & (load<W, F<W>>(stop.y[n] + b) != frame.yc);
