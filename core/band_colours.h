@@ -205,21 +205,6 @@ inline I<W> loadBins(const int16_t* row, int b) {
     return __builtin_convertvector(load<W, Shorts>(row + b), I<W>);
 }
 
-// The stop bands a level uses come before the first that ends at the last
-// bin, and include it unless it meets yc exactly there.
-template <int W>
-inline int stopBandsUsed(const Crossings& c, int n, float yc) {
-    const int reached = c.reached[n];
-    for (int b = 0; b < reached; b += W) {
-        const I<W> last = (iota<W>() + b < reached) & (loadBins<W>(c.k[n], b) == kBins - 1);
-        if (const unsigned m = bits<W>(last); m != 0) {
-            const int e = b + __builtin_ctz(m);
-            return e + (c.y[n][e] != yc);
-        }
-    }
-    return reached;
-}
-
 // Level n's boundary as finishLevel in core/gamut.cpp lists it: the points of
 // the pass bands by their start, then those of the stop bands the level
 // uses, less the stop bands whose first bin alone passes yc; consecutive
@@ -239,7 +224,10 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     // divisions of each step do not wait for one another, so the divider
     // takes them back to back.
     const int passCount = pass.reached[n];
-    const int stopCount = stopBandsUsed<W>(stop, n, frame.yc);
+    // The stop bands the level uses come before the first that ends at the
+    // last bin, and include it unless it meets yc exactly there: the bands
+    // whose outside sums were made.
+    const int stopCount = outside.used[n];
     BandTristimulus passed, stopped;
     for (int b = 0; b < passCount; b += W) passed.put<W>(b, passBands<W>(pass, n, b, frame));
     for (int b = 0; b < stopCount; b += W) {
