@@ -111,5 +111,36 @@ TEST(ProjectViews, LargeValuesMatchThePlainProjectionOrFail) {
                 testing::HasSubstr("view 1, level 7: point 2 lands outside the range"));
 }
 
+// The range bound is taken over whole vectors of a level's points; -32768,
+// whose magnitude does not fit 16 bits, must still make a level that
+// overflows fail, wherever it stands, in a level shorter than a vector or
+// longer, on every path.
+TEST(ProjectViews, TheMostNegativeValueFailsAsThePlainProjectionDoes) {
+    static ViewSet fast, plain;
+    for (const int length : {3, 20}) {
+        for (const int at : {0, length / 2, length - 1}) {
+            for (const bool wide : {false, detail::hasWideProjection()}) {
+                SCOPED_TRACE(testing::Message()
+                             << length << " points, -32768 at " << at << (wide ? ", wide" : ""));
+                GamutStore store;
+                for (int p = 0; p < length; ++p) {
+                    store.GamutU[4][p] = static_cast<int16_t>(p == at ? -32768 : 10 * p);
+                    store.GamutV[4][p] = static_cast<int16_t>(p == at ? -32768 : -7 * p);
+                }
+                store.count[4] = static_cast<int16_t>(length);
+                // Within range at the smaller scale, outside it at the larger.
+                for (const float scale : {kSmallerDisplay, kLargerDisplay}) {
+                    const Status f = detail::projectViewsOn(wide, store, scale, fast);
+                    const Status p = plain::projectViews(store, scale, plain);
+                    ASSERT_EQ(f.ok(), p.ok()) << scale;
+                    if (f.ok()) {
+                        EXPECT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0);
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tinta::core
