@@ -120,24 +120,54 @@ using D4 = double __attribute__((vector_size(32)));
 using F8 = float __attribute__((vector_size(32)));
 using W8 = int32_t __attribute__((vector_size(32)));
 using S16 = int16_t __attribute__((vector_size(32)));
-using L4 = int64_t __attribute__((vector_size(32)));
 
-// The turns times the display scale, as the two halves of each vector
-// want them: x = U k c - V k s in the low two lanes, h = U k s + V k c in the
-// high two (see Pairs).  k c and k s are exact in double (24-bit by 24-bit
-// significands), and U (k c) is then the one rounding of the exact U k c,
-// just as (U k) c is with the exact U k: the same bits, with the scale taken
-// out of the per-point work.  Adding V (-k s) is subtracting V (k s).
+// The turns times the display scale, k c and k s in all four lanes, and as
+// the two halves of a Pairs vector want them: x = U k c - V k s in the low
+// two lanes, h = U k s + V k c in the high two.  k c and k s are exact in
+// double (24-bit by 24-bit significands), and U (k c) is then the one
+// rounding of the exact U k c, just as (U k) c is with the exact U k: the
+// same bits, with the scale taken out of the per-point work.  Adding V (-k s)
+// is subtracting V (k s).
 struct ScaledTurns {
+    D4 kc[kViews], ks[kViews];
     D4 forU[kViews], forV[kViews];
 };
 
 [[gnu::target("avx2")]] void scaleTurns(double k, ScaledTurns& scaled) {
     for (int j = 0; j < kViews; ++j) {
         const double kc = k * turns()[j].c, ks = k * turns()[j].s;
+        scaled.kc[j] = D4{kc, kc, kc, kc};
+        scaled.ks[j] = D4{ks, ks, ks, ks};
         scaled.forU[j] = D4{kc, kc, ks, ks};
         scaled.forV[j] = D4{-ks, -ks, kc, kc};
     }
+}
+
+// Through 32-bit integers: each step is one instruction, where a direct
+// 16-bit to double conversion goes one number at a time.
+[[gnu::target("avx2")]] inline D4 doubles(S4 w) {
+    return __builtin_convertvector(__builtin_convertvector(w, W4), D4);
+}
+
+// Sixteen points of a level as doubles, four to a vector in the order that
+// packed() below puts back in line: u[i] holds points 2i, 2i + 1, 2i + 8,
+// 2i + 9.
+struct Sixteen {
+    D4 u[4], v[4];
+};
+
+[[gnu::target("avx2")]] inline Sixteen loadSixteen(const int16_t* u, const int16_t* v) {
+    S16 u16, v16;
+    std::memcpy(&u16, u, sizeof u16);
+    std::memcpy(&v16, v, sizeof v16);
+    return {{doubles(__builtin_shufflevector(u16, u16, 0, 1, 8, 9)),
+             doubles(__builtin_shufflevector(u16, u16, 2, 3, 10, 11)),
+             doubles(__builtin_shufflevector(u16, u16, 4, 5, 12, 13)),
+             doubles(__builtin_shufflevector(u16, u16, 6, 7, 14, 15))},
+            {doubles(__builtin_shufflevector(v16, v16, 0, 1, 8, 9)),
+             doubles(__builtin_shufflevector(v16, v16, 2, 3, 10, 11)),
+             doubles(__builtin_shufflevector(v16, v16, 4, 5, 12, 13)),
+             doubles(__builtin_shufflevector(v16, v16, 6, 7, 14, 15))}};
 }
 
 // Eight points of a level as doubles, two to a vector and each pair twice:
@@ -146,12 +176,6 @@ struct ScaledTurns {
 struct Pairs {
     D4 u[4], v[4];
 };
-
-// Through 32-bit integers: each step is one instruction, where a direct
-// 16-bit to double conversion goes one number at a time.
-[[gnu::target("avx2")]] inline D4 doubles(S4 w) {
-    return __builtin_convertvector(__builtin_convertvector(w, W4), D4);
-}
 
 [[gnu::target("avx2")]] inline Pairs loadPairs(const int16_t* u, const int16_t* v) {
     S8 u8, v8;
@@ -171,18 +195,19 @@ struct Pairs {
              __builtin_shufflevector(highV, highV, 2, 3, 2, 3)}};
 }
 
-// The rounded integers of four vectors, each value + kShift (the integer in
-// the low 32 bits of each lane, see lowBits), as sixteen 16-bit numbers: the
-// eight x in point order in the low half, the eight g in the high half.
-// Every value fits 16 bits, so the saturating pack only narrows.  Nothing
-// crosses the 128-bit halves.
-// Per 128-bit half: the low words of a's two lanes, then b's.
+// Per 128-bit half: the low 32 bits of a's two lanes, then b's.
 [[gnu::target("avx2")]] inline W8 lowWords(D4 a, D4 b) {
     return __builtin_bit_cast(
         W8, __builtin_shufflevector(__builtin_bit_cast(F8, a), __builtin_bit_cast(F8, b), 0, 2, 8,
                                     10, 4, 6, 12, 14));
 }
 
+// The rounded integers of four vectors, each value + kShift (the integer in
+// the low 32 bits of each lane, see lowBits), as sixteen 16-bit numbers: per
+// 128-bit half, the first two lanes of p0, p1, p2, p3 in turn, then their
+// last two.  Every value fits 16 bits, so the saturating pack only narrows;
+// nothing crosses the halves.  From a Sixteen this is the sixteen points in
+// line; from a Pairs, the eight x, then the eight g.
 [[gnu::target("avx2")]] inline S16 packed(D4 p0, D4 p1, D4 p2, D4 p3) {
     return __builtin_ia32_packssdw256(lowWords(p0, p1), lowWords(p2, p3));
 }
@@ -251,28 +276,55 @@ template <Eights kWhich>
     }
 }
 
+// Sixteen points inside a level, none of them its last, in all twelve
+// views: x and g each in a vector of their own, so that y is worked out on
+// sixteen words at once and every result goes out in one store.
+[[gnu::target("avx2")]] inline void projectSixteen(int level, int p, const Sixteen& e,
+                                                   const ScaledTurns& t, ViewSet& views) {
+    const double lift = 2 * kLevelHeight * (level + 1);
+    const D4 xShift = {kShift, kShift, kShift, kShift};
+    const D4 gShift = xShift + lift;
+    const S16 one = S16{} + 1;
+#pragma GCC unroll 12
+    for (int j = 0; j < kViews; ++j) {
+        const D4 c = t.kc[j], s = t.ks[j];
+        const S16 x =
+            packed((e.u[0] * c - e.v[0] * s) + xShift, (e.u[1] * c - e.v[1] * s) + xShift,
+                   (e.u[2] * c - e.v[2] * s) + xShift, (e.u[3] * c - e.v[3] * s) + xShift);
+        const S16 g =
+            packed((e.u[0] * s + e.v[0] * c) + gShift, (e.u[1] * s + e.v[1] * c) + gShift,
+                   (e.u[2] * s + e.v[2] * c) + gShift, (e.u[3] * s + e.v[3] * c) + gShift);
+        const S16 half = g >> 1;
+        const S16 y = half + (half & g & one);
+        std::memcpy(views.ViewX[j][level].data() + p, &x, sizeof x);
+        std::memcpy(views.ViewY[j][level].data() + p, &y, sizeof y);
+    }
+}
+
 // A whole level of at most kSlots - 1 points: every view's slots up to and
-// with the terminator, and the counts.  The last eight start at count - 7
-// or at 0, so every store stays inside the level's own slots.  All the
-// level's points are converted first, so that no eight waits for its
-// conversion behind the twelve views of the eight before.
+// with the terminator, and the counts.  Sixteens as far as they fit before
+// the last point, then an eight if one fits, then the last eight, which
+// starts at count - 7 or at 0, so every store stays inside the level's own
+// slots.  All the level's points are converted first, so that no group
+// waits for its conversion behind the twelve views of the one before.
 [[gnu::target("avx2")]] void projectSafeLevelWide(const GamutStore& store, int level,
                                                   const ScaledTurns& t, ViewSet& views) {
+    const int16_t* u = store.GamutU[level].data();
+    const int16_t* v = store.GamutV[level].data();
     const int count = store.count[level];
-    const int whole = count / 8, last = std::max(0, count - 7);
-    Pairs pairs[kSlots / 8 + 1];
-    const auto load = [&](int p) {
-        return loadPairs(store.GamutU[level].data() + p, store.GamutV[level].data() + p);
-    };
-    for (int i = 0; i < whole; ++i) pairs[i] = load(8 * i);
-    pairs[whole] = load(last);
-    for (int i = 0; i < whole; ++i) {
-        projectEight<Eights::kInside>(store, level, 8 * i, pairs[i], t, views);
-    }
+    const int sixteens = count / 16, eight = 16 * sixteens, last = std::max(0, count - 7);
+    const bool inside = eight + 8 <= count;
+    Sixteen points[kSlots / 16];
+    for (int i = 0; i < sixteens; ++i) points[i] = loadSixteen(u + 16 * i, v + 16 * i);
+    Pairs middle{};
+    if (inside) middle = loadPairs(u + eight, v + eight);
+    const Pairs end = loadPairs(u + last, v + last);
+    for (int i = 0; i < sixteens; ++i) projectSixteen(level, 16 * i, points[i], t, views);
+    if (inside) projectEight<Eights::kInside>(store, level, eight, middle, t, views);
     if (count >= 7) {
-        projectEight<Eights::kLast>(store, level, last, pairs[whole], t, views);
+        projectEight<Eights::kLast>(store, level, last, end, t, views);
     } else {
-        projectEight<Eights::kShort>(store, level, 0, pairs[whole], t, views);
+        projectEight<Eights::kShort>(store, level, 0, end, t, views);
     }
     for (int j = 0; j < kViews; ++j) views.count[j][level] = static_cast<int16_t>(count);
 }
