@@ -276,26 +276,54 @@ template <Eights kWhich>
     }
 }
 
-// Sixteen points inside a level, none of them its last, in all twelve
-// views: x and g each in a vector of their own, so that y is worked out on
-// sixteen words at once and every result goes out in one store.
+// A level's last four points, ending at the terminator, in all twelve views:
+// the last eight's work on half as many points, for a level whose points
+// after its sixteens are no more than three.
+[[gnu::target("avx2")]] inline void projectLastFour(int level, int p, const Pairs& e,
+                                                    const ScaledTurns& t, ViewSet& views) {
+    const double lift = 2 * kLevelHeight * (level + 1);
+    const D4 shift = {kShift, kShift, kShift + lift, kShift + lift};
+    const S16 one = S16{} + 1;
+    const S4 fresh = {-1, -1, -1, 0};
+#pragma GCC unroll 12
+    for (int j = 0; j < kViews; ++j) {
+        const D4 a = t.forU[j], b = t.forV[j];
+        const W8 both =
+            lowWords((e.u[0] * a + e.v[0] * b) + shift, (e.u[1] * a + e.v[1] * b) + shift);
+        // x 0-3, x 0-3 in the low half, g 0-3, g 0-3 in the high one.
+        const S16 words = __builtin_ia32_packssdw256(both, both);
+        const S16 half = words >> 1;
+        const S8 y8 = highHalf(half + (half & words & one));
+        const S4 x = fresh & __builtin_shufflevector(words, words, 0, 1, 2, 3);
+        const S4 y = fresh & __builtin_shufflevector(y8, y8, 0, 1, 2, 3);
+        std::memcpy(views.ViewX[j][level].data() + p, &x, sizeof x);
+        std::memcpy(views.ViewY[j][level].data() + p, &y, sizeof y);
+    }
+}
+
+// Sixteen points of a level in all twelve views: x and g each in a vector
+// of their own, so that y is worked out on sixteen words at once and every
+// result goes out in one store.  With kLast they end at the terminator,
+// which is written as 0.
+template <bool kLast>
 [[gnu::target("avx2")]] inline void projectSixteen(int level, int p, const Sixteen& e,
                                                    const ScaledTurns& t, ViewSet& views) {
     const double lift = 2 * kLevelHeight * (level + 1);
     const D4 xShift = {kShift, kShift, kShift, kShift};
     const D4 gShift = xShift + lift;
     const S16 one = S16{} + 1;
+    const S16 fresh = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, kLast ? 0 : -1};
 #pragma GCC unroll 12
     for (int j = 0; j < kViews; ++j) {
         const D4 c = t.kc[j], s = t.ks[j];
         const S16 x =
-            packed((e.u[0] * c - e.v[0] * s) + xShift, (e.u[1] * c - e.v[1] * s) + xShift,
-                   (e.u[2] * c - e.v[2] * s) + xShift, (e.u[3] * c - e.v[3] * s) + xShift);
+            fresh & packed((e.u[0] * c - e.v[0] * s) + xShift, (e.u[1] * c - e.v[1] * s) + xShift,
+                           (e.u[2] * c - e.v[2] * s) + xShift, (e.u[3] * c - e.v[3] * s) + xShift);
         const S16 g =
             packed((e.u[0] * s + e.v[0] * c) + gShift, (e.u[1] * s + e.v[1] * c) + gShift,
                    (e.u[2] * s + e.v[2] * c) + gShift, (e.u[3] * s + e.v[3] * c) + gShift);
         const S16 half = g >> 1;
-        const S16 y = half + (half & g & one);
+        const S16 y = fresh & (half + (half & g & one));
         std::memcpy(views.ViewX[j][level].data() + p, &x, sizeof x);
         std::memcpy(views.ViewY[j][level].data() + p, &y, sizeof y);
     }
@@ -303,28 +331,48 @@ template <Eights kWhich>
 
 // A whole level of at most kSlots - 1 points: every view's slots up to and
 // with the terminator, and the counts.  Sixteens as far as they fit before
-// the last point, then an eight if one fits, then the last eight, which
-// starts at count - 7 or at 0, so every store stays inside the level's own
-// slots.  All the level's points are converted first, so that no group
-// waits for its conversion behind the twelve views of the one before.
+// the last point; then the rest, terminator included, in the fewest
+// vectors: a last sixteen, or an eight and a last eight or four, or one of
+// these alone.  Every last group ends at the terminator (or, for fewer than
+// seven points, is a short eight at 0), so every store stays inside the
+// level's own slots.  All the level's points are converted first, so that
+// no group waits for its conversion behind the twelve views of the one
+// before.
 [[gnu::target("avx2")]] void projectSafeLevelWide(const GamutStore& store, int level,
                                                   const ScaledTurns& t, ViewSet& views) {
     const int16_t* u = store.GamutU[level].data();
     const int16_t* v = store.GamutV[level].data();
     const int count = store.count[level];
-    const int sixteens = count / 16, eight = 16 * sixteens, last = std::max(0, count - 7);
-    const bool inside = eight + 8 <= count;
-    Sixteen points[kSlots / 16];
-    for (int i = 0; i < sixteens; ++i) points[i] = loadSixteen(u + 16 * i, v + 16 * i);
-    Pairs middle{};
+    int sixteens = count / 16;
+    int rest = count - 16 * sixteens;  // points after the sixteens
+    const bool lastSixteen = rest >= 8 && count >= 15;
+    if (lastSixteen) ++sixteens, rest = 0;
+    const int eight = 16 * (count / 16);
+    const bool inside = !lastSixteen && rest >= 8;
+    const int rest8 = inside ? rest - 8 : rest;  // points left for the last group
+    Sixteen points[kSlots / 16 + 1];
+    for (int i = 0; i < sixteens; ++i) {
+        const int p = std::min(16 * i, count - 15);
+        points[i] = loadSixteen(u + p, v + p);
+    }
+    Pairs middle{}, end{};
     if (inside) middle = loadPairs(u + eight, v + eight);
-    const Pairs end = loadPairs(u + last, v + last);
-    for (int i = 0; i < sixteens; ++i) projectSixteen(level, 16 * i, points[i], t, views);
-    if (inside) projectEight<Eights::kInside>(store, level, eight, middle, t, views);
-    if (count >= 7) {
-        projectEight<Eights::kLast>(store, level, last, end, t, views);
+    const int last = rest8 <= 3 && count >= 3 ? count - 3 : std::max(0, count - 7);
+    if (!lastSixteen) end = loadPairs(u + last, v + last);
+    for (int i = 0; i < count / 16; ++i) {
+        projectSixteen<false>(level, 16 * i, points[i], t, views);
+    }
+    if (lastSixteen) {
+        projectSixteen<true>(level, count - 15, points[sixteens - 1], t, views);
     } else {
-        projectEight<Eights::kShort>(store, level, 0, end, t, views);
+        if (inside) projectEight<Eights::kInside>(store, level, eight, middle, t, views);
+        if (rest8 <= 3 && count >= 3) {
+            projectLastFour(level, last, end, t, views);
+        } else if (count >= 7) {
+            projectEight<Eights::kLast>(store, level, last, end, t, views);
+        } else {
+            projectEight<Eights::kShort>(store, level, 0, end, t, views);
+        }
     }
     for (int j = 0; j < kViews; ++j) views.count[j][level] = static_cast<int16_t>(count);
 }
