@@ -1,0 +1,292 @@
+// The views on vectors of four doubles.  This file alone is built for AVX2
+// (without FMA: the products must stay separate roundings); projection.cpp
+// calls it only where hasWideProjection() says the processor has AVX2.
+#include "core/projection_wide.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if !defined(__AVX2__)
+#error "projection_wide.cpp must be compiled with -mavx2"
+#endif
+#if defined(__FMA__)
+#error "projection_wide.cpp must be compiled without FMA"
+#endif
+
+namespace tinta::core::detail {
+namespace {
+
+using W4 = int32_t __attribute__((vector_size(16)));
+using S8 = int16_t __attribute__((vector_size(16)));
+using S4 = int16_t __attribute__((vector_size(8)));
+using D4 = double __attribute__((vector_size(32)));
+using F8 = float __attribute__((vector_size(32)));
+using W8 = int32_t __attribute__((vector_size(32)));
+using S16 = int16_t __attribute__((vector_size(32)));
+
+// The turns times the display scale, k c and k s in all four lanes, and as
+// the two halves of a Pairs vector want them: x = U k c - V k s in the low
+// two lanes, h = U k s + V k c in the high two.  k c and k s are exact in
+// double (24-bit by 24-bit significands), and U (k c) is then the one
+// rounding of the exact U k c, just as (U k) c is with the exact U k: the
+// same bits, with the scale taken out of the per-point work.  Adding V (-k s)
+// is subtracting V (k s).
+struct ScaledTurns {
+    D4 kc[kViews], ks[kViews];
+    D4 forU[kViews], forV[kViews];
+};
+
+void scaleTurns(double k, const std::array<Turn, kViews>& turns, ScaledTurns& scaled) {
+    for (int j = 0; j < kViews; ++j) {
+        const double kc = k * turns[j].c, ks = k * turns[j].s;
+        scaled.kc[j] = D4{kc, kc, kc, kc};
+        scaled.ks[j] = D4{ks, ks, ks, ks};
+        scaled.forU[j] = D4{kc, kc, ks, ks};
+        scaled.forV[j] = D4{-ks, -ks, kc, kc};
+    }
+}
+
+// Through 32-bit integers: each step is one instruction, where a direct
+// 16-bit to double conversion goes one number at a time.
+inline D4 doubles(S4 w) { return __builtin_convertvector(__builtin_convertvector(w, W4), D4); }
+
+// Sixteen points of a level as doubles, four to a vector in the order that
+// packed() below puts back in line: u[i] holds points 2i, 2i + 1, 2i + 8,
+// 2i + 9.
+struct Sixteen {
+    D4 u[4], v[4];
+};
+
+inline Sixteen loadSixteen(const int16_t* u, const int16_t* v) {
+    S16 u16, v16;
+    std::memcpy(&u16, u, sizeof u16);
+    std::memcpy(&v16, v, sizeof v16);
+    return {{doubles(__builtin_shufflevector(u16, u16, 0, 1, 8, 9)),
+             doubles(__builtin_shufflevector(u16, u16, 2, 3, 10, 11)),
+             doubles(__builtin_shufflevector(u16, u16, 4, 5, 12, 13)),
+             doubles(__builtin_shufflevector(u16, u16, 6, 7, 14, 15))},
+            {doubles(__builtin_shufflevector(v16, v16, 0, 1, 8, 9)),
+             doubles(__builtin_shufflevector(v16, v16, 2, 3, 10, 11)),
+             doubles(__builtin_shufflevector(v16, v16, 4, 5, 12, 13)),
+             doubles(__builtin_shufflevector(v16, v16, 6, 7, 14, 15))}};
+}
+
+// Eight points of a level as doubles, two to a vector and each pair twice:
+// u[i] holds points 2i, 2i + 1, 2i, 2i + 1, so that one vector gives x of
+// the pair in its low half and h in its high half.
+struct Pairs {
+    D4 u[4], v[4];
+};
+
+inline Pairs loadPairs(const int16_t* u, const int16_t* v) {
+    S8 u8, v8;
+    std::memcpy(&u8, u, sizeof u8);
+    std::memcpy(&v8, v, sizeof v8);
+    const D4 lowU = doubles(__builtin_shufflevector(u8, u8, 0, 1, 2, 3));
+    const D4 highU = doubles(__builtin_shufflevector(u8, u8, 4, 5, 6, 7));
+    const D4 lowV = doubles(__builtin_shufflevector(v8, v8, 0, 1, 2, 3));
+    const D4 highV = doubles(__builtin_shufflevector(v8, v8, 4, 5, 6, 7));
+    return {{__builtin_shufflevector(lowU, lowU, 0, 1, 0, 1),
+             __builtin_shufflevector(lowU, lowU, 2, 3, 2, 3),
+             __builtin_shufflevector(highU, highU, 0, 1, 0, 1),
+             __builtin_shufflevector(highU, highU, 2, 3, 2, 3)},
+            {__builtin_shufflevector(lowV, lowV, 0, 1, 0, 1),
+             __builtin_shufflevector(lowV, lowV, 2, 3, 2, 3),
+             __builtin_shufflevector(highV, highV, 0, 1, 0, 1),
+             __builtin_shufflevector(highV, highV, 2, 3, 2, 3)}};
+}
+
+// Per 128-bit half: the low 32 bits of a's two lanes, then b's.
+inline W8 lowWords(D4 a, D4 b) {
+    return __builtin_bit_cast(
+        W8, __builtin_shufflevector(__builtin_bit_cast(F8, a), __builtin_bit_cast(F8, b), 0, 2, 8,
+                                    10, 4, 6, 12, 14));
+}
+
+// The rounded integers of four vectors, each value + kShift (the integer in
+// the low 32 bits of each lane, as kShift has none set), as sixteen 16-bit numbers: per
+// 128-bit half, the first two lanes of p0, p1, p2, p3 in turn, then their
+// last two.  Every value fits 16 bits, so the saturating pack only narrows;
+// nothing crosses the halves.  From a Sixteen this is the sixteen points in
+// line; from a Pairs, the eight x, then the eight g.
+inline S16 packed(D4 p0, D4 p1, D4 p2, D4 p3) {
+    return __builtin_ia32_packssdw256(lowWords(p0, p1), lowWords(p2, p3));
+}
+
+// The high 128 bits, taken with the one instruction that does only that
+// (a general shuffle of the halves costs more).
+inline S8 highHalf(S16 v) {
+    using Q4 = long long __attribute__((vector_size(32)));
+    return __builtin_bit_cast(S8, __builtin_ia32_extract128i256(__builtin_bit_cast(Q4, v), 1));
+}
+
+// The projection on 256-bit vectors, for all
+// twelve views of a level at once, eight points at a time, straight from the
+// store's 16-bit points.  x and h round as in the plain projection, in
+// double without FMA (this file is built without it), so to the same bits.
+//
+// y = round(h / 2 + 24 L) comes from the integer g = h + 48 L, added in the
+// rounding shift: 48 L is even, so g rounds, ties included, exactly as h does
+// shifted by 48 L, and y = round(g / 2).  For an odd g, g / 2 lies half-way
+// between t = g >> 1 and t + 1, and the even one wins: y = t + (t & g & 1).
+// That runs over all sixteen words; the x half, already stored, is dropped.
+//
+// A level's last eight end at its terminator, which is written as 0 over
+// what that lane computed; they overlap the eights before and write the same
+// bits there.  A level of fewer than seven points has its eight at 0 and
+// keeps the slots after its terminator by blending in what they held.
+enum class Eights { kInside, kLast, kShort };
+
+template <Eights kWhich>
+inline void projectEight(const GamutStore& store, int level, int p, const Pairs& e,
+                         const ScaledTurns& t, ViewSet& views) {
+    const double lift = 2 * kLevelHeight * (level + 1);
+    const D4 shift = {kShift, kShift, kShift + lift, kShift + lift};
+    const S16 one = S16{} + 1;
+    // Which lanes take the new value, which keep the old; neither is the terminator.
+    const S8 lane = S8{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<int16_t>(p);
+    const auto count = static_cast<int16_t>(store.count[level]);
+    const S8 fresh = lane < count;
+    const S8 kept = lane > count;
+#pragma GCC unroll 12
+    for (int j = 0; j < kViews; ++j) {
+        const D4 a = t.forU[j], b = t.forV[j];
+        const S16 words =
+            packed((e.u[0] * a + e.v[0] * b) + shift, (e.u[1] * a + e.v[1] * b) + shift,
+                   (e.u[2] * a + e.v[2] * b) + shift, (e.u[3] * a + e.v[3] * b) + shift);
+        S8 x = __builtin_shufflevector(words, words, 0, 1, 2, 3, 4, 5, 6, 7);
+        const S16 half = words >> 1;
+        const S16 rounded = half + (half & words & one);
+        S8 y = highHalf(rounded);
+        int16_t* vx = views.ViewX[j][level].data() + p;
+        int16_t* vy = views.ViewY[j][level].data() + p;
+        if (kWhich != Eights::kInside) {
+            x &= fresh;
+            y &= fresh;
+        }
+        if (kWhich == Eights::kShort) {
+            S8 oldX, oldY;
+            std::memcpy(&oldX, vx, sizeof oldX);
+            std::memcpy(&oldY, vy, sizeof oldY);
+            x |= oldX & kept;
+            y |= oldY & kept;
+        }
+        std::memcpy(vx, &x, sizeof x);
+        std::memcpy(vy, &y, sizeof y);
+    }
+}
+
+// A level's last four points, ending at the terminator, in all twelve views:
+// the last eight's work on half as many points, for a level whose points
+// after its sixteens are no more than three.
+inline void projectLastFour(int level, int p, const Pairs& e, const ScaledTurns& t,
+                            ViewSet& views) {
+    const double lift = 2 * kLevelHeight * (level + 1);
+    const D4 shift = {kShift, kShift, kShift + lift, kShift + lift};
+    const S16 one = S16{} + 1;
+    const S4 fresh = {-1, -1, -1, 0};
+#pragma GCC unroll 12
+    for (int j = 0; j < kViews; ++j) {
+        const D4 a = t.forU[j], b = t.forV[j];
+        const W8 both =
+            lowWords((e.u[0] * a + e.v[0] * b) + shift, (e.u[1] * a + e.v[1] * b) + shift);
+        // x 0-3, x 0-3 in the low half, g 0-3, g 0-3 in the high one.
+        const S16 words = __builtin_ia32_packssdw256(both, both);
+        const S16 half = words >> 1;
+        const S8 y8 = highHalf(half + (half & words & one));
+        const S4 x = fresh & __builtin_shufflevector(words, words, 0, 1, 2, 3);
+        const S4 y = fresh & __builtin_shufflevector(y8, y8, 0, 1, 2, 3);
+        std::memcpy(views.ViewX[j][level].data() + p, &x, sizeof x);
+        std::memcpy(views.ViewY[j][level].data() + p, &y, sizeof y);
+    }
+}
+
+// Sixteen points of a level in all twelve views: x and g each in a vector
+// of their own, so that y is worked out on sixteen words at once and every
+// result goes out in one store.  With kLast they end at the terminator,
+// which is written as 0.
+template <bool kLast>
+inline void projectSixteen(int level, int p, const Sixteen& e, const ScaledTurns& t,
+                           ViewSet& views) {
+    const double lift = 2 * kLevelHeight * (level + 1);
+    const D4 xShift = {kShift, kShift, kShift, kShift};
+    const D4 gShift = xShift + lift;
+    const S16 one = S16{} + 1;
+    const S16 fresh = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, kLast ? 0 : -1};
+#pragma GCC unroll 12
+    for (int j = 0; j < kViews; ++j) {
+        const D4 c = t.kc[j], s = t.ks[j];
+        const S16 x =
+            fresh & packed((e.u[0] * c - e.v[0] * s) + xShift, (e.u[1] * c - e.v[1] * s) + xShift,
+                           (e.u[2] * c - e.v[2] * s) + xShift, (e.u[3] * c - e.v[3] * s) + xShift);
+        const S16 g =
+            packed((e.u[0] * s + e.v[0] * c) + gShift, (e.u[1] * s + e.v[1] * c) + gShift,
+                   (e.u[2] * s + e.v[2] * c) + gShift, (e.u[3] * s + e.v[3] * c) + gShift);
+        const S16 half = g >> 1;
+        const S16 y = fresh & (half + (half & g & one));
+        std::memcpy(views.ViewX[j][level].data() + p, &x, sizeof x);
+        std::memcpy(views.ViewY[j][level].data() + p, &y, sizeof y);
+    }
+}
+
+// A whole level of at most kSlots - 1 points: every view's slots up to and
+// with the terminator, and the counts.  Sixteens as far as they fit before
+// the last point; then the rest, terminator included, in the fewest
+// vectors: a last sixteen, or an eight and a last eight or four, or one of
+// these alone.  Every last group ends at the terminator (or, for fewer than
+// seven points, is a short eight at 0), so every store stays inside the
+// level's own slots.  All the level's points are converted first, so that
+// no group waits for its conversion behind the twelve views of the one
+// before.
+void projectSafeLevelWide(const GamutStore& store, int level, const ScaledTurns& t,
+                          ViewSet& views) {
+    const int16_t* u = store.GamutU[level].data();
+    const int16_t* v = store.GamutV[level].data();
+    const int count = store.count[level];
+    int sixteens = count / 16;
+    int rest = count - 16 * sixteens;  // points after the sixteens
+    const bool lastSixteen = rest >= 8 && count >= 15;
+    if (lastSixteen) ++sixteens, rest = 0;
+    const int eight = 16 * (count / 16);
+    const bool inside = !lastSixteen && rest >= 8;
+    const int rest8 = inside ? rest - 8 : rest;  // points left for the last group
+    Sixteen points[kSlots / 16 + 1];
+    for (int i = 0; i < sixteens; ++i) {
+        const int p = std::min(16 * i, count - 15);
+        points[i] = loadSixteen(u + p, v + p);
+    }
+    Pairs middle{}, end{};
+    if (inside) middle = loadPairs(u + eight, v + eight);
+    const int last = rest8 <= 3 && count >= 3 ? count - 3 : std::max(0, count - 7);
+    if (!lastSixteen) end = loadPairs(u + last, v + last);
+    for (int i = 0; i < count / 16; ++i) {
+        projectSixteen<false>(level, 16 * i, points[i], t, views);
+    }
+    if (lastSixteen) {
+        projectSixteen<true>(level, count - 15, points[sixteens - 1], t, views);
+    } else {
+        if (inside) projectEight<Eights::kInside>(store, level, eight, middle, t, views);
+        if (rest8 <= 3 && count >= 3) {
+            projectLastFour(level, last, end, t, views);
+        } else if (count >= 7) {
+            projectEight<Eights::kLast>(store, level, last, end, t, views);
+        } else {
+            projectEight<Eights::kShort>(store, level, 0, end, t, views);
+        }
+    }
+    for (int j = 0; j < kViews; ++j) views.count[j][level] = static_cast<int16_t>(count);
+}
+
+}  // namespace
+
+void projectSafeLevelsWide(const GamutStore& store, const std::array<bool, kLevels>& safe, double k,
+                           const std::array<Turn, kViews>& turns, ViewSet& views) {
+    ScaledTurns scaled;
+    scaleTurns(k, turns, scaled);
+    for (int level = 0; level < kLevels; ++level) {
+        if (safe[level]) projectSafeLevelWide(store, level, scaled, views);
+    }
+}
+
+}  // namespace tinta::core::detail
