@@ -177,15 +177,364 @@ void walkBands(const BinProducts& p, int offset, const Order& order, Crossings& 
     }
 }
 
+// ---------------------------------------------------------------------------
+// The sweep: the same crossings without a branch on the data at each bin, for
+// lights whose running Y sums never fall (no product YBar S below 0) and whose
+// targets all lie above 0.  The walk above takes every other light.
+//
+// Each lane watches its next target as in the walk, but crossings are taken
+// in blocks of eight bins.  At every bin where a lane's sum is still below its
+// target, the lane copies the sum into a capture and counts the bin; at the
+// block's end a lane that has reached the target holds the sum just before
+// its crossing bin k, and the count gives k.  The Y sum at k is the capture
+// plus the product at k, the walk's own addition; the X and Z sums are kept
+// for every bin instead (a store costs less than two more captures).  Since
+// the sums never fall, a lane does not drop below its target again within the
+// block.  The lanes that crossed are packed into a list of events by a
+// shuffle (no branch per lane), and the list goes into Crossings after each
+// group of bands.  A lane that passes a second target within the same block
+// is rare for smooth lights (a narrow band does it): a slow path walks that
+// lane through the block again.
+//
+// A lane stops watching once it has passed every target it can matter for:
+// no band reaches a target its whole sum stays below, and a band reaching one
+// that an earlier band missed changes nothing (the level's bands have ended).
+// ---------------------------------------------------------------------------
+
+// The crossings found by a sweep of one group of bands, in the order found.
+// code is k << 10 | rank << 6 | band; y is the band's Y sum at bin k - 1.
+struct Events {
+    // Every band crosses each target once; a whole vector is stored at the
+    // end of the list, the lanes past its count being overwritten later.
+    static constexpr int kMost = kBands * kLevels + 8;
+    int32_t code[kMost];
+    float y[kMost];
+    int count = 0;
+};
+
+// The X and Z sums of a group's lanes at every bin, for the pass bands.
+template <int W, int V>
+struct SumsByBin {
+    float x[kBins][V * W], z[kBins][V * W];
+};
+
+// For each mask of 8 lanes, the lanes set in it in rising order, lane j of
+// the list in bits 4 j ... 4 j + 3.
+struct LaneLists {
+    uint32_t packed[256];
+    constexpr LaneLists() : packed{} {
+        for (unsigned m = 0; m < 256; ++m) {
+            unsigned j = 0;
+            for (unsigned i = 0; i < 8; ++i) {
+                if ((m >> i & 1) != 0) packed[m] |= i << (4 * j++);
+            }
+        }
+    }
+};
+inline constexpr LaneLists kLaneLists{};
+
+// Shuffle indices that move the lanes set in mask to the front.
+template <int W>
+inline I<W> packedLanes(unsigned mask) {
+    const auto list = static_cast<int32_t>(kLaneLists.packed[mask]);
+    return (splatInt<W>(list) >> (iota<W>() * 4)) & 7;
+}
+
+// a in the lanes where mask is set, else b, as one blend where the processor
+// has it (the vector extensions' ?: first compares the mask with 0).
+template <int W, class T>
+inline T select(I<W> mask, T a, T b) {
+#if defined(__AVX__)
+    if constexpr (W == 8) {
+        return (T)__builtin_ia32_blendvps256((F<W>)b, (F<W>)a, (F<W>)mask);
+    }
+#endif
+#if defined(__SSE4_1__)
+    if constexpr (W == 4) return (T)__builtin_ia32_blendvps((F<W>)b, (F<W>)a, (F<W>)mask);
+#endif
+    return (T)(((I<W>)a & mask) | ((I<W>)b & ~mask));
+}
+
+// table[rank[i]] in lane i; table holds 16 entries.
+template <int W>
+inline F<W> byRank(const float* table, I<W> rank) {
+    if constexpr (W == 8) {
+        return __builtin_shuffle(load<W, F<W>>(table), load<W, F<W>>(table + 8), rank);
+    } else {
+        F<W> out;
+        for (int i = 0; i < W; ++i) out[i] = table[rank[i]];
+        return out;
+    }
+}
+
+// Whether the sweep finds the walk's crossings for these products and
+// targets: every product at or above 0 (not NaN), so that no running sum
+// falls, and every target above 0, so that a lane that has not started (its
+// sum still 0) has not reached one.
+template <int W>
+inline bool sweepFits(const BinProducts& p, const Order& order) {
+    I<W> falls = {};
+    int k = 0;
+    for (; k + W <= kBins; k += W) falls |= ~(load<W, F<W>>(p.y + k) >= F<W>{});
+    bool fits = bits<W>(falls) == 0;
+    for (; k < kBins; ++k) fits &= p.y[k] >= 0;
+    for (int i = 0; i < kLevels; ++i) fits &= order.target[i] > 0;
+    return fits;
+}
+
+// How many targets (by rank) each band must be watched for: at most the
+// number at or below a bound of its whole sum, and no more than the band
+// before it needed.  A float sum of n terms at or above 0, in any order, lies
+// within (n - 1) 2^-24 of the exact sum relative to it (Higham, Accuracy and
+// Stability of Numerical Algorithms, 2nd ed., eq. 4.4); for 390 terms that is
+// 2.4e-5, for the band's running sum and for the bound's sum alike, so 1e-4
+// above the bound's sum (and the smallest normal float, for sums that
+// underflow) lies above the running sum.
+template <int W>
+inline void bandNeeds(const BinProducts& p, int offset, const Order& order, int* need) {
+    // The bins of band b from 10 b + offset to the last, in tens.
+    alignas(32) float whole[kLanes] = {};
+    float after = 0;
+    for (int b = kBands - 1; b >= 0; --b) {
+        const int start = 10 * b + offset;
+        float tens = 0;
+        for (int k = start; k < start + 10 && k < kBins; k += 2) {
+            tens += k + 1 < kBins ? p.y[k] + p.y[k + 1] : p.y[k];
+        }
+        after += tens;
+        whole[b] = after * 1.0001f + std::numeric_limits<float>::min();
+    }
+    alignas(32) int32_t reachable[kLanes];
+    for (int b = 0; b < kLanes; b += W) {
+        const F<W> bound = load<W, F<W>>(whole + b);
+        I<W> count = {};
+        for (int r = 0; r < kLevels; ++r) count -= splat<W>(order.target[r]) <= bound;
+        put<W>(reachable + b, count);
+    }
+    int most = kLevels;
+    for (int b = 0; b < kBands; ++b) {
+        most = reachable[b] < most ? reachable[b] : most;
+        need[b] = most;
+    }
+}
+
+// V vectors of W bands, firstBand ... firstBand + V W - 1, walking the bins
+// together as Walk does; the vector started last adds under a mask.
+template <int W, int V, bool kWithXZ>
+struct Sweep {
+    static constexpr int kBlock = 8;
+    const BinProducts& p;
+    const float* table;  // the targets by rank, kNoTarget from rank 9 on
+    Events& events;
+    SumsByBin<W, V>* sums;
+    int firstBand, offset;
+    bool done = false;     // every lane has passed the targets it needs
+    bool idleFrom[V + 1];  // vectors a ... V - 1 need nothing
+    // Between the runs and for the slow path only; run() keeps them in locals.
+    F<W> y[V] = {}, x[V] = {}, z[V] = {}, below[V] = {};
+    F<W> next[V], start[V];
+    I<W> at[V];    // after a block, the bin where a lane crossed
+    I<W> tag[V];   // rank << 6 | band, rank: how many targets the band passed
+    I<W> need[V];  // how many it must pass
+
+    Sweep(const BinProducts& products, const float* byRankTable, const int* needs, Events& e,
+          SumsByBin<W, V>* s, int first, int off)
+        : p(products), table(byRankTable), events(e), sums(s), firstBand(first), offset(off) {
+        for (int v = 0; v < V; ++v) {
+            for (int i = 0; i < W; ++i) {
+                const int b = first + v * W + i;
+                const bool real = b < kBands;
+                start[v][i] = static_cast<float>(real ? 10 * b + off : kBins);
+                tag[v][i] = b;
+                need[v][i] = real ? needs[b] : 0;
+                next[v][i] = need[v][i] > 0 ? table[0] : kNoTarget;
+            }
+        }
+        idleFrom[V] = true;
+        for (int v = V - 1; v >= 0; --v) {
+            idleFrom[v] = idleFrom[v + 1] && bits<W>(need[v] > 0) == 0;
+        }
+    }
+
+    // The slow path: lanes that, after a block, have already reached their
+    // new next target.  Each walks again from its last crossing to the
+    // block's end, recording every target it passes.
+    [[gnu::noinline, gnu::cold]] void passedMore(int vectors, int end) {
+        for (int v = 0; v < vectors; ++v) {
+            for (int i = 0; i < W; ++i) {
+                if (!(y[v][i] >= next[v][i])) continue;
+                const int32_t band = tag[v][i] & 63;
+                int r = tag[v][i] >> 6, k = at[v][i];
+                float sum = below[v][i];
+                for (; k < end; ++k) {
+                    for (; r < kLevels && p.y[k] + sum >= table[r]; ++r) {
+                        const int e = events.count++;
+                        events.code[e] = k << 10 | r << 6 | band;
+                        events.y[e] = sum;
+                    }
+                    sum = p.y[k] + sum;
+                }
+                tag[v][i] = r << 6 | band;
+                next[v][i] = table[r];
+            }
+        }
+    }
+
+    // Bins k ... end - 1 (end - k a multiple of kBlock, but for the last
+    // bins) with vectors 0 ... A - 1 started, the last only partly when
+    // kMasked.  Returns where it stopped.  The sums live in locals, so that
+    // they stay in registers; tags, needs and the slow path's state stay in
+    // memory.
+    template <int A, bool kMasked>
+    int run(int k, int end) {
+        const F<W> zero = {};
+        F<W> ly[A], lx[A], lz[A], lb[A], ln[A];
+        I<W> la[A] = {};
+        const auto toLocals = [&] {
+#pragma GCC unroll 8
+            for (int v = 0; v < A; ++v) {
+                ly[v] = y[v], lx[v] = x[v], lz[v] = z[v], lb[v] = below[v], ln[v] = next[v];
+            }
+        };
+        const auto toMembers = [&] {
+#pragma GCC unroll 8
+            for (int v = 0; v < A; ++v) {
+                y[v] = ly[v], x[v] = lx[v], z[v] = lz[v], below[v] = lb[v], next[v] = ln[v];
+                at[v] = la[v];
+            }
+        };
+        toLocals();
+        const float* py = p.y;
+        const float* px = p.x;
+        const float* pz = p.z;
+        const F<W> lastStart = start[A - 1];
+        const bool restIdle = idleFrom[A];
+        int count = events.count;
+        while (k < end) {
+            const int blockEnd = k + kBlock < end ? k + kBlock : end;
+            // Counting the bins below the target from here gives a lane
+            // that crossed its crossing bin.
+#pragma GCC unroll 8
+            for (int v = 0; v < A; ++v) la[v] = splatInt<W>(k - 1);
+            for (; k < blockEnd; ++k) {
+                const F<W> yk = splat<W>(py[k]);
+                const I<W> started = lastStart <= static_cast<float>(k);
+#pragma GCC unroll 8
+                for (int v = 0; v < A; ++v) {
+                    const bool masked = kMasked && v == A - 1;
+                    const I<W> isBelow = ly[v] < ln[v];
+                    lb[v] = select<W>(isBelow, ly[v], lb[v]);
+                    la[v] -= isBelow;
+                    ly[v] += masked ? (started ? yk : zero) : yk;
+                    if (kWithXZ) {
+                        const F<W> xk = splat<W>(px[k]), zk = splat<W>(pz[k]);
+                        lx[v] += masked ? (started ? xk : zero) : xk;
+                        lz[v] += masked ? (started ? zk : zero) : zk;
+                        put<W>(sums->x[k] + v * W, lx[v]);
+                        put<W>(sums->z[k] + v * W, lz[v]);
+                    }
+                }
+            }
+            // The block's crossings into the list; then the next targets.
+            unsigned again = 0, finished = ~0u;
+#pragma GCC unroll 8
+            for (int v = 0; v < A; ++v) {
+                const I<W> crossed = ly[v] >= ln[v];
+                const unsigned mask = bits<W>(crossed);
+                const I<W> lanes = packedLanes<W>(mask);
+                put<W>(events.code + count, __builtin_shuffle(la[v] << 10 | tag[v], lanes));
+                put<W>(events.y + count, __builtin_shuffle(lb[v], lanes));
+                count += __builtin_popcount(mask);
+                tag[v] -= crossed << 6;
+                const I<W> rank = tag[v] >> 6;
+                ln[v] = byRank<W>(table, rank);
+                again |= bits<W>(ly[v] >= ln[v]);
+                finished &= bits<W>(rank >= need[v]);
+            }
+            if (again != 0) [[unlikely]] {
+                events.count = count;
+                toMembers();
+                passedMore(A, k);
+                toLocals();
+                count = events.count;
+            }
+            if (restIdle && finished == (1u << W) - 1) {
+                done = true;
+                break;
+            }
+        }
+        events.count = count;
+        toMembers();
+        return k;
+    }
+
+    template <int A>
+    int segments(int k) {
+        const int segmentEnd = 10 * (firstBand + A * W) + offset;
+        const int end = segmentEnd < kBins ? segmentEnd : kBins;
+        k = run<A, true>(k, end);
+        if (done || k >= kBins) return k;
+        if constexpr (A < V) {
+            return segments<A + 1>(k);
+        } else {
+            return run<A, false>(k, kBins);
+        }
+    }
+};
+
+// The events of the group from band `first` into Crossings.
+template <int W, int V>
+void recordEvents(const BinProducts& p, const Order& order, const Events& events,
+                  const SumsByBin<W, V>* sums, int first, Crossings& out) {
+    for (int e = 0; e < events.count; ++e) {
+        const int code = events.code[e];
+        const int b = code & 63, k = code >> 10;
+        const int n = order.level[code >> 6 & 15];
+        out.k[n][b] = static_cast<int16_t>(k);
+        out.y[n][b] = p.y[k] + events.y[e];
+        if (sums) {
+            out.x[n][b] = sums->x[k][b - first];
+            out.z[n][b] = sums->z[k][b - first];
+        }
+        out.xb[n][b] = p.XBar[k];
+        out.yb[n][b] = p.YBar[k];
+        out.zb[n][b] = p.ZBar[k];
+    }
+}
+
+template <int W, int V, bool kWithXZ>
+void sweepBands(const BinProducts& p, int offset, const Order& order, Crossings& out, int* count) {
+    float table[16];
+    for (int r = 0; r < 16; ++r) table[r] = r < kLevels ? order.target[r] : kNoTarget;
+    int need[kBands];
+    bandNeeds<W>(p, offset, order, need);
+    Events events;
+    SumsByBin<W, V> sums;
+    for (int first = 0; first < kBands && need[first] > 0; first += V * W) {
+        events.count = 0;
+        Sweep<W, V, kWithXZ> sweep(p, table, need, events, kWithXZ ? &sums : nullptr, first,
+                                   offset);
+        sweep.template segments<1>(10 * first + offset);
+        for (int l = 0; l < V * W && first + l < kBands; ++l) {
+            count[first + l] = sweep.tag[l / W][l % W] >> 6;
+        }
+        recordEvents<W, V>(p, order, events, kWithXZ ? &sums : nullptr, first, out);
+    }
+}
+
 template <int W>
 void findCrossings(const BinProducts& p, int offset, const float* targets, bool withXZ,
                    Crossings& out) {
     Order order;
     byTarget(targets, order);
-    int rank[kLevels];
-    for (int r = 0; r < kLevels; ++r) rank[order.level[r]] = r;
-    int count[kBands];
-    if (withXZ) {
+    int count[kBands] = {};  // how many targets each band passed, by rank
+    if (sweepFits<W>(p, order)) {
+        if (withXZ) {
+            sweepBands<W, 1, true>(p, offset, order, out, count);
+        } else {
+            sweepBands<W, 3, false>(p, offset, order, out, count);
+        }
+    } else if (withXZ) {
         // Three add chains a vector.  With two vectors the twelve sums and
         // targets fill the registers and the recording spills them; one
         // vector at a time measured faster.
@@ -193,16 +542,18 @@ void findCrossings(const BinProducts& p, int offset, const float* targets, bool 
     } else {
         walkBands<W, 5, false>(p, offset, order, out, count);
     }
-    // Band b has reached level n when n's rank is below the number of
-    // targets the band passed; reached counts the bands before the first
-    // that has not.
-    int reached[kLevels] = {}, alive[kLevels];
-    for (int n = 0; n < kLevels; ++n) alive[n] = 1;
-    for (int b = 0; b < kBands; ++b) {
-        for (int n = 0; n < kLevels; ++n) {
-            alive[n] &= rank[n] < count[b];
-            reached[n] += alive[n];
-        }
+    // Band b has reached the targets of ranks 0 ... count[b] - 1.  Bands 0
+    // ... b have all reached rank r while r is below the fewest they passed,
+    // so the bands of rank r end where that running minimum falls to r.
+    int ending[kLevels + 1] = {}, fewest = kLevels;
+    for (int b = 0; b < kBands && fewest > 0; ++b) {
+        fewest = count[b] < fewest ? count[b] : fewest;
+        ++ending[fewest];
+    }
+    int reached[kLevels], longer = 0;  // bands whose running minimum is above r
+    for (int r = kLevels - 1; r >= 0; --r) {
+        longer += ending[r + 1];
+        reached[order.level[r]] = longer;
     }
     for (int n = 0; n < kLevels; ++n) out.reached[n] = static_cast<int16_t>(reached[n]);
 }
