@@ -216,9 +216,6 @@ inline I<W> loadBins(const int16_t* row, int b) {
 template <int W>
 int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums& outside, int n,
                 const LevelFrame& frame, int16_t* u, int16_t* v) {
-    // The bands' points as keys, listed from slot 1; slot 0 is the origin,
-    // which the first point is compared with.  Lanes after the listed ones
-    // hold whatever a vector store left there.
     static_assert(2 * kBands <= kSlots, "every band's point has a slot");
     // First every band's tristimulus values, then their colours: the
     // divisions of each step do not wait for one another, so the divider
