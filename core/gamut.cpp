@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/band_sums.h"
+#include "core/band_vectors.h"
 #include "core/numbers.h"
 
 namespace tinta::core {
@@ -73,19 +74,27 @@ StopBand stopBand(const detail::Crossings& stop, int n, int b, float yc) {
 }
 
 // Where each stop band of level n needs the sums outside it continued: from
-// the bin where it met yc, for the bands the level will use; -1 for the rest.
+// the bin where it met yc, for the bands the level will use (stopBand's
+// kPoint); -1 for a skipped band.  The level uses the bands before the first
+// that ends at the last bin, and that one unless it meets yc exactly there.
+// Four bands at a time; the entries after the bands used get whatever.
 void stopBandEnds(const detail::Crossings& stop, int n, float yc, detail::OutsideSums& outside) {
-    int b = 0;
-    for (; b < stop.reached[n]; ++b) {
-        const StopBand kind = stopBand(stop, n, b, yc);
-        if (kind == StopBand::kEnd) break;
-        outside.from[n][b] = static_cast<int16_t>(kind == StopBand::kSkip ? -1 : stop.bin(n, b));
-        if (stop.bin(n, b) == kLast) {
-            ++b;
+    using Shorts = int16_t __attribute__((vector_size(8)));
+    using detail::F, detail::I;
+    const int reached = stop.reached[n];
+    int used = reached;
+    for (int b = 0; b < reached; b += 4) {
+        const I<4> band = detail::iota<4>() + b;
+        const I<4> k = __builtin_convertvector(detail::load<4, Shorts>(stop.k[n] + b), I<4>);
+        const I<4> skipped = (k == 10 * band + 2) & (detail::load<4, F<4>>(stop.y[n] + b) != yc);
+        detail::put<4>(outside.from[n] + b, __builtin_convertvector(skipped ? -1 : k, Shorts));
+        if (const unsigned last = detail::bits<4>((band < reached) & (k == kLast)); last != 0) {
+            const int e = b + __builtin_ctz(last);
+            used = e + (stop.sum(n, e) != yc);
             break;
         }
     }
-    outside.used[n] = static_cast<int16_t>(b);
+    outside.used[n] = static_cast<int16_t>(used);
 }
 
 void makeSums(const detail::Kernels& kernels, const FineSpectrum& fine,

@@ -160,6 +160,15 @@ TEST(Identity, BothVectorWidthsMatchThePlainSearch) {
         if (i % 4 == 3) fine[static_cast<size_t>(i * 5) % kBins] = -50;
         fines.push_back(fine);
     }
+    // Power piled into the last bin: the stop bands come to end there, the
+    // first of them at whichever band the spike's size makes it, so that it
+    // opens a run of four bands or joins bands that cross earlier.
+    for (const float spike : {3e2f, 1e3f, 3e3f, 1e4f, 1e5f, 1e9f}) {
+        FineSpectrum fine;
+        fine.fill(1);
+        fine[kBins - 1] = spike;
+        fines.push_back(fine);
+    }
     for (const int lanes : widths) {
         for (size_t i = 0; i < fines.size(); ++i) {
             SCOPED_TRACE(std::to_string(lanes) + " lanes, spectrum " + std::to_string(i));
