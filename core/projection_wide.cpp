@@ -47,9 +47,16 @@ void scaleTurns(double k, const std::array<Turn, kViews>& turns, ScaledTurns& sc
     }
 }
 
-// Through 32-bit integers: each step is one instruction, where a direct
-// 16-bit to double conversion goes one number at a time.
-inline D4 doubles(S4 w) { return __builtin_convertvector(__builtin_convertvector(w, W4), D4); }
+// Four consecutive 16-bit points, sign-extended to 32 bits.
+inline W4 widened(const int16_t* points) {
+    S4 w;
+    std::memcpy(&w, points, sizeof w);
+    return __builtin_convertvector(w, W4);
+}
+
+// Four 32-bit integers as doubles, in one instruction (the generic
+// conversion goes half a vector at a time).
+inline D4 doubles(W4 w) { return __builtin_ia32_cvtdq2pd256(w); }
 
 // Sixteen points of a level as doubles, four to a vector in the order that
 // packed() below puts back in line: u[i] holds points 2i, 2i + 1, 2i + 8,
@@ -59,17 +66,18 @@ struct Sixteen {
 };
 
 inline Sixteen loadSixteen(const int16_t* u, const int16_t* v) {
-    S16 u16, v16;
-    std::memcpy(&u16, u, sizeof u16);
-    std::memcpy(&v16, v, sizeof v16);
-    return {{doubles(__builtin_shufflevector(u16, u16, 0, 1, 8, 9)),
-             doubles(__builtin_shufflevector(u16, u16, 2, 3, 10, 11)),
-             doubles(__builtin_shufflevector(u16, u16, 4, 5, 12, 13)),
-             doubles(__builtin_shufflevector(u16, u16, 6, 7, 14, 15))},
-            {doubles(__builtin_shufflevector(v16, v16, 0, 1, 8, 9)),
-             doubles(__builtin_shufflevector(v16, v16, 2, 3, 10, 11)),
-             doubles(__builtin_shufflevector(v16, v16, 4, 5, 12, 13)),
-             doubles(__builtin_shufflevector(v16, v16, 6, 7, 14, 15))}};
+    Sixteen e;
+    for (int part = 0; part < 2; ++part) {
+        const int16_t* points = part == 0 ? u : v;
+        D4* out = part == 0 ? e.u : e.v;
+        const W4 a = widened(points), b = widened(points + 4);
+        const W4 c = widened(points + 8), d = widened(points + 12);
+        out[0] = doubles(__builtin_shufflevector(a, c, 0, 1, 4, 5));
+        out[1] = doubles(__builtin_shufflevector(a, c, 2, 3, 6, 7));
+        out[2] = doubles(__builtin_shufflevector(b, d, 0, 1, 4, 5));
+        out[3] = doubles(__builtin_shufflevector(b, d, 2, 3, 6, 7));
+    }
+    return e;
 }
 
 // Eight points of a level as doubles, two to a vector and each pair twice:
@@ -80,21 +88,17 @@ struct Pairs {
 };
 
 inline Pairs loadPairs(const int16_t* u, const int16_t* v) {
-    S8 u8, v8;
-    std::memcpy(&u8, u, sizeof u8);
-    std::memcpy(&v8, v, sizeof v8);
-    const D4 lowU = doubles(__builtin_shufflevector(u8, u8, 0, 1, 2, 3));
-    const D4 highU = doubles(__builtin_shufflevector(u8, u8, 4, 5, 6, 7));
-    const D4 lowV = doubles(__builtin_shufflevector(v8, v8, 0, 1, 2, 3));
-    const D4 highV = doubles(__builtin_shufflevector(v8, v8, 4, 5, 6, 7));
-    return {{__builtin_shufflevector(lowU, lowU, 0, 1, 0, 1),
-             __builtin_shufflevector(lowU, lowU, 2, 3, 2, 3),
-             __builtin_shufflevector(highU, highU, 0, 1, 0, 1),
-             __builtin_shufflevector(highU, highU, 2, 3, 2, 3)},
-            {__builtin_shufflevector(lowV, lowV, 0, 1, 0, 1),
-             __builtin_shufflevector(lowV, lowV, 2, 3, 2, 3),
-             __builtin_shufflevector(highV, highV, 0, 1, 0, 1),
-             __builtin_shufflevector(highV, highV, 2, 3, 2, 3)}};
+    Pairs e;
+    for (int part = 0; part < 2; ++part) {
+        const int16_t* points = part == 0 ? u : v;
+        D4* out = part == 0 ? e.u : e.v;
+        const W4 a = widened(points), b = widened(points + 4);
+        out[0] = doubles(__builtin_shufflevector(a, a, 0, 1, 0, 1));
+        out[1] = doubles(__builtin_shufflevector(a, a, 2, 3, 2, 3));
+        out[2] = doubles(__builtin_shufflevector(b, b, 0, 1, 0, 1));
+        out[3] = doubles(__builtin_shufflevector(b, b, 2, 3, 2, 3));
+    }
+    return e;
 }
 
 // Per 128-bit half: the low 32 bits of a's two lanes, then b's.
