@@ -26,7 +26,10 @@ inline constexpr float kSmallerDisplay = 0.5f;
 
 // Fills views from store for the given display scale.  Every stored point of
 // a level (by the store's count) is projected.  Fails when a result leaves
-// the 16-bit range; views is then left unspecified.
+// the 16-bit range; views is then left unspecified.  plain::projectViews
+// (core/plain_search.h) does the same one point at a time and is the place
+// to read first; this one gives the same bits on vectors (projection_wide.cpp
+// where the processor has AVX2).
 [[nodiscard]] Status projectViews(const GamutStore& store, float displayScale, ViewSet& views);
 
 namespace detail {
