@@ -95,11 +95,14 @@ std::uint64_t sumDigits(std::uint64_t word, int count) {
     return (v * 10000 + (v >> 32)) & 0xFFFF'FFFF;
 }
 
-// Whether s is in the grammar; if so, decimal is its magnitude and mark
-// where its decimal mark stands (npos when it has none).  The digits are
-// summed as they are matched, which is exact for the usual mantissa of at
-// most 19 digits; a longer one is read again by readLongMantissa.
-bool matchGrammar(std::string_view s, char decimalMark, Decimal& decimal, std::size_t& mark) {
+// How long the number in the grammar at the start of s is, up to the first
+// character that cannot continue it; 0 when s does not start with one (or
+// its exponent is incomplete).  decimal is then its magnitude and mark where
+// its decimal mark stands (npos when it has none).  The digits are summed
+// as they are matched, which is exact for the usual mantissa of at most 19
+// digits; a longer one is read again by readLongMantissa.
+[[gnu::always_inline]] inline std::size_t matchNumber(std::string_view s, char decimalMark,
+                                                      Decimal& decimal, std::size_t& mark) {
     std::uint64_t digits = 0;  // wraps for a long mantissa, then unused
     const auto takeRun = [&](std::size_t i) {
         static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
@@ -125,7 +128,7 @@ bool matchGrammar(std::string_view s, char decimalMark, Decimal& decimal, std::s
         i = takeRun(i);
         fractionDigits = i - mark - 1;
     }
-    if (wholeDigits + fractionDigits == 0) return false;
+    if (wholeDigits + fractionDigits == 0) return 0;
     long long exponent = 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
@@ -135,10 +138,9 @@ bool matchGrammar(std::string_view s, char decimalMark, Decimal& decimal, std::s
         for (; i < s.size() && isDigit(s[i]); ++i) {
             exponent = std::min(exponent * 10 + (s[i] - '0'), 1'000'000'000LL);
         }
-        if (i == exponentStart) return false;
+        if (i == exponentStart) return 0;
         if (negative) exponent = -exponent;
     }
-    if (i != s.size()) return false;
     if (wholeDigits + fractionDigits <= kFittingDigits) {
         decimal = {digits, -static_cast<long long>(fractionDigits), true};
     } else {
@@ -148,7 +150,7 @@ bool matchGrammar(std::string_view s, char decimalMark, Decimal& decimal, std::s
         decimal = readLongMantissa(s.substr(wholeStart, wholeDigits), fraction);
     }
     decimal.power += exponent;
-    return true;
+    return i;
 }
 
 // The magnitude of a decimal without from_chars, when one operation in
@@ -190,12 +192,11 @@ long long leadingPower(const Decimal& decimal) {
     return power;
 }
 
-}  // namespace
-
-NumberStatus parseNumber(std::string_view token, float& value, char decimalMark) {
-    Decimal decimal;
-    std::size_t mark = std::string_view::npos;
-    if (!matchGrammar(token, decimalMark, decimal, mark)) return NumberStatus::NotANumber;
+// The value of token, a number in the grammar that matchNumber read into
+// decimal and mark.
+[[gnu::always_inline]] inline NumberStatus convert(std::string_view token, const Decimal& decimal,
+                                                   std::size_t mark, char decimalMark,
+                                                   float& value) {
     if (const std::optional<float> magnitude = fastMagnitude(decimal)) {
         value = token.front() == '-' ? -*magnitude : *magnitude;
         return NumberStatus::Number;
@@ -221,6 +222,30 @@ NumberStatus parseNumber(std::string_view token, float& value, char decimalMark)
     if (leadingPower(decimal) > 0) return NumberStatus::TooLarge;
     value = token.front() == '-' ? -0.0f : 0.0f;
     return NumberStatus::Number;
+}
+
+}  // namespace
+
+NumberStatus parseNumber(std::string_view token, float& value, char decimalMark) {
+    Decimal decimal;
+    std::size_t mark = std::string_view::npos;
+    const std::size_t length = matchNumber(token, decimalMark, decimal, mark);
+    if (length == 0 || length != token.size()) return NumberStatus::NotANumber;
+    return convert(token, decimal, mark, decimalMark, value);
+}
+
+std::size_t parseLeadingNumber(std::string_view text, float& value, char decimalMark) {
+    Decimal decimal;
+    std::size_t mark = std::string_view::npos;
+    const std::size_t length = matchNumber(text, decimalMark, decimal, mark);
+    if (length == 0) return 0;
+    float converted = 0;
+    if (convert(text.substr(0, length), decimal, mark, decimalMark, converted) !=
+        NumberStatus::Number) {
+        return 0;
+    }
+    value = converted;
+    return length;
 }
 
 std::string_view numberProblem(NumberStatus status) {

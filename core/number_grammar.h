@@ -1,5 +1,6 @@
 // core/number_grammar.h
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,15 @@ enum class NumberStatus {
 // never infinity.  Locale-independent.
 [[nodiscard]] NumberStatus parseNumber(std::string_view token, float& value,
                                        char decimalMark = '.');
+
+// The number at the start of text, read by the same grammar, for a reader
+// that finds where a field ends by reading it: returns how many characters
+// of text it takes, up to the first that cannot continue it, and sets value
+// as parseNumber would for them.  Returns 0, leaving value alone, when text
+// does not start with a number or that number is TooLarge (parseNumber on
+// the whole field then says what is wrong).
+[[nodiscard]] std::size_t parseLeadingNumber(std::string_view text, float& value,
+                                             char decimalMark = '.');
 
 // What is wrong with a token that did not parse, for a message:
 // "is not a number" or "lies outside single precision (about 3.4e38)".

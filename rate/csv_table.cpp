@@ -105,6 +105,34 @@ void readRow(const std::vector<Field>& fields, LightInput& light) {
     }
 }
 
+// Reads a row of an unquoted name and 39 numbers with each number read
+// straight from the line (core::parseLeadingNumber), which finds where its
+// field ends on the way; the usual row is then not split into fields first.
+// False, leaving light alone, for any other row: splitFields and readRow
+// read it as before and name what is wrong with it.
+bool readPlainRow(std::string_view line, LightInput& light) {
+    const std::size_t nameEnd = line.find(',');
+    if (nameEnd == std::string_view::npos) return false;
+    const std::string_view name = trimBlanks(line.substr(0, nameEnd));
+    if (name.starts_with('"')) return false;
+    core::Spectrum spectrum{};
+    std::size_t pos = nameEnd;
+    for (std::size_t i = 0; i < spectrum.size(); ++i) {
+        ++pos;  // the comma before the value
+        while (pos < line.size() && isBlank(line[pos])) ++pos;
+        const std::size_t length = core::parseLeadingNumber(line.substr(pos), spectrum[i]);
+        if (length == 0) return false;
+        pos += length;
+        while (pos < line.size() && isBlank(line[pos])) ++pos;
+        const bool fieldEnds =
+            i + 1 == spectrum.size() ? pos == line.size() : pos < line.size() && line[pos] == ',';
+        if (!fieldEnds) return false;
+    }
+    light.name = name;
+    light.spectrum = spectrum;
+    return true;
+}
+
 bool isWavelengthHeader(const std::vector<Field>& fields) {
     if (fields.size() != 1 + std::size_t(core::kBands)) return false;
     for (int i = 0; i < core::kBands; ++i) {
@@ -147,6 +175,7 @@ void parseCsvRows(std::string_view text, int firstLine, std::string_view source,
         LightInput& light = lights.emplace_back();
         light.source = source;
         light.line = lineNumber;
+        if (readPlainRow(line, light)) continue;
         if (std::string problem = splitFields(line, fields); !problem.empty()) {
             light.problem = std::move(problem);
         } else {

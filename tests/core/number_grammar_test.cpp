@@ -17,6 +17,9 @@ namespace {
 
 // Every reader and the typed values go through this grammar, so its cases
 // are here once: the .spd reader, the CSV rows and the window rely on them.
+// parseLeadingNumber, reading each token at the start of a longer text,
+// takes a number in the grammar whole, a TooLarge one not at all, and of
+// another token at most a start that is a number by itself.
 TEST(NumberGrammar, ReadsTheOneGrammar) {
     struct Case {
         std::string_view token;
@@ -88,6 +91,20 @@ TEST(NumberGrammar, ReadsTheOneGrammar) {
         } else {
             EXPECT_EQ(value, -99) << "a failed parse leaves value alone";
         }
+        float leading = -99;
+        const std::size_t length = parseLeadingNumber(std::string(c.token) + ";1", leading, c.mark);
+        if (status == NumberStatus::Number) {
+            EXPECT_EQ(length, c.token.size());
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(leading), std::bit_cast<std::uint32_t>(value));
+        } else if (status == NumberStatus::TooLarge || length == 0) {
+            EXPECT_EQ(length, 0u);
+            EXPECT_EQ(leading, -99);
+        } else {
+            EXPECT_LT(length, c.token.size());
+            float start = -99;
+            EXPECT_EQ(parseNumber(c.token.substr(0, length), start, c.mark), NumberStatus::Number);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(leading), std::bit_cast<std::uint32_t>(start));
+        }
     }
 }
 
@@ -149,6 +166,11 @@ TEST(NumberGrammar, RoundsAsFromChars) {
                 ASSERT_EQ(parseNumber(text, value, mark), NumberStatus::Number);
                 const float want = sign == "-" ? -expected : expected;
                 ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(want));
+                // The same token followed by the rest of a row.
+                float leading = 0;
+                ASSERT_EQ(parseLeadingNumber(text + ";2.5;3.5", leading, mark), text.size());
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(leading),
+                          std::bit_cast<std::uint32_t>(want));
                 ++compared;
             }
         }

@@ -4,7 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "core/number_grammar.h"
 
 namespace tinta::rate {
 namespace {
@@ -40,6 +45,70 @@ TEST(CsvTable, ReadsRowsAsWritten) {
     for (const LightInput& light : lights) {
         EXPECT_EQ(light.problem, "") << light.name;
         EXPECT_TRUE(light.file.empty());
+    }
+}
+
+// A row's values are read straight from the line when it is plain; they must
+// be what the grammar reads from each field with its blanks trimmed.
+TEST(CsvTable, ReadsEveryValueAsTheGrammarDoes) {
+    const std::vector<std::string> fields = {"1",
+                                             " 2",
+                                             "3 ",
+                                             "\t4\t",
+                                             "+5",
+                                             "-6",
+                                             "7.",
+                                             ".8",
+                                             "9e1",
+                                             "1E-2",
+                                             "-0",
+                                             "0",
+                                             "1e-50",
+                                             "3.4028235e38",
+                                             "12345678.9",
+                                             "0.000123456789",
+                                             "123.456",
+                                             "  +1.5e+3  ",
+                                             "1.17549435e-38",
+                                             "1e-40",
+                                             "16777217",
+                                             "0.1",
+                                             "0.30000001",
+                                             "7",
+                                             "8",
+                                             "9",
+                                             "10",
+                                             "11",
+                                             "12",
+                                             "13",
+                                             "14",
+                                             "15",
+                                             "16",
+                                             "17",
+                                             "18",
+                                             "19",
+                                             "20",
+                                             "21",
+                                             "22.5e-1"};
+    ASSERT_EQ(fields.size(), 39u);
+    std::string row = " lamp one\t";
+    for (const std::string& field : fields) row += "," + field;
+    for (const std::string_view end : {"", "\r", "  \t"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        const auto lights = parseCsvTable(row + std::string(end) + "\n", "t.csv");
+        ASSERT_EQ(lights.size(), 1u);
+        EXPECT_EQ(lights[0].problem, "");
+        EXPECT_EQ(lights[0].name, "lamp one");
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            std::string_view trimmed = fields[i];
+            trimmed.remove_prefix(trimmed.find_first_not_of(" \t"));
+            trimmed.remove_suffix(trimmed.size() - 1 - trimmed.find_last_not_of(" \t"));
+            float expected = 0;
+            ASSERT_EQ(core::parseNumber(trimmed, expected), core::NumberStatus::Number) << trimmed;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(lights[0].spectrum[i]),
+                      std::bit_cast<std::uint32_t>(expected))
+                << fields[i];
+        }
     }
 }
 
@@ -85,6 +154,12 @@ TEST(CsvTable, NamesTheLineAndFieldOfABrokenRow) {
         {"inf,inf," + values(38), "value 1 (380 nm), \"inf\", is not a number"},
         {"\"open," + values(39), "field 1 opens a quote that is not closed"},
         {"\"shut\" x," + values(39), "field 1 has text after its closing quote"},
+        // A number that is only the start of its field.
+        {"tail," + values(4) + ",1.5x," + values(34), "value 5 (420 nm), \"1.5x\", is not"},
+        {"dots," + values(38) + ",1.2.3", "value 39 (760 nm), \"1.2.3\", is not a number"},
+        {"two,2 3," + values(38), "value 1 (380 nm), \"2 3\", is not a number"},
+        {"exp," + values(10) + ",1e5e3," + values(28), "value 11 (480 nm), \"1e5e3\", is not"},
+        {"alone", "has 0 values after the name, not 39"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
