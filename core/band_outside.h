@@ -2,10 +2,16 @@
 // kernels in core/band_kernels.h).
 //
 // A stop band's sum is the running sum below its start, continued over the
-// bins after its crossing.  The lanes run in pieces of four neighbouring
-// bands of one level, as OutsideSums holds them, so that a piece goes in and
-// out of a vector by one load and one store; the bands of a level cross at
-// nearly the same bins, so a lane waits for its neighbours only a little.
+// bins after its crossing (core/plain_search.h, step 3): one chain of
+// additions per band and level, so the lanes of a vector are bands and
+// levels side by side, each adding only once past its own crossing.
+//
+// The lanes go in pieces of four neighbouring bands of one level, as
+// OutsideSums holds them, so that a piece goes in and out of a vector by one
+// load and one store; the bands of a level cross at nearby bins, so a lane
+// waits for its neighbours only a little.  The pieces are ordered by their
+// first crossing, taken one (4 lanes) or two (8 lanes) to a vector, and four
+// vectors at a time walk the bins from the first crossing to the last bin.
 #pragma once
 
 #include "core/band_vectors.h"
