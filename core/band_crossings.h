@@ -183,39 +183,37 @@ void walkBands(const BinProducts& p, int offset, const Order& order, Crossings& 
 // targets all lie above 0.  The walk above takes every other light.
 //
 // Each lane watches its next target as in the walk, but crossings are taken
-// in blocks of eight bins.  At every bin where a lane's sum is still below its
-// target, the lane copies the sum into a capture and counts the bin; at the
-// block's end a lane that has reached the target holds the sum just before
-// its crossing bin k, and the count gives k.  The Y sum at k is the capture
-// plus the product at k, the walk's own addition; the X and Z sums are kept
-// for every bin instead (a store costs less than two more captures).  Since
-// the sums never fall, a lane does not drop below its target again within the
-// block.  The lanes that crossed are packed into a list of events by a
-// shuffle (no branch per lane), and the list goes into Crossings after each
+// in blocks of eight bins, and every lane's sums are kept for every bin.  A
+// lane counts the bins of the block where its sum is still below the target;
+// since the sums never fall, a lane that has reached the target at the
+// block's end crossed it at the bin after those.  The lanes that crossed are
+// packed into a list of events by a shuffle (no branch per lane), and the list
+// goes into Crossings, with the sums kept at the crossing bins, after each
 // group of bands.  A lane that passes a second target within the same block
-// is rare for smooth lights (a narrow band does it): a slow path walks that
-// lane through the block again.
+// is rare for smooth lights (a narrow band does it): the block's kept sums are
+// counted again against the new targets.
 //
 // A lane stops watching once it has passed every target it can matter for:
 // no band reaches a target its whole sum stays below, and a band reaching one
 // that an earlier band missed changes nothing (the level's bands have ended).
 // ---------------------------------------------------------------------------
 
-// The crossings found by a sweep of one group of bands, in the order found.
-// code is k << 10 | rank << 6 | band; y is the band's Y sum at bin k - 1.
+// The crossings found by a sweep of one group of bands, in the order found,
+// as k << 10 | rank << 6 | band.
 struct Events {
     // Every band crosses each target once; a whole vector is stored at the
     // end of the list, the lanes past its count being overwritten later.
     static constexpr int kMost = kBands * kLevels + 8;
     int32_t code[kMost];
-    float y[kMost];
     int count = 0;
 };
 
-// The X and Z sums of a group's lanes at every bin, for the pass bands.
-template <int W, int V>
+// The running sums of a group's lanes at every bin; X and Z for the pass
+// bands only.
+template <int W, int V, bool kWithXZ>
 struct SumsByBin {
-    float x[kBins][V * W], z[kBins][V * W];
+    static constexpr int kXZBins = kWithXZ ? kBins : 1;
+    float y[kBins][V * W], x[kXZBins][V * W], z[kXZBins][V * W];
 };
 
 // For each mask of 8 lanes, the lanes set in it in rising order, lane j of
@@ -326,19 +324,17 @@ struct Sweep {
     const BinProducts& p;
     const float* table;  // the targets by rank, kNoTarget from rank 9 on
     Events& events;
-    SumsByBin<W, V>* sums;
+    SumsByBin<W, V, kWithXZ>& sums;
     int firstBand, offset;
     bool done = false;     // every lane has passed the targets it needs
     bool idleFrom[V + 1];  // vectors a ... V - 1 need nothing
-    // Between the runs and for the slow path only; run() keeps them in locals.
-    F<W> y[V] = {}, x[V] = {}, z[V] = {}, below[V] = {};
-    F<W> next[V], start[V];
-    I<W> at[V];    // after a block, the bin where a lane crossed
+    // Between the runs; run() keeps them in locals.
+    F<W> y[V] = {}, x[V] = {}, z[V] = {}, next[V], start[V];
     I<W> tag[V];   // rank << 6 | band, rank: how many targets the band passed
     I<W> need[V];  // how many it must pass
 
     Sweep(const BinProducts& products, const float* byRankTable, const int* needs, Events& e,
-          SumsByBin<W, V>* s, int first, int off)
+          SumsByBin<W, V, kWithXZ>& s, int first, int off)
         : p(products), table(byRankTable), events(e), sums(s), firstBand(first), offset(off) {
         for (int v = 0; v < V; ++v) {
             for (int i = 0; i < W; ++i) {
@@ -356,54 +352,28 @@ struct Sweep {
         }
     }
 
-    // The slow path: lanes that, after a block, have already reached their
-    // new next target.  Each walks again from its last crossing to the
-    // block's end, recording every target it passes.
-    [[gnu::noinline, gnu::cold]] void passedMore(int vectors, int end) {
-        for (int v = 0; v < vectors; ++v) {
-            for (int i = 0; i < W; ++i) {
-                if (!(y[v][i] >= next[v][i])) continue;
-                const int32_t band = tag[v][i] & 63;
-                int r = tag[v][i] >> 6, k = at[v][i];
-                float sum = below[v][i];
-                for (; k < end; ++k) {
-                    for (; r < kLevels && p.y[k] + sum >= table[r]; ++r) {
-                        const int e = events.count++;
-                        events.code[e] = k << 10 | r << 6 | band;
-                        events.y[e] = sum;
-                    }
-                    sum = p.y[k] + sum;
-                }
-                tag[v][i] = r << 6 | band;
-                next[v][i] = table[r];
-            }
-        }
+    // The lanes of vector v in `crossed` passed their next target, the
+    // lane's of `watched`, at bin `at`: into the list, and on to the
+    // following target.
+    [[gnu::always_inline]] void passed(int v, I<W> crossed, I<W> at, F<W>& watched, int& count) {
+        const unsigned mask = bits<W>(crossed);
+        put<W>(events.code + count, __builtin_shuffle(at << 10 | tag[v], packedLanes<W>(mask)));
+        count += __builtin_popcount(mask);
+        tag[v] -= crossed << 6;
+        watched = byRank<W>(table, tag[v] >> 6);
     }
 
     // Bins k ... end - 1 (end - k a multiple of kBlock, but for the last
     // bins) with vectors 0 ... A - 1 started, the last only partly when
     // kMasked.  Returns where it stopped.  The sums live in locals, so that
-    // they stay in registers; tags, needs and the slow path's state stay in
-    // memory.
+    // they stay in registers; tags and needs stay in memory.
     template <int A, bool kMasked>
     int run(int k, int end) {
         const F<W> zero = {};
-        F<W> ly[A], lx[A], lz[A], lb[A], ln[A];
-        I<W> la[A] = {};
-        const auto toLocals = [&] {
+        F<W> ly[A], lx[A], lz[A], ln[A];
+        I<W> la[A];
 #pragma GCC unroll 8
-            for (int v = 0; v < A; ++v) {
-                ly[v] = y[v], lx[v] = x[v], lz[v] = z[v], lb[v] = below[v], ln[v] = next[v];
-            }
-        };
-        const auto toMembers = [&] {
-#pragma GCC unroll 8
-            for (int v = 0; v < A; ++v) {
-                y[v] = ly[v], x[v] = lx[v], z[v] = lz[v], below[v] = lb[v], next[v] = ln[v];
-                at[v] = la[v];
-            }
-        };
-        toLocals();
+        for (int v = 0; v < A; ++v) ly[v] = y[v], lx[v] = x[v], lz[v] = z[v], ln[v] = next[v];
         const float* py = p.y;
         const float* px = p.x;
         const float* pz = p.z;
@@ -411,60 +381,60 @@ struct Sweep {
         const bool restIdle = idleFrom[A];
         int count = events.count;
         while (k < end) {
+            const int blockStart = k;
             const int blockEnd = k + kBlock < end ? k + kBlock : end;
             // Counting the bins below the target from here gives a lane
             // that crossed its crossing bin.
 #pragma GCC unroll 8
-            for (int v = 0; v < A; ++v) la[v] = splatInt<W>(k - 1);
+            for (int v = 0; v < A; ++v) la[v] = splatInt<W>(blockStart - 1);
             for (; k < blockEnd; ++k) {
                 const F<W> yk = splat<W>(py[k]);
                 const I<W> started = lastStart <= static_cast<float>(k);
 #pragma GCC unroll 8
                 for (int v = 0; v < A; ++v) {
                     const bool masked = kMasked && v == A - 1;
-                    const I<W> isBelow = ly[v] < ln[v];
-                    lb[v] = select<W>(isBelow, ly[v], lb[v]);
-                    la[v] -= isBelow;
+                    la[v] -= ly[v] < ln[v];
                     ly[v] += masked ? (started ? yk : zero) : yk;
+                    put<W>(sums.y[k] + v * W, ly[v]);
                     if (kWithXZ) {
                         const F<W> xk = splat<W>(px[k]), zk = splat<W>(pz[k]);
                         lx[v] += masked ? (started ? xk : zero) : xk;
                         lz[v] += masked ? (started ? zk : zero) : zk;
-                        put<W>(sums->x[k] + v * W, lx[v]);
-                        put<W>(sums->z[k] + v * W, lz[v]);
+                        put<W>(sums.x[k] + v * W, lx[v]);
+                        put<W>(sums.z[k] + v * W, lz[v]);
                     }
                 }
             }
             // The block's crossings into the list; then the next targets.
-            unsigned again = 0, finished = ~0u;
+            unsigned again = 0;
 #pragma GCC unroll 8
             for (int v = 0; v < A; ++v) {
-                const I<W> crossed = ly[v] >= ln[v];
-                const unsigned mask = bits<W>(crossed);
-                const I<W> lanes = packedLanes<W>(mask);
-                put<W>(events.code + count, __builtin_shuffle(la[v] << 10 | tag[v], lanes));
-                put<W>(events.y + count, __builtin_shuffle(lb[v], lanes));
-                count += __builtin_popcount(mask);
-                tag[v] -= crossed << 6;
-                const I<W> rank = tag[v] >> 6;
-                ln[v] = byRank<W>(table, rank);
+                passed(v, ly[v] >= ln[v], la[v], ln[v], count);
                 again |= bits<W>(ly[v] >= ln[v]);
-                finished &= bits<W>(rank >= need[v]);
             }
             if (again != 0) [[unlikely]] {
-                events.count = count;
-                toMembers();
-                passedMore(A, k);
-                toLocals();
-                count = events.count;
+                // Lanes past a second target: count the block's bins again.
+                for (int v = 0; v < A; ++v) {
+                    for (I<W> crossed; bits<W>(crossed = ly[v] >= ln[v]) != 0;) {
+                        I<W> at = splatInt<W>(blockStart);
+                        for (int j = blockStart; j < blockEnd; ++j) {
+                            at -= load<W, F<W>>(sums.y[j] + v * W) < ln[v];
+                        }
+                        passed(v, crossed, at, ln[v], count);
+                    }
+                }
             }
+            unsigned finished = ~0u;
+#pragma GCC unroll 8
+            for (int v = 0; v < A; ++v) finished &= bits<W>(tag[v] >> 6 >= need[v]);
             if (restIdle && finished == (1u << W) - 1) {
                 done = true;
                 break;
             }
         }
         events.count = count;
-        toMembers();
+#pragma GCC unroll 8
+        for (int v = 0; v < A; ++v) y[v] = ly[v], x[v] = lx[v], z[v] = lz[v], next[v] = ln[v];
         return k;
     }
 
@@ -483,18 +453,18 @@ struct Sweep {
 };
 
 // The events of the group from band `first` into Crossings.
-template <int W, int V>
+template <int W, int V, bool kWithXZ>
 void recordEvents(const BinProducts& p, const Order& order, const Events& events,
-                  const SumsByBin<W, V>* sums, int first, Crossings& out) {
+                  const SumsByBin<W, V, kWithXZ>& sums, int first, Crossings& out) {
     for (int e = 0; e < events.count; ++e) {
         const int code = events.code[e];
         const int b = code & 63, k = code >> 10;
         const int n = order.level[code >> 6 & 15];
         out.k[n][b] = static_cast<int16_t>(k);
-        out.y[n][b] = p.y[k] + events.y[e];
-        if (sums) {
-            out.x[n][b] = sums->x[k][b - first];
-            out.z[n][b] = sums->z[k][b - first];
+        out.y[n][b] = sums.y[k][b - first];
+        if (kWithXZ) {
+            out.x[n][b] = sums.x[k][b - first];
+            out.z[n][b] = sums.z[k][b - first];
         }
         out.xb[n][b] = p.XBar[k];
         out.yb[n][b] = p.YBar[k];
@@ -509,16 +479,15 @@ void sweepBands(const BinProducts& p, int offset, const Order& order, Crossings&
     int need[kBands];
     bandNeeds<W>(p, offset, order, need);
     Events events;
-    SumsByBin<W, V> sums;
+    SumsByBin<W, V, kWithXZ> sums;
     for (int first = 0; first < kBands && need[first] > 0; first += V * W) {
         events.count = 0;
-        Sweep<W, V, kWithXZ> sweep(p, table, need, events, kWithXZ ? &sums : nullptr, first,
-                                   offset);
+        Sweep<W, V, kWithXZ> sweep(p, table, need, events, sums, first, offset);
         sweep.template segments<1>(10 * first + offset);
         for (int l = 0; l < V * W && first + l < kBands; ++l) {
             count[first + l] = sweep.tag[l / W][l % W] >> 6;
         }
-        recordEvents<W, V>(p, order, events, kWithXZ ? &sums : nullptr, first, out);
+        recordEvents(p, order, events, sums, first, out);
     }
 }
 
