@@ -208,12 +208,13 @@ struct Events {
     int count = 0;
 };
 
-// The running sums of a group's lanes at every bin; X and Z for the pass
-// bands only.
+// The running sums of a group's lanes at the latest bins, bin k in row
+// k % kRows; X and Z for the pass bands only.  The events of a few blocks at
+// a time are recorded while their bins are still here (and in the cache).
 template <int W, int V, bool kWithXZ>
-struct SumsByBin {
-    static constexpr int kXZBins = kWithXZ ? kBins : 1;
-    float y[kBins][V * W], x[kXZBins][V * W], z[kXZBins][V * W];
+struct RecentSums {
+    static constexpr int kRows = 64, kXZRows = kWithXZ ? kRows : 1;
+    float y[kRows][V * W], x[kXZRows][V * W], z[kXZRows][V * W];
 };
 
 // For each mask of 8 lanes, the lanes set in it in rising order, lane j of
@@ -323,9 +324,12 @@ struct Sweep {
     static constexpr int kBlock = 8;
     const BinProducts& p;
     const float* table;  // the targets by rank, kNoTarget from rank 9 on
+    const Order& order;
     Events& events;
-    SumsByBin<W, V, kWithXZ>& sums;
+    RecentSums<W, V, kWithXZ>& sums;
+    Crossings& out;
     int firstBand, offset;
+    int recorded = 0;      // events already in out
     bool done = false;     // every lane has passed the targets it needs
     bool idleFrom[V + 1];  // vectors a ... V - 1 need nothing
     // Between the runs; run() keeps them in locals.
@@ -333,9 +337,17 @@ struct Sweep {
     I<W> tag[V];   // rank << 6 | band, rank: how many targets the band passed
     I<W> need[V];  // how many it must pass
 
-    Sweep(const BinProducts& products, const float* byRankTable, const int* needs, Events& e,
-          SumsByBin<W, V, kWithXZ>& s, int first, int off)
-        : p(products), table(byRankTable), events(e), sums(s), firstBand(first), offset(off) {
+    Sweep(const BinProducts& products, const float* byRankTable, const int* needs,
+          const Order& o, Events& e, RecentSums<W, V, kWithXZ>& s, Crossings& c, int first,
+          int off)
+        : p(products),
+          table(byRankTable),
+          order(o),
+          events(e),
+          sums(s),
+          out(c),
+          firstBand(first),
+          offset(off) {
         for (int v = 0; v < V; ++v) {
             for (int i = 0; i < W; ++i) {
                 const int b = first + v * W + i;
@@ -363,6 +375,27 @@ struct Sweep {
         watched = byRank<W>(table, tag[v] >> 6);
     }
 
+    // The events not yet recorded into Crossings, with the sums at their
+    // bins.  Out of line: the loop's registers are the run's.
+    [[gnu::noinline]] void record(int count) {
+        constexpr int kRow = RecentSums<W, V, kWithXZ>::kRows - 1;
+        for (int e = recorded; e < count; ++e) {
+            const int code = events.code[e];
+            const int b = code & 63, k = code >> 10, lane = b - firstBand;
+            const int n = order.level[code >> 6 & 15];
+            out.k[n][b] = static_cast<int16_t>(k);
+            out.y[n][b] = sums.y[k & kRow][lane];
+            if (kWithXZ) {
+                out.x[n][b] = sums.x[k & kRow][lane];
+                out.z[n][b] = sums.z[k & kRow][lane];
+            }
+            out.xb[n][b] = p.XBar[k];
+            out.yb[n][b] = p.YBar[k];
+            out.zb[n][b] = p.ZBar[k];
+        }
+        recorded = count;
+    }
+
     // Bins k ... end - 1 (end - k a multiple of kBlock, but for the last
     // bins) with vectors 0 ... A - 1 started, the last only partly when
     // kMasked.  Returns where it stopped.  The sums live in locals, so that
@@ -379,7 +412,8 @@ struct Sweep {
         const float* pz = p.z;
         const F<W> lastStart = start[A - 1];
         const bool restIdle = idleFrom[A];
-        int count = events.count;
+        constexpr int kRow = RecentSums<W, V, kWithXZ>::kRows - 1;
+        int count = events.count, blocks = 0;
         while (k < end) {
             const int blockStart = k;
             const int blockEnd = k + kBlock < end ? k + kBlock : end;
@@ -395,13 +429,13 @@ struct Sweep {
                     const bool masked = kMasked && v == A - 1;
                     la[v] -= ly[v] < ln[v];
                     ly[v] += masked ? (started ? yk : zero) : yk;
-                    put<W>(sums.y[k] + v * W, ly[v]);
+                    put<W>(sums.y[k & kRow] + v * W, ly[v]);
                     if (kWithXZ) {
                         const F<W> xk = splat<W>(px[k]), zk = splat<W>(pz[k]);
                         lx[v] += masked ? (started ? xk : zero) : xk;
                         lz[v] += masked ? (started ? zk : zero) : zk;
-                        put<W>(sums.x[k] + v * W, lx[v]);
-                        put<W>(sums.z[k] + v * W, lz[v]);
+                        put<W>(sums.x[k & kRow] + v * W, lx[v]);
+                        put<W>(sums.z[k & kRow] + v * W, lz[v]);
                     }
                 }
             }
@@ -418,12 +452,15 @@ struct Sweep {
                     for (I<W> crossed; bits<W>(crossed = ly[v] >= ln[v]) != 0;) {
                         I<W> at = splatInt<W>(blockStart);
                         for (int j = blockStart; j < blockEnd; ++j) {
-                            at -= load<W, F<W>>(sums.y[j] + v * W) < ln[v];
+                            at -= load<W, F<W>>(sums.y[j & kRow] + v * W) < ln[v];
                         }
                         passed(v, crossed, at, ln[v], count);
                     }
                 }
             }
+            // Four blocks of events at a time, well before their rows are
+            // written again.
+            if ((++blocks & 3) == 0) record(count);
             unsigned finished = ~0u;
 #pragma GCC unroll 8
             for (int v = 0; v < A; ++v) finished &= bits<W>(tag[v] >> 6 >= need[v]);
@@ -433,6 +470,7 @@ struct Sweep {
             }
         }
         events.count = count;
+        record(count);
 #pragma GCC unroll 8
         for (int v = 0; v < A; ++v) y[v] = ly[v], x[v] = lx[v], z[v] = lz[v], next[v] = ln[v];
         return k;
@@ -452,26 +490,6 @@ struct Sweep {
     }
 };
 
-// The events of the group from band `first` into Crossings.
-template <int W, int V, bool kWithXZ>
-void recordEvents(const BinProducts& p, const Order& order, const Events& events,
-                  const SumsByBin<W, V, kWithXZ>& sums, int first, Crossings& out) {
-    for (int e = 0; e < events.count; ++e) {
-        const int code = events.code[e];
-        const int b = code & 63, k = code >> 10;
-        const int n = order.level[code >> 6 & 15];
-        out.k[n][b] = static_cast<int16_t>(k);
-        out.y[n][b] = sums.y[k][b - first];
-        if (kWithXZ) {
-            out.x[n][b] = sums.x[k][b - first];
-            out.z[n][b] = sums.z[k][b - first];
-        }
-        out.xb[n][b] = p.XBar[k];
-        out.yb[n][b] = p.YBar[k];
-        out.zb[n][b] = p.ZBar[k];
-    }
-}
-
 template <int W, int V, bool kWithXZ>
 void sweepBands(const BinProducts& p, int offset, const Order& order, Crossings& out, int* count) {
     float table[16];
@@ -479,15 +497,14 @@ void sweepBands(const BinProducts& p, int offset, const Order& order, Crossings&
     int need[kBands];
     bandNeeds<W>(p, offset, order, need);
     Events events;
-    SumsByBin<W, V, kWithXZ> sums;
+    RecentSums<W, V, kWithXZ> sums;
     for (int first = 0; first < kBands && need[first] > 0; first += V * W) {
         events.count = 0;
-        Sweep<W, V, kWithXZ> sweep(p, table, need, events, sums, first, offset);
+        Sweep<W, V, kWithXZ> sweep(p, table, need, order, events, sums, out, first, offset);
         sweep.template segments<1>(10 * first + offset);
         for (int l = 0; l < V * W && first + l < kBands; ++l) {
             count[first + l] = sweep.tag[l / W][l % W] >> 6;
         }
-        recordEvents(p, order, events, sums, first, out);
     }
 }
 
