@@ -495,10 +495,18 @@ void sweepBands(const BinProducts& p, int offset, const Order& order, Crossings&
     float table[16];
     for (int r = 0; r < 16; ++r) table[r] = r < kLevels ? order.target[r] : kNoTarget;
     int need[kBands];
-    bandNeeds<W>(p, offset, order, need);
+    if (kWithXZ) {
+        bandNeeds<W>(p, offset, order, need);
+    } else {
+        for (int& n : need) n = kLevels;
+    }
     Events events;
     RecentSums<W, V, kWithXZ> sums;
     for (int first = 0; first < kBands && need[first] > 0; first += V * W) {
+        // A band matters while every band before it has reached some target.
+        int fewest = kLevels;
+        for (int b = 0; b < first; ++b) fewest = count[b] < fewest ? count[b] : fewest;
+        if (fewest == 0) return;
         events.count = 0;
         Sweep<W, V, kWithXZ> sweep(p, table, need, order, events, sums, out, first, offset);
         sweep.template segments<1>(10 * first + offset);
