@@ -1,5 +1,7 @@
 // core/band_crossings.h -- where each band's running Y sum meets the levels'
-// targets (part of the kernels in core/band_kernels.h).
+// targets (part of the kernels in core/band_kernels.h): the walk, for every
+// light, and the sweep, the same crossings without a branch on the data at
+// each bin, for the 8-lane kernels and lights whose running sums never fall.
 #pragma once
 
 #include "core/band_vectors.h"
@@ -239,21 +241,6 @@ inline I<W> packedLanes(unsigned mask) {
     return (splatInt<W>(list) >> (iota<W>() * 4)) & 7;
 }
 
-// a in the lanes where mask is set, else b, as one blend where the processor
-// has it (the vector extensions' ?: first compares the mask with 0).
-template <int W, class T>
-inline T select(I<W> mask, T a, T b) {
-#if defined(__AVX__)
-    if constexpr (W == 8) {
-        return (T)__builtin_ia32_blendvps256((F<W>)b, (F<W>)a, (F<W>)mask);
-    }
-#endif
-#if defined(__SSE4_1__)
-    if constexpr (W == 4) return (T)__builtin_ia32_blendvps((F<W>)b, (F<W>)a, (F<W>)mask);
-#endif
-    return (T)(((I<W>)a & mask) | ((I<W>)b & ~mask));
-}
-
 // table[rank[i]] in lane i; table holds 16 entries.
 template <int W>
 inline F<W> byRank(const float* table, I<W> rank) {
@@ -283,12 +270,13 @@ inline bool sweepFits(const BinProducts& p, const Order& order) {
 
 // How many targets (by rank) each band must be watched for: at most the
 // number at or below a bound of its whole sum, and no more than the band
-// before it needed.  A float sum of n terms at or above 0, in any order, lies
-// within (n - 1) 2^-24 of the exact sum relative to it (Higham, Accuracy and
-// Stability of Numerical Algorithms, 2nd ed., eq. 4.4); for 390 terms that is
-// 2.4e-5, for the band's running sum and for the bound's sum alike, so 1e-4
-// above the bound's sum (and the smallest normal float, for sums that
-// underflow) lies above the running sum.
+// before it needed.  A float sum of n terms at or above 0, in any order and
+// grouping, lies within gamma(n - 1) = (n - 1) u / (1 - (n - 1) u), u = 2^-24,
+// of the exact sum relative to it (Higham, Accuracy and Stability of
+// Numerical Algorithms, 2nd ed., section 4.2); for 390 terms that is 2.4e-5,
+// for the band's running sum and for the bound's sum alike, so 1e-4 above the
+// bound's sum (and the smallest normal float, for sums that underflow) lies
+// above the running sum.
 template <int W>
 inline void bandNeeds(const BinProducts& p, int offset, const Order& order, int* need) {
     // The bins of band b from 10 b + offset to the last, in tens.
@@ -337,9 +325,8 @@ struct Sweep {
     I<W> tag[V];   // rank << 6 | band, rank: how many targets the band passed
     I<W> need[V];  // how many it must pass
 
-    Sweep(const BinProducts& products, const float* byRankTable, const int* needs,
-          const Order& o, Events& e, RecentSums<W, V, kWithXZ>& s, Crossings& c, int first,
-          int off)
+    Sweep(const BinProducts& products, const float* byRankTable, const int* needs, const Order& o,
+          Events& e, RecentSums<W, V, kWithXZ>& s, Crossings& c, int first, int off)
         : p(products),
           table(byRankTable),
           order(o),
@@ -516,25 +503,40 @@ void sweepBands(const BinProducts& p, int offset, const Order& order, Crossings&
     }
 }
 
+// The sweep, where it finds the walk's crossings; false where the walk must
+// run.  The sweep shuffles lanes by index: one instruction on 8 lanes (AVX2),
+// many on the baseline 128-bit vectors, where the walk measured faster.
+template <int W>
+bool sweepWhereItFits(const BinProducts& p, int offset, const Order& order, bool withXZ,
+                      Crossings& out, int* count) {
+    if constexpr (W != 8) {
+        return false;
+    } else {
+        if (!sweepFits<W>(p, order)) return false;
+        if (withXZ) {
+            sweepBands<W, 1, true>(p, offset, order, out, count);
+        } else {
+            sweepBands<W, 3, false>(p, offset, order, out, count);
+        }
+        return true;
+    }
+}
+
 template <int W>
 void findCrossings(const BinProducts& p, int offset, const float* targets, bool withXZ,
                    Crossings& out) {
     Order order;
     byTarget(targets, order);
     int count[kBands] = {};  // how many targets each band passed, by rank
-    if (sweepFits<W>(p, order)) {
+    if (!sweepWhereItFits<W>(p, offset, order, withXZ, out, count)) {
         if (withXZ) {
-            sweepBands<W, 1, true>(p, offset, order, out, count);
+            // Three add chains a vector.  With two vectors the twelve sums
+            // and targets fill the registers and the recording spills them;
+            // one vector at a time measured faster.
+            walkBands<W, 1, true>(p, offset, order, out, count);
         } else {
-            sweepBands<W, 3, false>(p, offset, order, out, count);
+            walkBands<W, 5, false>(p, offset, order, out, count);
         }
-    } else if (withXZ) {
-        // Three add chains a vector.  With two vectors the twelve sums and
-        // targets fill the registers and the recording spills them; one
-        // vector at a time measured faster.
-        walkBands<W, 1, true>(p, offset, order, out, count);
-    } else {
-        walkBands<W, 5, false>(p, offset, order, out, count);
     }
     // Band b has reached the targets of ranks 0 ... count[b] - 1.  Bands 0
     // ... b have all reached rank r while r is below the fewest they passed,
