@@ -100,7 +100,9 @@ std::uint64_t sumDigits(std::uint64_t word, int count) {
 // its exponent is incomplete).  decimal is then its magnitude and mark where
 // its decimal mark stands (npos when it has none).  The digits are summed
 // as they are matched, which is exact for the usual mantissa of at most 19
-// digits; a longer one is read again by readLongMantissa.
+// digits; a longer one is read again by readLongMantissa.  Inlined into
+// both entry points, as is convert: for a number of ten characters a call
+// and the struct it fills cost a sizeable part of the reading.
 [[gnu::always_inline]] inline std::size_t matchNumber(std::string_view s, char decimalMark,
                                                       Decimal& decimal, std::size_t& mark) {
     std::uint64_t digits = 0;  // wraps for a long mantissa, then unused
