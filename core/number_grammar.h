@@ -27,8 +27,9 @@ enum class NumberStatus {
 // that finds where a field ends by reading it: returns how many characters
 // of text it takes, up to the first that cannot continue it, and sets value
 // as parseNumber would for them.  Returns 0, leaving value alone, when text
-// does not start with a number or that number is TooLarge (parseNumber on
-// the whole field then says what is wrong).
+// does not start with a number, when its digits run into an incomplete
+// exponent ("1e", "1e+") or when the number is TooLarge: parseNumber on the
+// whole field then says what is wrong.
 [[nodiscard]] std::size_t parseLeadingNumber(std::string_view text, float& value,
                                              char decimalMark = '.');
 

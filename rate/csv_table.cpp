@@ -168,7 +168,6 @@ void parseCsvRows(std::string_view text, int firstLine, std::string_view source,
         lights.reserve(std::max(lights.size() + rows, 2 * lights.capacity()));
     }
     std::vector<Field> fields;
-    fields.reserve(1 + std::size_t(core::kBands));
     for (int lineNumber = firstLine; !text.empty(); ++lineNumber) {
         std::string_view line = nextLine(text);
         if (trimBlanks(line).empty()) continue;
