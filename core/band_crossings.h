@@ -279,15 +279,18 @@ inline bool sweepFits(const BinProducts& p, const Order& order) {
 // above the running sum.
 template <int W>
 inline void bandNeeds(const BinProducts& p, int offset, const Order& order, int* need) {
-    // The bins of band b from 10 b + offset to the last, in tens.
+    static_assert(W == 8, "the sums take eight bins a load");
+    // The bins of band b from 10 b + offset to the last, ten at a time, each
+    // ten summed as a tree so that the bands' sums overlap.
     alignas(32) float whole[kLanes] = {};
     float after = 0;
     for (int b = kBands - 1; b >= 0; --b) {
         const int start = 10 * b + offset;
-        float tens = 0;
-        for (int k = start; k < start + 10 && k < kBins; k += 2) {
-            tens += k + 1 < kBins ? p.y[k] + p.y[k + 1] : p.y[k];
-        }
+        const F<W> eight = load<W, F<W>>(p.y + start);
+        const F<4> four = F<4>{eight[0], eight[1], eight[2], eight[3]} +
+                          F<4>{eight[4], eight[5], eight[6], eight[7]};
+        float tens = (four[0] + four[2]) + (four[1] + four[3]);
+        if (start + 10 <= kBins) tens += p.y[start + 8] + p.y[start + 9];
         after += tens;
         whole[b] = after * 1.0001f + std::numeric_limits<float>::min();
     }
