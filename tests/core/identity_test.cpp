@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/band_sums.h"
 #include "core/gamut.h"
 #include "core/plain_search.h"
 #include "test_data.h"
@@ -139,13 +140,9 @@ void expectSameLevels(int lanes, const FineSpectrum& fine, const LightColorimetr
     EXPECT_TRUE(searched.ok());
 }
 
-// Four lanes run everywhere, eight where the processor has AVX2; both must
-// give the plain search's bits, on the step spectra of 10-nm lights and on
-// spectra that differ at every nanometre.
-TEST(Identity, BothVectorWidthsMatchThePlainSearch) {
-    const ObserverTables& tables = testdata::shippedTables();
-    std::vector<int> widths = {4};
-    if (detail::widestLanes() == 8) widths.push_back(8);
+// The step spectra of the 10-nm lights above and spectra that differ at
+// every nanometre.
+std::vector<FineSpectrum> fineSpectra() {
     std::vector<FineSpectrum> fines;
     for (const Spectrum& s : spectra()) fines.push_back(expandSpectrum(s));
     std::mt19937 random(7439);
@@ -169,12 +166,80 @@ TEST(Identity, BothVectorWidthsMatchThePlainSearch) {
         fine[kBins - 1] = spike;
         fines.push_back(fine);
     }
+    // One bin alone: a band that reaches any target passes them all there.
+    for (const int k : {5, 200, kBins - 1}) {
+        FineSpectrum fine{};
+        fine[static_cast<size_t>(k)] = 50;
+        fines.push_back(fine);
+    }
+    return fines;
+}
+
+// Four lanes run everywhere, eight where the processor has AVX2; both must
+// give the plain search's bits, on the step spectra of 10-nm lights and on
+// spectra that differ at every nanometre.
+TEST(Identity, BothVectorWidthsMatchThePlainSearch) {
+    const ObserverTables& tables = testdata::shippedTables();
+    std::vector<int> widths = {4};
+    if (detail::widestLanes() == 8) widths.push_back(8);
+    const std::vector<FineSpectrum> fines = fineSpectra();
     for (const int lanes : widths) {
         for (size_t i = 0; i < fines.size(); ++i) {
             SCOPED_TRACE(std::to_string(lanes) + " lanes, spectrum " + std::to_string(i));
             const auto light = computeFineColorimetry(fines[i], tables);
             if (!light) continue;
             expectSameLevels(lanes, fines[i], light.value());
+        }
+    }
+}
+
+uint32_t bitsOf(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The crossings themselves, as the colours and the outside sums read them:
+// the eight-lane kernels (which sweep the lights whose sums only rise) find
+// the four-lane walk's bands, bins and sums to the bit.
+TEST(Identity, BothVectorWidthsFindTheSameCrossings) {
+    if (detail::widestLanes() < 8) GTEST_SKIP() << "this processor has no AVX2";
+    const ObserverTables& tables = testdata::shippedTables();
+    const LevelRatio ratios = loadLevelRatios();
+    static detail::BinProducts products;
+    static detail::Crossings four, eight;
+    int index = 0;
+    for (const FineSpectrum& fine : fineSpectra()) {
+        SCOPED_TRACE("spectrum " + std::to_string(index++));
+        const auto light = computeFineColorimetry(fine, tables);
+        if (!light) continue;
+        detail::binProducts(fine, tables, products);
+        float yr[kLevels], yc[kLevels];
+        for (int n = 0; n < kLevels; ++n) {
+            yr[n] = light.value().Y * ratios[n];
+            yc[n] = light.value().Y - yr[n];
+        }
+        for (const bool pass : {true, false}) {
+            SCOPED_TRACE(pass ? "pass bands" : "stop bands");
+            const int offset = pass ? 0 : 2;
+            const float* targets = pass ? yr : yc;
+            detail::kFourLanes.findCrossings(products, offset, targets, pass, four);
+            detail::kEightLanes.findCrossings(products, offset, targets, pass, eight);
+            for (int n = 0; n < kLevels; ++n) {
+                ASSERT_EQ(four.reached[n], eight.reached[n]) << "level " << n + 1;
+                for (int b = 0; b < four.reached[n]; ++b) {
+                    SCOPED_TRACE("level " + std::to_string(n + 1) + " band " + std::to_string(b));
+                    EXPECT_EQ(four.k[n][b], eight.k[n][b]);
+                    EXPECT_EQ(bitsOf(four.y[n][b]), bitsOf(eight.y[n][b]));
+                    EXPECT_EQ(bitsOf(four.xb[n][b]), bitsOf(eight.xb[n][b]));
+                    EXPECT_EQ(bitsOf(four.yb[n][b]), bitsOf(eight.yb[n][b]));
+                    EXPECT_EQ(bitsOf(four.zb[n][b]), bitsOf(eight.zb[n][b]));
+                    if (pass) {
+                        EXPECT_EQ(bitsOf(four.x[n][b]), bitsOf(eight.x[n][b]));
+                        EXPECT_EQ(bitsOf(four.z[n][b]), bitsOf(eight.z[n][b]));
+                    }
+                }
+            }
         }
     }
 }
