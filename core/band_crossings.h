@@ -485,11 +485,7 @@ void sweepBands(const BinProducts& p, int offset, const Order& order, Crossings&
     float table[16];
     for (int r = 0; r < 16; ++r) table[r] = r < kLevels ? order.target[r] : kNoTarget;
     int need[kBands];
-    if (kWithXZ) {
-        bandNeeds<W>(p, offset, order, need);
-    } else {
-        for (int& n : need) n = kLevels;
-    }
+    bandNeeds<W>(p, offset, order, need);
     Events events;
     RecentSums<W, V, kWithXZ> sums;
     for (int first = 0; first < kBands && need[first] > 0; first += V * W) {
