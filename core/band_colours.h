@@ -146,18 +146,6 @@ struct BandTristimulus {
     }
 };
 
-// W 16-bit integers as a vector.
-template <int W>
-struct Narrow;
-template <>
-struct Narrow<4> {
-    using Shorts = int16_t __attribute__((vector_size(8)));
-};
-template <>
-struct Narrow<8> {
-    using Shorts = int16_t __attribute__((vector_size(16)));
-};
-
 // For each mask of W lanes: the set lanes in order, and how many there are.
 // Shuffling a vector by lane[mask] moves its masked lanes to the front, in
 // order: a branch-free way to drop lanes.
@@ -196,13 +184,6 @@ template <int W>
 inline int compact(I<W> v, unsigned mask, int32_t* to) {
     put<W>(to, toFront<W>(v, mask));
     return kCompaction<W>.kept[mask];
-}
-
-// Lanes b ... b + W - 1 of a row of bins, as 32-bit integers.
-template <int W>
-inline I<W> loadBins(const int16_t* row, int b) {
-    using Shorts = typename Narrow<W>::Shorts;
-    return __builtin_convertvector(load<W, Shorts>(row + b), I<W>);
 }
 
 // Level n's boundary as finishLevel in core/gamut.cpp lists it: the points of
@@ -247,7 +228,7 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
         const Colours<W> c(stopped.at<W>(b), frame);
         const I<W> start = 10 * (iota<W>() + b) + 2;
         const I<W> skipped =
-            (loadBins<W>(stop.k[n], b) == start) & (load<W, F<W>>(stop.y[n] + b) != frame.yc);
+            (loadShorts<W>(stop.k[n] + b) == start) & (load<W, F<W>>(stop.y[n] + b) != frame.yc);
         const I<W> used = (iota<W>() + b < stopCount) & ~skipped;
         failed |= used & ~c.ok;
         count += compact<W>(c.key(), bits<W>(used), listed + 1 + count);
@@ -265,9 +246,8 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
         const unsigned keep = bits<W>((here != before) & (iota<W>() + p < count));
         const I<W> moved = toFront<W>(here, keep);
         if (kept + W <= kSlots) [[likely]] {
-            using Shorts = typename Narrow<W>::Shorts;
-            put<W>(u + kept, __builtin_convertvector(moved >> 16, Shorts));
-            put<W>(v + kept, __builtin_convertvector(moved, Shorts));
+            put<W>(u + kept, __builtin_convertvector(moved >> 16, S<W>));
+            put<W>(v + kept, __builtin_convertvector(moved, S<W>));
         } else {
             for (int i = 0; i < kCompaction<W>.kept[keep]; ++i) {
                 u[kept + i] = static_cast<int16_t>(moved[i] >> 16);

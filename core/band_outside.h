@@ -49,11 +49,9 @@ struct OutsidePiece {
     int16_t n, b, begin, maskEnd;
 };
 
-using Short4 = int16_t __attribute__((vector_size(8)));
-
 // from[n][b ... b + 3] as 32-bit lanes.
 inline I<4> pieceFrom(const OutsideSums& sums, int n, int b) {
-    return __builtin_convertvector(load<4, Short4>(sums.from[n] + b), I<4>);
+    return loadShorts<4>(sums.from[n] + b);
 }
 
 // The pieces of every level with a lane that needs bins after its crossing,
@@ -92,26 +90,15 @@ inline int findPieces(const Below& below, OutsideSums& sums, OutsidePiece* piece
     return count;
 }
 
-// 2 W keys of 16 bits: as many as one vector of W floats holds.
-template <int W>
-struct Keys;
-template <>
-struct Keys<4> {
-    using V = int16_t __attribute__((vector_size(16)));
-};
-template <>
-struct Keys<8> {
-    using V = int16_t __attribute__((vector_size(32)));
-};
-
 // Pieces in the order of their begin, stable: neighbours then start at nearly
 // the same bin and share vectors and the loop over the bins well.  A piece's
 // place is the number of pieces before it in that order, counted for eight
 // or sixteen pieces at a time and without a branch.
 template <int W>
 inline void sortPieces(const OutsidePiece* pieces, int count, OutsidePiece* sorted) {
-    using V = typename Keys<W>::V;
+    // 2 W keys of 16 bits: as many as one vector of W floats holds.
     constexpr int kKeys = 2 * W;
+    using V = S<kKeys>;
     constexpr int kMax = kLevels * kLanes / kPiece;
     static_assert(kMax <= 128 && kBins * 128 < 65536);
     // begin and index in 16 bits, shifted to the signed range.

@@ -25,6 +25,23 @@ template <int W>
 using F = typename Vec<W>::F;
 template <int W>
 using I = typename Vec<W>::I;
+// W 16-bit integers, as the bins and points are stored.
+template <int W>
+struct Shorts;
+template <>
+struct Shorts<4> {
+    using V = int16_t __attribute__((vector_size(8)));
+};
+template <>
+struct Shorts<8> {
+    using V = int16_t __attribute__((vector_size(16)));
+};
+template <>
+struct Shorts<16> {
+    using V = int16_t __attribute__((vector_size(32)));
+};
+template <int W>
+using S = typename Shorts<W>::V;
 
 // value in every lane, as one broadcast.
 template <int W>
@@ -60,6 +77,12 @@ inline unsigned bits(I<W> mask) {
     unsigned out = 0;
     for (int i = 0; i < W; ++i) out |= static_cast<unsigned>(mask[i] != 0) << i;
     return out;
+}
+
+// row[0 ... W - 1], 16-bit integers, as 32-bit lanes.
+template <int W>
+inline I<W> loadShorts(const int16_t* row) {
+    return __builtin_convertvector(load<W, S<W>>(row), I<W>);
 }
 
 template <int W>

@@ -79,15 +79,14 @@ StopBand stopBand(const detail::Crossings& stop, int n, int b, float yc) {
 // that ends at the last bin, and that one unless it meets yc exactly there.
 // Four bands at a time; the entries after the bands used get whatever.
 void stopBandEnds(const detail::Crossings& stop, int n, float yc, detail::OutsideSums& outside) {
-    using Shorts = int16_t __attribute__((vector_size(8)));
-    using detail::F, detail::I;
+    using detail::F, detail::I, detail::S;
     const int reached = stop.reached[n];
     int used = reached;
     for (int b = 0; b < reached; b += 4) {
         const I<4> band = detail::iota<4>() + b;
-        const I<4> k = __builtin_convertvector(detail::load<4, Shorts>(stop.k[n] + b), I<4>);
+        const I<4> k = detail::loadShorts<4>(stop.k[n] + b);
         const I<4> skipped = (k == 10 * band + 2) & (detail::load<4, F<4>>(stop.y[n] + b) != yc);
-        detail::put<4>(outside.from[n] + b, __builtin_convertvector(skipped ? -1 : k, Shorts));
+        detail::put<4>(outside.from[n] + b, __builtin_convertvector(skipped ? -1 : k, S<4>));
         if (const unsigned last = detail::bits<4>((band < reached) & (k == kLast)); last != 0) {
             const int e = b + __builtin_ctz(last);
             used = e + (stop.sum(n, e) != yc);
