@@ -312,7 +312,10 @@ inline void bandNeeds(const BinProducts& p, int offset, const Order& order, int*
 // together as Walk does; the vector started last adds under a mask.
 template <int W, int V, bool kWithXZ>
 struct Sweep {
-    static constexpr int kBlock = 8;
+    // Blocks of 16 bins halve the work at the blocks' ends, but the pass
+    // bands pass two targets in one block too often for them.
+    static constexpr int kBlock = kWithXZ ? 8 : 16;
+    static constexpr int kBlocksARecord = 32 / kBlock;
     const BinProducts& p;
     const float* table;  // the targets by rank, kNoTarget from rank 9 on
     const Order& order;
@@ -448,9 +451,9 @@ struct Sweep {
                     }
                 }
             }
-            // Four blocks of events at a time, well before their rows are
+            // 32 bins of events at a time, well before their rows are
             // written again.
-            if ((++blocks & 3) == 0) record(count);
+            if (++blocks % kBlocksARecord == 0) record(count);
             unsigned finished = ~0u;
 #pragma GCC unroll 8
             for (int v = 0; v < A; ++v) finished &= bits<W>(tag[v] >> 6 >= need[v]);
