@@ -226,10 +226,8 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     int count = passCount;
     for (int b = 0; b < stopCount; b += W) {
         const Colours<W> c(stopped.at<W>(b), frame);
-        const I<W> start = 10 * (iota<W>() + b) + 2;
-        const I<W> skipped =
-            (loadShorts<W>(stop.k[n] + b) == start) & (load<W, F<W>>(stop.y[n] + b) != frame.yc);
-        const I<W> used = (iota<W>() + b < stopCount) & ~skipped;
+        // A skipped band's from is -1: it has no outside sums to continue.
+        const I<W> used = (iota<W>() + b < stopCount) & (loadShorts<W>(outside.from[n] + b) >= 0);
         failed |= used & ~c.ok;
         count += compact<W>(c.key(), bits<W>(used), listed + 1 + count);
     }
