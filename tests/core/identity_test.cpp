@@ -140,8 +140,9 @@ void expectSameLevels(int lanes, const FineSpectrum& fine, const LightColorimetr
     EXPECT_TRUE(searched.ok());
 }
 
-// The step spectra of the 10-nm lights above and spectra that differ at
-// every nanometre.
+// The step spectra of the 10-nm lights above, spectra that differ at every
+// nanometre, and lights with their power piled into the last bin or in one
+// bin alone.
 std::vector<FineSpectrum> fineSpectra() {
     std::vector<FineSpectrum> fines;
     for (const Spectrum& s : spectra()) fines.push_back(expandSpectrum(s));
@@ -176,8 +177,7 @@ std::vector<FineSpectrum> fineSpectra() {
 }
 
 // Four lanes run everywhere, eight where the processor has AVX2; both must
-// give the plain search's bits, on the step spectra of 10-nm lights and on
-// spectra that differ at every nanometre.
+// give the plain search's bits, on the fine spectra above.
 TEST(Identity, BothVectorWidthsMatchThePlainSearch) {
     const ObserverTables& tables = testdata::shippedTables();
     std::vector<int> widths = {4};
