@@ -60,24 +60,12 @@ struct SharedSums {
     float yr[kLevels], yc[kLevels];
 };
 
-// A stop band of the level's phase is ended by its crossing at the last bin
-// (without a point when it meets yc exactly there).  A band whose first bin
-// alone passes yc gives no point and is skipped.
-enum class StopBand { kPoint, kSkip, kEnd };
-
-StopBand stopBand(const detail::Crossings& stop, int n, int b, float yc) {
-    const int k = stop.bin(n, b);
-    const float y = stop.sum(n, b);
-    if (k == kLast && y == yc) return StopBand::kEnd;
-    if (k == 10 * b + 2 && y != yc) return StopBand::kSkip;
-    return StopBand::kPoint;
-}
-
 // Where each stop band of level n needs the sums outside it continued: from
-// the bin where it met yc, for the bands the level will use (stopBand's
-// kPoint); -1 for a skipped band.  The level uses the bands before the first
-// that ends at the last bin, and that one unless it meets yc exactly there.
-// Four bands at a time; the entries after the bands used get whatever.
+// the bin where it met yc, for the bands the level will use; -1 for a skipped
+// band, one whose first bin alone passes yc, which gives no point.  The level
+// uses the bands before the first that ends at the last bin, and that one
+// unless it meets yc exactly there.  Four bands at a time; the entries after
+// the bands used get whatever.
 void stopBandEnds(const detail::Crossings& stop, int n, float yc, detail::OutsideSums& outside) {
     using detail::F, detail::I, detail::S;
     const int reached = stop.reached[n];
@@ -123,15 +111,13 @@ Error explainLevel(const detail::Kernels& kernels, int n, const detail::LevelFra
         if (YBar[s.pass.bin(n - 1, b)] == 0) return zeroYBar(where, s.pass.bin(n - 1, b));
         if (pass.ok[b] == 0) return badPoint(pass, b, where);
     }
-    for (int b = 0; b < s.stop.reached[n - 1]; ++b) {
+    // The stop bands the level uses, as stopBandEnds marked them.
+    for (int b = 0; b < s.outside.used[n - 1]; ++b) {
+        if (s.outside.from[n - 1][b] < 0) continue;  // skipped
         const Where where{n, true, 10 * b + 2};
-        const StopBand kind = stopBand(s.stop, n - 1, b, s.yc[n - 1]);
-        if (kind == StopBand::kEnd) break;
-        if (kind == StopBand::kSkip) continue;
         const int k = s.stop.bin(n - 1, b);
         if (s.stop.sum(n - 1, b) != s.yc[n - 1] && YBar[k] == 0) return zeroYBar(where, k);
         if (stop.ok[b] == 0) return badPoint(stop, b, where);
-        if (k == kLast) break;
     }
     // Not reached: levelPoints fails only where one of the checks above does.
     return fail("level " + std::to_string(n) + ": a boundary point cannot be computed");
