@@ -3,11 +3,7 @@
 namespace tinta::core::detail {
 
 void binProducts(const FineSpectrum& fine, const ObserverTables& tables, BinProducts& out) {
-    for (int k = 0; k < kBins; ++k) {
-        out.x[k] = tables.XBar[k] * fine[k];
-        out.y[k] = tables.YBar[k] * fine[k];
-        out.z[k] = tables.ZBar[k] * fine[k];
-    }
+    tristimulusTerms(fine, tables, out);
     out.XBar = tables.XBar.data();
     out.YBar = tables.YBar.data();
     out.ZBar = tables.ZBar.data();

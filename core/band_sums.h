@@ -1,4 +1,5 @@
-// core/band_sums.h -- internal to the gamut search (core/gamut.cpp).
+// core/band_sums.h -- internal to the gamut search (core/gamut.cpp) and the
+// rating (core/rating.cpp), which makes the products once for both.
 //
 // The running sums of the optimal-colour search (core/plain_search.h states
 // them band by band), arranged so that the bands of a kind run side by side in
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/colorimetry.h"
 #include "core/records.h"
 
 namespace tinta::core::detail {
@@ -24,10 +26,9 @@ inline constexpr int kLanes = 40;
 // The one "nothing here" value of the search: a target no sum reaches.
 inline constexpr float kNoTarget = std::numeric_limits<float>::quiet_NaN();
 
-// XBar[k] * S[k], YBar[k] * S[k], ZBar[k] * S[k], each rounded to single once,
-// and the tables they came from.
-struct BinProducts {
-    alignas(32) float x[kBins], y[kBins], z[kBins];
+// XBar[k] * S[k], YBar[k] * S[k], ZBar[k] * S[k], each rounded to single once
+// (the colorimetry's terms), and the tables they came from.
+struct BinProducts : TristimulusTerms {
     const float *XBar, *YBar, *ZBar;
 };
 void binProducts(const FineSpectrum& fine, const ObserverTables& tables, BinProducts& out);

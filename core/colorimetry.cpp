@@ -97,13 +97,12 @@ float binPower(const FineSpectrum& fine) {
 
 // CIE 15 tristimulus values as sums over the 1-nm bins, all three in one
 // pass so that every term is added in index order.
-StepError tristimulusValues(const FineSpectrum& fine, const ObserverTables& tables,
-                            LightColorimetry& c) {
+StepError tristimulusValues(const TristimulusTerms& terms, LightColorimetry& c) {
     float x = 0, y = 0, z = 0;
     for (int k = 0; k < kBins; ++k) {
-        x = tables.XBar[k] * fine[k] + x;
-        y = tables.YBar[k] * fine[k] + y;
-        z = tables.ZBar[k] * fine[k] + z;
+        x = terms.x[k] + x;
+        y = terms.y[k] + y;
+        z = terms.z[k] + z;
     }
     c.X = x;
     c.Y = y;
@@ -182,11 +181,10 @@ StepError displayColour(LightColorimetry& c) {
     return std::nullopt;
 }
 
-Result<LightColorimetry> colorimetryOfBins(const FineSpectrum& fine, float totalPower,
-                                           const ObserverTables& tables) {
+Result<LightColorimetry> colorimetryOfBins(const TristimulusTerms& terms, float totalPower) {
     LightColorimetry c;
     if (auto error = setTotalPower(totalPower, c)) return *error;
-    if (auto error = tristimulusValues(fine, tables, c)) return *error;
+    if (auto error = tristimulusValues(terms, c)) return *error;
     if (auto error = chromaticity(c)) return *error;
     if (auto error = whitePoint(c)) return *error;
     if (auto error = displayColour(c)) return *error;
@@ -195,16 +193,39 @@ Result<LightColorimetry> colorimetryOfBins(const FineSpectrum& fine, float total
 
 }  // namespace
 
+void tristimulusTerms(const FineSpectrum& fine, const ObserverTables& tables,
+                      TristimulusTerms& out) {
+    for (int k = 0; k < kBins; ++k) {
+        out.x[k] = tables.XBar[k] * fine[k];
+        out.y[k] = tables.YBar[k] * fine[k];
+        out.z[k] = tables.ZBar[k] * fine[k];
+    }
+}
+
+Result<LightColorimetry> computeColorimetry(const Spectrum& spectrum,
+                                            const TristimulusTerms& terms) {
+    if (auto error = checkSpectrum(spectrum)) return *error;
+    return colorimetryOfBins(terms, bandPower(spectrum));
+}
+
+Result<LightColorimetry> computeFineColorimetry(const FineSpectrum& fine,
+                                                const TristimulusTerms& terms) {
+    if (auto error = checkBins(fine)) return *error;
+    return colorimetryOfBins(terms, binPower(fine));
+}
+
 Result<LightColorimetry> computeColorimetry(const Spectrum& spectrum, const FineSpectrum& fine,
                                             const ObserverTables& tables) {
-    if (auto error = checkSpectrum(spectrum)) return *error;
-    return colorimetryOfBins(fine, bandPower(spectrum), tables);
+    TristimulusTerms terms;
+    tristimulusTerms(fine, tables, terms);
+    return computeColorimetry(spectrum, terms);
 }
 
 Result<LightColorimetry> computeFineColorimetry(const FineSpectrum& fine,
                                                 const ObserverTables& tables) {
-    if (auto error = checkBins(fine)) return *error;
-    return colorimetryOfBins(fine, binPower(fine), tables);
+    TristimulusTerms terms;
+    tristimulusTerms(fine, tables, terms);
+    return computeFineColorimetry(fine, terms);
 }
 
 }  // namespace tinta::core

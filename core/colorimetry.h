@@ -16,6 +16,15 @@ struct LightColorimetry {
     int16_t red = 0, green = 0, blue = 0;  // display colour, largest channel 255
 };
 
+// The terms of the CIE 15 tristimulus sums: XBar[k] * S[k], YBar[k] * S[k],
+// ZBar[k] * S[k] for the 390 bins, each rounded to single once.  The gamut
+// search walks the same terms, so a rating makes them once for both.
+struct TristimulusTerms {
+    alignas(32) float x[kBins], y[kBins], z[kBins];
+};
+void tristimulusTerms(const FineSpectrum& fine, const ObserverTables& tables,
+                      TristimulusTerms& out);
+
 // The colorimetry of a 39-value record: fine is its step expansion, and the
 // total power is 10 times the sum of the 39 values.  Tristimulus values,
 // chromaticity, white point with efficacy, display colour, in that order.
@@ -30,5 +39,12 @@ struct LightColorimetry {
 // Fails as computeColorimetry does.
 [[nodiscard]] Result<LightColorimetry> computeFineColorimetry(const FineSpectrum& fine,
                                                               const ObserverTables& tables);
+
+// The same two from the light's terms (tristimulusTerms of its bins), made
+// beforehand; the results are those of the forms above to the bit.
+[[nodiscard]] Result<LightColorimetry> computeColorimetry(const Spectrum& spectrum,
+                                                          const TristimulusTerms& terms);
+[[nodiscard]] Result<LightColorimetry> computeFineColorimetry(const FineSpectrum& fine,
+                                                              const TristimulusTerms& terms);
 
 }  // namespace tinta::core

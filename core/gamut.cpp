@@ -54,7 +54,8 @@ Error badPoint(const detail::BandPoints& points, int b, const Where& where) {
 // The sums of all nine levels, made together: the walks cost the same for one
 // target as for nine.
 struct SharedSums {
-    detail::BinProducts p;
+    explicit SharedSums(const detail::BinProducts& products) : p(products) {}
+    const detail::BinProducts& p;
     detail::Crossings pass, stop;
     detail::OutsideSums outside;
     float yr[kLevels], yc[kLevels];
@@ -84,14 +85,12 @@ void stopBandEnds(const detail::Crossings& stop, int n, float yc, detail::Outsid
     outside.used[n] = static_cast<int16_t>(used);
 }
 
-void makeSums(const detail::Kernels& kernels, const FineSpectrum& fine,
-              const ObserverTables& tables, const LightColorimetry& light, const LevelRatio& ratios,
-              SharedSums& s) {
+void makeSums(const detail::Kernels& kernels, const LightColorimetry& light,
+              const LevelRatio& ratios, SharedSums& s) {
     for (int n = 0; n < kLevels; ++n) {
         s.yr[n] = light.Y * ratios[n];
         s.yc[n] = light.Y - s.yr[n];
     }
-    detail::binProducts(fine, tables, s.p);
     kernels.findCrossings(s.p, 0, s.yr, true, s.pass);
     kernels.findCrossings(s.p, 2, s.yc, false, s.stop);
     for (int n = 0; n < kLevels; ++n) stopBandEnds(s.stop, n, s.yc[n], s.outside);
@@ -143,6 +142,20 @@ const detail::Kernels& kernelsFor(int lanes) {
     return lanes == 8 ? detail::kEightLanes : detail::kFourLanes;
 }
 
+// The nine levels from the light's products, in order, until one fails.
+Status searchProducts(const detail::Kernels& kernels, const detail::BinProducts& products,
+                      const LightColorimetry& light, const LevelRatio& ratios,
+                      GamutLevels& levels) {
+    SharedSums sums(products);
+    makeSums(kernels, light, ratios, sums);
+    for (levels.found = 0; levels.found < kLevels; ++levels.found) {
+        const int n = levels.found + 1;
+        const Status finished = finishLevel(kernels, n, light, sums, levels.level[n - 1]);
+        if (!finished) return finished;
+    }
+    return success();
+}
+
 }  // namespace
 
 void removeRepeats(GamutLevel& level) {
@@ -164,8 +177,10 @@ Result<GamutLevel> searchGamutLevel(int n, const FineSpectrum& fine, const Obser
                                     const LightColorimetry& light, const LevelRatio& ratios) {
     if (n < 1 || n > kLevels) return fail("there is no lightness level " + std::to_string(n));
     const detail::Kernels& kernels = kernelsFor(detail::widestLanes());
-    SharedSums sums;
-    makeSums(kernels, fine, tables, light, ratios, sums);
+    detail::BinProducts products;
+    detail::binProducts(fine, tables, products);
+    SharedSums sums(products);
+    makeSums(kernels, light, ratios, sums);
     GamutLevel found;
     const Status finished = finishLevel(kernels, n, light, sums, found);
     if (!finished) return finished.error();
@@ -187,15 +202,14 @@ Status searchGamutWithLanes(int lanes, const FineSpectrum& fine, const ObserverT
     if (lanes != 4 && !(lanes == 8 && hasEightLanes())) {
         return fail("the search cannot run on " + std::to_string(lanes) + " lanes here");
     }
-    const Kernels& kernels = kernelsFor(lanes);
-    SharedSums sums;
-    makeSums(kernels, fine, tables, light, ratios, sums);
-    for (levels.found = 0; levels.found < kLevels; ++levels.found) {
-        const int n = levels.found + 1;
-        const Status finished = finishLevel(kernels, n, light, sums, levels.level[n - 1]);
-        if (!finished) return finished;
-    }
-    return success();
+    BinProducts products;
+    binProducts(fine, tables, products);
+    return searchProducts(kernelsFor(lanes), products, light, ratios, levels);
+}
+
+Status searchGamutOfProducts(const BinProducts& products, const LightColorimetry& light,
+                             const LevelRatio& ratios, GamutLevels& levels) {
+    return searchProducts(kernelsFor(widestLanes()), products, light, ratios, levels);
 }
 
 }  // namespace detail

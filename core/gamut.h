@@ -53,6 +53,8 @@ struct GamutLevels {
 
 namespace detail {
 
+struct BinProducts;  // core/band_sums.h
+
 // The vector width searchGamut runs with here: 8 lanes where the processor
 // has AVX2, else 4.
 [[nodiscard]] int widestLanes();
@@ -64,6 +66,12 @@ namespace detail {
                                           const ObserverTables& tables,
                                           const LightColorimetry& light, const LevelRatio& ratios,
                                           GamutLevels& levels);
+
+// searchGamut from the light's products (binProducts of its bins), made
+// beforehand for its colorimetry too.
+[[nodiscard]] Status searchGamutOfProducts(const BinProducts& products,
+                                           const LightColorimetry& light, const LevelRatio& ratios,
+                                           GamutLevels& levels);
 
 }  // namespace detail
 

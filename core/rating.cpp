@@ -1,5 +1,6 @@
 #include "core/rating.h"
 
+#include "core/band_sums.h"
 #include "core/gamut.h"
 
 namespace tinta::core {
@@ -7,8 +8,10 @@ namespace {
 
 // Both kinds of input meet here: one search, whatever the colorimetry was
 // computed from.
-Result<LightRating> rateBins(const FineSpectrum& fine, Result<LightColorimetry> colorimetry,
-                             const ObserverTables& tables, const LevelRatio& ratios) {
+// The products XBar[k] * S[k] ... are made once: the colorimetry sums them and
+// the search walks them.
+Result<LightRating> rateBins(const detail::BinProducts& products,
+                             Result<LightColorimetry> colorimetry, const LevelRatio& ratios) {
     // The rating is made where the caller receives it (a single return of
     // one object): it is some 3 KB, nearly all of it the store.
     Result<LightRating> out(std::in_place);
@@ -19,7 +22,8 @@ Result<LightRating> rateBins(const FineSpectrum& fine, Result<LightColorimetry> 
     LightRating& rating = out.value();
     rating.colorimetry = colorimetry.value();
     GamutLevels levels;
-    const Status searched = searchGamut(fine, tables, rating.colorimetry, ratios, levels);
+    const Status searched =
+        detail::searchGamutOfProducts(products, rating.colorimetry, ratios, levels);
     const Status measured = measureLevels(levels, rating.summary, rating.store);
     if (!measured) {
         out = measured.error();
@@ -36,12 +40,16 @@ Result<LightRating> rateBins(const FineSpectrum& fine, Result<LightColorimetry> 
 Result<LightRating> rateLight(const Spectrum& spectrum, const ObserverTables& tables,
                               const LevelRatio& ratios) {
     const FineSpectrum fine = expandSpectrum(spectrum);
-    return rateBins(fine, computeColorimetry(spectrum, fine, tables), tables, ratios);
+    detail::BinProducts products;
+    detail::binProducts(fine, tables, products);
+    return rateBins(products, computeColorimetry(spectrum, products), ratios);
 }
 
 Result<LightRating> rateFineLight(const FineSpectrum& fine, const ObserverTables& tables,
                                   const LevelRatio& ratios) {
-    return rateBins(fine, computeFineColorimetry(fine, tables), tables, ratios);
+    detail::BinProducts products;
+    detail::binProducts(fine, tables, products);
+    return rateBins(products, computeFineColorimetry(fine, products), ratios);
 }
 
 }  // namespace tinta::core
