@@ -21,21 +21,15 @@ namespace {
 
 // The X and Z sums over bins 0 ... 10 b + 1, below stop band b, for the bands
 // 0 ... bands - 1 (0 for the rest): the running sums from bin 0, one bin at a
-// time, as the plain search adds them.  One dependent chain of additions, so
-// it runs only as far as the last band used.
+// time, as the plain search adds them.  The colorimetry's chains of additions
+// passed through them on their way to X and Z (tristimulusTerms).
 struct Below {
     alignas(32) float x[kLanes], z[kLanes];
 
     Below(const BinProducts& p, int bands) {
-        float sx = 0, sz = 0;
-        int k = 0;
         for (int b = 0; b < bands; ++b) {
-            for (; k < 10 * b + 2; ++k) {
-                sx = p.x[k] + sx;
-                sz = p.z[k] + sz;
-            }
-            x[b] = sx;
-            z[b] = sz;
+            x[b] = p.belowX[b];
+            z[b] = p.belowZ[b];
         }
         for (int b = bands; b < kLanes; ++b) x[b] = z[b] = 0;
     }

@@ -95,15 +95,9 @@ float binPower(const FineSpectrum& fine) {
     return p;
 }
 
-// CIE 15 tristimulus values as sums over the 1-nm bins, all three in one
-// pass so that every term is added in index order.
+// CIE 15 tristimulus values: the sums tristimulusTerms made.
 StepError tristimulusValues(const TristimulusTerms& terms, LightColorimetry& c) {
-    float x = 0, y = 0, z = 0;
-    for (int k = 0; k < kBins; ++k) {
-        x = terms.x[k] + x;
-        y = terms.y[k] + y;
-        z = terms.z[k] + z;
-    }
+    const float x = terms.X, y = terms.Y, z = terms.Z;
     c.X = x;
     c.Y = y;
     c.Z = z;
@@ -200,6 +194,28 @@ void tristimulusTerms(const FineSpectrum& fine, const ObserverTables& tables,
         out.y[k] = tables.YBar[k] * fine[k];
         out.z[k] = tables.ZBar[k] * fine[k];
     }
+    // The sums in a second pass: the products above run in vectors, the
+    // three chains of additions here side by side, each term in index order,
+    // ten bins (one band) at a time so that the inner loop unrolls whole.
+    float x = 0, y = 0, z = 0;
+    const auto add = [&](int k) {
+        x = out.x[k] + x;
+        y = out.y[k] + y;
+        z = out.z[k] + z;
+    };
+    add(0);
+    add(1);
+    out.belowX[0] = x;
+    out.belowZ[0] = z;
+    for (int b = 1; b < kBands; ++b) {
+        for (int k = 10 * b - 8; k < 10 * b + 2; ++k) add(k);
+        out.belowX[b] = x;
+        out.belowZ[b] = z;
+    }
+    for (int k = 10 * kBands - 8; k < kBins; ++k) add(k);
+    out.X = x;
+    out.Y = y;
+    out.Z = z;
 }
 
 Result<LightColorimetry> computeColorimetry(const Spectrum& spectrum,

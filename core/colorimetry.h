@@ -17,10 +17,14 @@ struct LightColorimetry {
 };
 
 // The terms of the CIE 15 tristimulus sums: XBar[k] * S[k], YBar[k] * S[k],
-// ZBar[k] * S[k] for the 390 bins, each rounded to single once.  The gamut
-// search walks the same terms, so a rating makes them once for both.
+// ZBar[k] * S[k] for the 390 bins, each rounded to single once, and their
+// sums, term by term from bin 0.  The gamut search walks the same terms and
+// starts its stop bands from the same running sums, so a rating makes them
+// once for both.
 struct TristimulusTerms {
     alignas(32) float x[kBins], y[kBins], z[kBins];
+    float X, Y, Z;                         // over all 390 bins
+    float belowX[kBands], belowZ[kBands];  // over bins 0 ... 10 b + 1
 };
 void tristimulusTerms(const FineSpectrum& fine, const ObserverTables& tables,
                       TristimulusTerms& out);
