@@ -8,6 +8,7 @@
 #include "files/write_file.h"
 #include "rate/csv_table.h"
 #include "rate/gather.h"
+#include "rate/options.h"
 #include "rate/output.h"
 #include "rate/runner.h"
 
@@ -32,25 +33,20 @@ struct ImportOptions {
     bool help = false;
 };
 
+bool takesValue(std::string_view name) { return name == "--into"; }
+
 core::Result<ImportOptions> parseImportOptions(const std::vector<std::string>& args) {
     ImportOptions options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
-            options.paths.emplace_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
+    for (const Argument& arg : splitArguments(args, takesValue)) {
+        if (arg.kind == Argument::Kind::Path) {
+            options.paths.emplace_back(arg.text);
+        } else if (arg.kind == Argument::Kind::Valued) {
+            if (arg.value.empty()) return core::fail("--into needs a folder");
+            options.into = std::filesystem::path(arg.value);
+        } else if (arg.text == "--help" || arg.text == "-h") {
             options.help = true;
-        } else if (arg == "--into" || arg.starts_with("--into=")) {
-            const std::string_view value =
-                arg == "--into" ? (i + 1 < args.size() ? std::string_view(args[++i]) : "")
-                                : arg.substr(7);
-            if (value.empty()) return core::fail("--into needs a folder");
-            options.into = std::filesystem::path(value);
         } else {
-            return core::fail("unknown option \"" + std::string(arg) + "\" for import");
+            return core::fail("unknown option \"" + std::string(arg.text) + "\" for import");
         }
     }
     if (options.paths.empty() && !options.help) return core::fail("import: no PATH given");

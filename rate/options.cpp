@@ -130,40 +130,48 @@ core::Status applyOption(std::string_view name, std::string_view value, Options&
 
 std::string_view helpText() { return kHelp; }
 
-core::Result<Options> parseOptions(const std::vector<std::string>& args) {
-    Options options;
+std::vector<Argument> splitArguments(const std::vector<std::string>& args,
+                                     bool (*takesValue)(std::string_view)) {
+    std::vector<Argument> out;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || !arg.starts_with("-") || arg == "-") {
-            options.paths.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
+            out.push_back({Argument::Kind::Path, arg, {}});
+        } else if (arg == "--") {
             optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (arg == "--metrics") {
-            options.metrics = true;
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        if (!takesValue(name)) return core::fail("unknown option \"" + std::string(arg) + "\"");
-        std::string_view value;
-        if (equals != std::string_view::npos) {
-            value = arg.substr(equals + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
+        } else if (const std::size_t equals = arg.find('='); takesValue(arg.substr(0, equals))) {
+            std::string_view value;
+            if (equals != std::string_view::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            }
+            out.push_back({Argument::Kind::Valued, arg.substr(0, equals), value});
         } else {
-            return core::fail(std::string(name) + " needs a value");
+            out.push_back({Argument::Kind::Flag, arg, {}});
         }
-        if (value.empty()) return core::fail(std::string(name) + " needs a value");
-        if (auto status = applyOption(name, value, options); !status.ok()) return status.error();
+    }
+    return out;
+}
+
+core::Result<Options> parseOptions(const std::vector<std::string>& args) {
+    Options options;
+    for (const Argument& arg : splitArguments(args, takesValue)) {
+        if (arg.kind == Argument::Kind::Path) {
+            options.paths.emplace_back(arg.text);
+        } else if (arg.kind == Argument::Kind::Valued) {
+            if (arg.value.empty()) return core::fail(std::string(arg.text) + " needs a value");
+            if (auto status = applyOption(arg.text, arg.value, options); !status.ok()) {
+                return status.error();
+            }
+        } else if (arg.text == "--help" || arg.text == "-h") {
+            options.help = true;
+        } else if (arg.text == "--metrics") {
+            options.metrics = true;
+        } else {
+            return core::fail("unknown option \"" + std::string(arg.text) + "\"");
+        }
     }
     if (options.paths.empty() && !options.help) return core::fail("no PATH given");
     return options;

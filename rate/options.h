@@ -28,6 +28,21 @@ struct Options {
 // when no PATH is given (unless --help is).
 [[nodiscard]] core::Result<Options> parseOptions(const std::vector<std::string>& args);
 
+// One word of a command line as both of tinta-rate's commands read it.
+struct Argument {
+    enum class Kind { Path, Flag, Valued };
+    Kind kind;
+    std::string_view text;   // the path, the flag as written, or the option's name
+    std::string_view value;  // Valued: after "=" or the next word; empty when there is none
+};
+
+// Splits a command line into paths, flags and options with a value:
+// "-" and every word after "--" are paths; "--name=value" and "--name value"
+// are an option with a value when takesValue(name) says so; any other word
+// that starts with "-" is a flag, as written.
+[[nodiscard]] std::vector<Argument> splitArguments(const std::vector<std::string>& args,
+                                                   bool (*takesValue)(std::string_view));
+
 // The text --help prints.
 [[nodiscard]] std::string_view helpText();
 
