@@ -154,27 +154,31 @@ struct Walk {
         return k;
     }
 
-    template <int A>
-    int segments(int k) {
-        // Vector A - 1 starts at segment A - 1; its lanes have all started
-        // by the start of the next vector.
-        const int segmentEnd = 10 * (firstBand + A * W) + offset;
-        const int end = segmentEnd < kBins ? segmentEnd : kBins;
-        k = run<A, true>(k, end);
-        if (pending == 0 || k >= kBins) return k;
-        if constexpr (A < V) {
-            return segments<A + 1>(k);
-        } else {
-            return run<A, false>(k, kBins);
-        }
-    }
+    [[nodiscard]] bool finished() const { return pending == 0; }
 };
+
+// Walks (or sweeps) a group's bins from k with vectors 0 ... A - 1 started:
+// vector A - 1 starts at segment A - 1 and adds under a mask until the next
+// vector starts, by when all its lanes have started.  Stops early once the
+// walker has finished.
+template <int W, int V, int A, class Walker>
+int inSegments(Walker& walker, int k) {
+    const int segmentEnd = 10 * (walker.firstBand + A * W) + walker.offset;
+    const int end = segmentEnd < kBins ? segmentEnd : kBins;
+    k = walker.template run<A, true>(k, end);
+    if (walker.finished() || k >= kBins) return k;
+    if constexpr (A < V) {
+        return inSegments<W, V, A + 1>(walker, k);
+    } else {
+        return walker.template run<A, false>(k, kBins);
+    }
+}
 
 template <int W, int V, bool kWithXZ>
 void walkBands(const BinProducts& p, int offset, const Order& order, Crossings& out, int* count) {
     for (int first = 0; first < kBands; first += V * W) {
         Walk<W, V, kWithXZ> walk(p, order, out, first, offset);
-        walk.template segments<1>(10 * first + offset);
+        inSegments<W, V, 1>(walk, 10 * first + offset);
         for (int l = 0; l < V * W && first + l < kBands; ++l) count[first + l] = walk.index[l];
     }
 }
@@ -454,10 +458,10 @@ struct Sweep {
             // 32 bins of events at a time, well before their rows are
             // written again.
             if (++blocks % kBlocksARecord == 0) record(count);
-            unsigned finished = ~0u;
+            unsigned allPassed = ~0u;
 #pragma GCC unroll 8
-            for (int v = 0; v < A; ++v) finished &= bits<W>(tag[v] >> 6 >= need[v]);
-            if (restIdle && finished == (1u << W) - 1) {
+            for (int v = 0; v < A; ++v) allPassed &= bits<W>(tag[v] >> 6 >= need[v]);
+            if (restIdle && allPassed == (1u << W) - 1) {
                 done = true;
                 break;
             }
@@ -469,18 +473,7 @@ struct Sweep {
         return k;
     }
 
-    template <int A>
-    int segments(int k) {
-        const int segmentEnd = 10 * (firstBand + A * W) + offset;
-        const int end = segmentEnd < kBins ? segmentEnd : kBins;
-        k = run<A, true>(k, end);
-        if (done || k >= kBins) return k;
-        if constexpr (A < V) {
-            return segments<A + 1>(k);
-        } else {
-            return run<A, false>(k, kBins);
-        }
-    }
+    [[nodiscard]] bool finished() const { return done; }
 };
 
 template <int W, int V, bool kWithXZ>
@@ -498,7 +491,7 @@ void sweepBands(const BinProducts& p, int offset, const Order& order, Crossings&
         if (fewest == 0) return;
         events.count = 0;
         Sweep<W, V, kWithXZ> sweep(p, table, need, order, events, sums, out, first, offset);
-        sweep.template segments<1>(10 * first + offset);
+        inSegments<W, V, 1>(sweep, 10 * first + offset);
         for (int l = 0; l < V * W && first + l < kBands; ++l) {
             count[first + l] = sweep.tag[l / W][l % W] >> 6;
         }
