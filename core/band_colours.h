@@ -148,7 +148,8 @@ struct BandTristimulus {
 
 // For each mask of W lanes: the set lanes in order, and how many there are.
 // Shuffling a vector by lane[mask] moves its masked lanes to the front, in
-// order: a branch-free way to drop lanes.
+// order: a branch-free way to drop lanes.  The places after them take the
+// first lane not set, so a vector whose dropped lanes are 0 ends in zeros.
 template <int W>
 struct Compaction {
     alignas(4 * W) int32_t lane[1 << W][W];
@@ -159,11 +160,15 @@ template <int W>
 constexpr Compaction<W> compaction() {
     Compaction<W> table{};
     for (int mask = 0; mask < (1 << W); ++mask) {
-        int kept = 0;
+        int kept = 0, dropped = W;
+        for (int i = W - 1; i >= 0; --i) {
+            if (!(mask & (1 << i))) dropped = i;
+        }
         for (int i = 0; i < W; ++i) {
             if (mask & (1 << i)) table.lane[mask][kept++] = i;
         }
         table.kept[mask] = static_cast<uint8_t>(kept);
+        for (int i = kept; i < W; ++i) table.lane[mask][i] = dropped;
     }
     return table;
 }
@@ -190,7 +195,8 @@ inline int compact(I<W> v, unsigned mask, int32_t* to) {
 // the pass bands by their start, then those of the stop bands the level
 // uses, less the stop bands whose first bin alone passes yc; consecutive
 // repeats dropped, and a first point at the origin.  Writes the points to u
-// and v (room for kSlots each; slots after the count get whatever) and
+// and v (room for kSlots each; slots after the count get 0 or keep what they
+// held) and
 // returns how many, or -1 when a band cannot give its point (passPoints and
 // stopPoints then tell which and why).  Nothing branches on the points: the
 // bands that give none and the repeats are dropped by shuffling them out.
@@ -236,13 +242,14 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     }
 
     // The points that differ from the one before, as u and v.  A vector
-    // store writes W slots; near the end of the slots the rest goes one by
-    // one.
+    // store writes W slots, those after the points with 0; near the end of
+    // the slots the rest goes one by one.
     int kept = 0;
     for (int p = 0; p < count; p += W) {
         const I<W> here = load<W, I<W>>(listed + 1 + p), before = load<W, I<W>>(listed + p);
-        const unsigned keep = bits<W>((here != before) & (iota<W>() + p < count));
-        const I<W> moved = toFront<W>(here, keep);
+        const I<W> differs = (here != before) & (iota<W>() + p < count);
+        const unsigned keep = bits<W>(differs);
+        const I<W> moved = toFront<W>(here & differs, keep);
         if (kept + W <= kSlots) [[likely]] {
             put<W>(u + kept, __builtin_convertvector(moved >> 16, S<W>));
             put<W>(v + kept, __builtin_convertvector(moved, S<W>));

@@ -7,6 +7,7 @@
 #include "core/band_sums.h"
 #include "core/band_vectors.h"
 #include "core/numbers.h"
+#include "core/solid.h"
 
 namespace tinta::core {
 namespace {
@@ -122,38 +123,53 @@ Error explainLevel(const detail::Kernels& kernels, int n, const detail::LevelFra
     return fail("level " + std::to_string(n) + ": a boundary point cannot be computed");
 }
 
+// Where the search writes a level: its points' u and v (kSlots each) and
+// their count.
+struct LevelSlots {
+    int16_t *u, *v, *count;
+};
+
 // Level n's points from the shared sums: pass bands in order of their start,
 // then the stop bands, until one no longer reaches its target or a stop band
 // ends the phase.
 Status finishLevel(const detail::Kernels& kernels, int n, const LightColorimetry& light,
-                   const SharedSums& s, GamutLevel& out) {
+                   const SharedSums& s, const LevelSlots& out) {
     const detail::LevelFrame frame{s.yr[n - 1], s.yc[n - 1], light.un, light.vn,
                                    static_cast<float>(130 * n)};
-    const int count =
-        kernels.levelPoints(s.pass, s.stop, s.outside, n - 1, frame, out.u.data(), out.v.data());
+    const int count = kernels.levelPoints(s.pass, s.stop, s.outside, n - 1, frame, out.u, out.v);
     if (count < 0) [[unlikely]] {
         return explainLevel(kernels, n, frame, s);
     }
-    out.count = static_cast<int16_t>(count);
+    *out.count = static_cast<int16_t>(count);
     return success();
 }
+
+LevelSlots slotsOf(GamutLevel& level) { return {level.u.data(), level.v.data(), &level.count}; }
 
 const detail::Kernels& kernelsFor(int lanes) {
     return lanes == 8 ? detail::kEightLanes : detail::kFourLanes;
 }
 
-// The nine levels from the light's products, in order, until one fails.
+// The nine levels from the light's products, in order, until one fails;
+// found counts those finished, slots(n) says where level n goes.
+template <class Slots>
 Status searchProducts(const detail::Kernels& kernels, const detail::BinProducts& products,
-                      const LightColorimetry& light, const LevelRatio& ratios,
-                      GamutLevels& levels) {
+                      const LightColorimetry& light, const LevelRatio& ratios, int& found,
+                      Slots slots) {
     SharedSums sums(products);
     makeSums(kernels, light, ratios, sums);
-    for (levels.found = 0; levels.found < kLevels; ++levels.found) {
-        const int n = levels.found + 1;
-        const Status finished = finishLevel(kernels, n, light, sums, levels.level[n - 1]);
+    for (found = 0; found < kLevels; ++found) {
+        const int n = found + 1;
+        const Status finished = finishLevel(kernels, n, light, sums, slots(n));
         if (!finished) return finished;
     }
     return success();
+}
+
+Status searchLevels(const detail::Kernels& kernels, const detail::BinProducts& products,
+                    const LightColorimetry& light, const LevelRatio& ratios, GamutLevels& levels) {
+    return searchProducts(kernels, products, light, ratios, levels.found,
+                          [&levels](int n) { return slotsOf(levels.level[n - 1]); });
 }
 
 }  // namespace
@@ -182,7 +198,7 @@ Result<GamutLevel> searchGamutLevel(int n, const FineSpectrum& fine, const Obser
     SharedSums sums(products);
     makeSums(kernels, light, ratios, sums);
     GamutLevel found;
-    const Status finished = finishLevel(kernels, n, light, sums, found);
+    const Status finished = finishLevel(kernels, n, light, sums, slotsOf(found));
     if (!finished) return finished.error();
     return found;
 }
@@ -204,12 +220,15 @@ Status searchGamutWithLanes(int lanes, const FineSpectrum& fine, const ObserverT
     }
     BinProducts products;
     binProducts(fine, tables, products);
-    return searchProducts(kernelsFor(lanes), products, light, ratios, levels);
+    return searchLevels(kernelsFor(lanes), products, light, ratios, levels);
 }
 
-Status searchGamutOfProducts(const BinProducts& products, const LightColorimetry& light,
-                             const LevelRatio& ratios, GamutLevels& levels) {
-    return searchProducts(kernelsFor(widestLanes()), products, light, ratios, levels);
+Status searchGamutIntoStore(const BinProducts& products, const LightColorimetry& light,
+                            const LevelRatio& ratios, GamutStore& store, int& found) {
+    return searchProducts(
+        kernelsFor(widestLanes()), products, light, ratios, found, [&store](int n) -> LevelSlots {
+            return {store.GamutU[n - 1].data(), store.GamutV[n - 1].data(), &store.count[n - 1]};
+        });
 }
 
 }  // namespace detail

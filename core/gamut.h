@@ -20,6 +20,8 @@
 
 namespace tinta::core {
 
+struct GamutStore;  // core/solid.h
+
 // The optimal-colour boundary of one lightness level, in integer CIE 1976
 // u*, v* with the light as reference white.  Points 0 ... count - 1 are in
 // use, pass bands first (shortest band start first), then stop bands; slots
@@ -68,10 +70,13 @@ struct BinProducts;  // core/band_sums.h
                                           GamutLevels& levels);
 
 // searchGamut from the light's products (binProducts of its bins), made
-// beforehand for its colorimetry too.
-[[nodiscard]] Status searchGamutOfProducts(const BinProducts& products,
-                                           const LightColorimetry& light, const LevelRatio& ratios,
-                                           GamutLevels& levels);
+// beforehand for its colorimetry too, writing each level's points and count
+// straight into the store (without the end markers; the slots after a
+// level's points are 0 or hold what they held).  found counts the levels
+// finished.
+[[nodiscard]] Status searchGamutIntoStore(const BinProducts& products,
+                                          const LightColorimetry& light, const LevelRatio& ratios,
+                                          GamutStore& store, int& found);
 
 }  // namespace detail
 

@@ -21,10 +21,11 @@ Result<LightRating> rateBins(const detail::BinProducts& products,
     }
     LightRating& rating = out.value();
     rating.colorimetry = colorimetry.value();
-    GamutLevels levels;
+    // The search writes its points into the store, where they are measured.
+    int found = 0;
     const Status searched =
-        detail::searchGamutOfProducts(products, rating.colorimetry, ratios, levels);
-    const Status measured = measureLevels(levels, rating.summary, rating.store);
+        detail::searchGamutIntoStore(products, rating.colorimetry, ratios, rating.store, found);
+    const Status measured = measureStoredLevels(found, rating.summary, rating.store);
     if (!measured) {
         out = measured.error();
     } else if (!searched) {

@@ -26,7 +26,13 @@ struct Edge {
     }
 };
 
-Edge edge(const GamutLevel& level, int p, int q) {
+// A level's points: u[p], v[p] for p = 0 ... count - 1.
+struct Points {
+    const int16_t *u, *v;
+    int count;
+};
+
+Edge edge(const Points& level, int p, int q) {
     const int vv = level.v[q] + level.v[p];
     return {level.u[q] - level.u[p], vv, vv + 1000};
 }
@@ -36,15 +42,16 @@ using U8 = uint16_t __attribute__((vector_size(16)));
 using F8 = float __attribute__((vector_size(32)));
 using I8 = int32_t __attribute__((vector_size(32)));
 
-U8 eight(const std::array<int16_t, kSlots>& a, int p) {
+U8 eight(const int16_t* a, int p) {
     U8 s;
-    std::memcpy(&s, a.data() + p, sizeof s);
+    std::memcpy(&s, a + p, sizeof s);
     return s;
 }
 
 // The area term of every edge of a level, the last edge closing the
 // polygon.  Returns the first edge where a 16-bit value would overflow, or -1.
-int edgeTerms(const GamutLevel& level, int count, float* term) {
+int edgeTerms(const Points& level, float* term) {
+    const int count = level.count;
     if (count == 0) return -1;
     // The edges to the next point, eight at a time in 16-bit lanes, then the
     // rest and the one that closes the polygon as Edge computes them.  The
@@ -106,6 +113,36 @@ void storeLevel(int n, const GamutLevel& level, int count, GamutStore& store) {
     store.count[n - 1] = static_cast<int16_t>(count);
 }
 
+// The areas of levels 1 ... found, their points in level[n - 1], summed side
+// by side into summary.area[n - 1] and then into the volume.  False, with the
+// summary as it was, where a count is out of range or an edge overflows.
+bool sumAreas(int found, const Points* level, SolidSummary& summary) {
+    // Terms past a level's count are +0, which leaves its area as it is: an
+    // area starts at +0 and so is never -0.
+    float term[kLevels][kSlots];
+    int longest = 0;
+    for (int n = 0; n < found; ++n) {
+        const int count = level[n].count;
+        if (count < 0 || count >= kSlots || edgeTerms(level[n], term[n]) >= 0) [[unlikely]] {
+            return false;
+        }
+        longest = count > longest ? count : longest;
+    }
+    for (int n = 0; n < kLevels; ++n) {
+        const int count = n < found ? level[n].count : 0;
+        for (int p = count; p < longest; ++p) term[n][p] = 0;
+    }
+    float area[kLevels] = {};
+    for (int p = 0; p < longest; ++p) {
+        for (int n = 0; n < kLevels; ++n) area[n] = term[n][p] + area[n];
+    }
+    for (int n = 0; n < found; ++n) {
+        summary.area[n] = area[n];
+        summary.volume = summary.volume + area[n];
+    }
+    return true;
+}
+
 }  // namespace
 
 Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary, GamutStore& store) {
@@ -116,7 +153,7 @@ Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary, Gamut
                     std::to_string(kSlots - 1) + " fit");
     }
     float term[kSlots];
-    if (const int p = edgeTerms(level, count, term); p >= 0) {
+    if (const int p = edgeTerms({level.u.data(), level.v.data(), count}, term); p >= 0) {
         const int q = p + 1 < count ? p + 1 : 0;
         return fail(levelName(n) + ": the edge from " + point(level.u[p], level.v[p]) + " to " +
                     point(level.u[q], level.v[q]) +
@@ -132,36 +169,44 @@ Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary, Gamut
 }
 
 Status measureLevels(const GamutLevels& levels, SolidSummary& summary, GamutStore& store) {
-    // Terms past a level's count are +0, which leaves its area as it is: an
-    // area starts at +0 and so is never -0.
-    float term[kLevels][kSlots];
-    int longest = 0;
-    for (int n = 1; n <= levels.found; ++n) {
-        const GamutLevel& level = levels.level[n - 1];
-        const int count = level.count;
+    Points points[kLevels] = {};
+    for (int n = 0; n < levels.found; ++n) {
+        const GamutLevel& level = levels.level[n];
+        points[n] = {level.u.data(), level.v.data(), level.count};
+    }
+    if (!sumAreas(levels.found, points, summary)) [[unlikely]] {
         // A level that fails: measure each level in turn, which stops with its error.
-        if (count < 0 || count >= kSlots || edgeTerms(level, count, term[n - 1]) >= 0)
-            [[unlikely]] {
-            for (int m = 1; m <= levels.found; ++m) {
-                const Status measured = measureLevel(m, levels.level[m - 1], summary, store);
-                if (!measured) return measured;
-            }
-            return success();
+        for (int n = 1; n <= levels.found; ++n) {
+            const Status measured = measureLevel(n, levels.level[n - 1], summary, store);
+            if (!measured) return measured;
         }
-        longest = count > longest ? count : longest;
-    }
-    for (int n = 0; n < kLevels; ++n) {
-        const int count = n < levels.found ? levels.level[n].count : 0;
-        for (int p = count; p < longest; ++p) term[n][p] = 0;
-    }
-    float area[kLevels] = {};
-    for (int p = 0; p < longest; ++p) {
-        for (int n = 0; n < kLevels; ++n) area[n] = term[n][p] + area[n];
+        return success();
     }
     for (int n = 1; n <= levels.found; ++n) {
-        summary.area[n - 1] = area[n - 1];
-        summary.volume = summary.volume + area[n - 1];
         storeLevel(n, levels.level[n - 1], levels.level[n - 1].count, store);
+    }
+    return success();
+}
+
+Status measureStoredLevels(int found, SolidSummary& summary, GamutStore& store) {
+    Points points[kLevels] = {};
+    for (int n = 0; n < found; ++n) {
+        points[n] = {store.GamutU[n].data(), store.GamutV[n].data(), store.count[n]};
+    }
+    if (!sumAreas(found, points, summary)) [[unlikely]] {
+        for (int n = 1; n <= found; ++n) {
+            GamutLevel level;
+            level.u = store.GamutU[n - 1];
+            level.v = store.GamutV[n - 1];
+            level.count = store.count[n - 1];
+            const Status measured = measureLevel(n, level, summary, store);
+            if (!measured) return measured;
+        }
+        return success();
+    }
+    for (int n = 0; n < found; ++n) {
+        store.GamutU[n][store.count[n]] = 0;
+        store.GamutV[n][store.count[n]] = 0;
     }
     return success();
 }

@@ -40,6 +40,12 @@ struct GamutStore {
 [[nodiscard]] Status measureLevels(const GamutLevels& levels, SolidSummary& summary,
                                    GamutStore& store);
 
+// measureLevels for levels 1 ... found whose points the search wrote into the
+// store itself (count[n - 1] of them in GamutU[n - 1] and GamutV[n - 1]):
+// the same summary, and the end markers added.  Fails with the same error,
+// the store's levels then left as the search wrote them.
+[[nodiscard]] Status measureStoredLevels(int found, SolidSummary& summary, GamutStore& store);
+
 // capacity = volume / kEquiEnergyVolume, after level 9.
 void finishSolid(SolidSummary& summary);
 
