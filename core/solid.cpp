@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/band_sums.h"
+#include "core/solid_wide.h"
+
 namespace tinta::core {
 namespace {
 
@@ -17,13 +20,13 @@ struct Edge {
         const auto in = [](int x) { return x >= INT16_MIN && x <= INT16_MAX; };
         return in(du) && in(vv) && in(sum);
     }
-    // du * 0.5 * sum in double, rounded to float.  du and sum hold at most
-    // 17 bits, so both are exact floats, and the float product is that
-    // exact product rounded once; halving it is exact.  So it is computed
-    // in float, which vectorises without conversions to double.
-    [[nodiscard]] float term() const {
-        return static_cast<float>(du) * static_cast<float>(sum) * 0.5f;
-    }
+    // Twice the term: du * 0.5 * sum in double, rounded to float, is half
+    // of du * sum in float.  du and sum hold at most 17 bits, so both are
+    // exact floats, and the float product is that exact product rounded
+    // once; halving it is exact.  So it is computed in float, which
+    // vectorises without conversions to double, and the halving is left to
+    // the area (see halfOfSum).
+    [[nodiscard]] float twice() const { return static_cast<float>(du) * static_cast<float>(sum); }
 };
 
 // A level's points: u[p], v[p] for p = 0 ... count - 1.
@@ -48,11 +51,26 @@ U8 eight(const int16_t* a, int p) {
     return s;
 }
 
-// The area term of every edge of a level, the last edge closing the
+// The first edge of a level where a 16-bit value overflows.
+int firstTooLong(const Points& level) {
+    int p = 0;
+    while (edge(level, p, p + 1 < level.count ? p + 1 : 0).fits()) ++p;
+    return p;
+}
+
+// The doubled area term of every edge of a level, the last edge closing the
 // polygon.  Returns the first edge where a 16-bit value would overflow, or -1.
-int edgeTerms(const Points& level, float* term) {
+// wide: on 256-bit vectors, where hasEightLanes().
+int edgeTerms(const Points& level, float* term, bool wide) {
     const int count = level.count;
     if (count == 0) return -1;
+#if defined(TINTA_EIGHT_LANES)
+    if (wide && count > 8) {
+        return detail::edgeTermsWide(level.u, level.v, count, term) ? -1 : firstTooLong(level);
+    }
+#else
+    (void)wide;
+#endif
     // The edges to the next point, eight at a time in 16-bit lanes, then the
     // rest and the one that closes the polygon as Edge computes them.  The
     // lanes wrap around (unsigned), and a sign test finds where that differs
@@ -71,8 +89,7 @@ int edgeTerms(const Points& level, float* term) {
         out |= reinterpret_cast<S8>(vv) > 31767;
         const F8 t =
             __builtin_convertvector(__builtin_convertvector(reinterpret_cast<S8>(du), I8), F8) *
-            __builtin_convertvector(__builtin_convertvector(reinterpret_cast<S8>(sum), I8), F8) *
-            0.5f;
+            __builtin_convertvector(__builtin_convertvector(reinterpret_cast<S8>(sum), I8), F8);
         std::memcpy(term + p, &t, sizeof t);
     }
     uint64_t halves[2];
@@ -81,18 +98,19 @@ int edgeTerms(const Points& level, float* term) {
     for (; p + 1 < count; ++p) {
         const Edge e = edge(level, p, p + 1);
         fits &= e.fits();
-        term[p] = e.term();
+        term[p] = e.twice();
     }
     const Edge closing = edge(level, count - 1, 0);
     fits &= closing.fits();
-    term[count - 1] = closing.term();
-    if (fits) [[likely]] {
-        return -1;
-    }
-    p = 0;
-    while (edge(level, p, p + 1 < count ? p + 1 : 0).fits()) ++p;
-    return p;
+    term[count - 1] = closing.twice();
+    return fits ? -1 : firstTooLong(level);
 }
+
+// The area from the doubled terms summed in order: halving each term and
+// each partial sum is exact (they are multiples of 0.5 far inside the float
+// range), so halving the sum of the doubled terms gives the same bits as
+// summing the terms.
+float halfOfSum(float twiceArea) { return twiceArea * 0.5f; }
 
 std::string point(int16_t u, int16_t v) {
     return "(" + std::to_string(u) + ", " + std::to_string(v) + ")";
@@ -121,9 +139,10 @@ bool sumAreas(int found, const Points* level, SolidSummary& summary) {
     // area starts at +0 and so is never -0.
     float term[kLevels][kSlots];
     int longest = 0;
+    const bool wide = detail::hasEightLanes();
     for (int n = 0; n < found; ++n) {
         const int count = level[n].count;
-        if (count < 0 || count >= kSlots || edgeTerms(level[n], term[n]) >= 0) [[unlikely]] {
+        if (count < 0 || count >= kSlots || edgeTerms(level[n], term[n], wide) >= 0) [[unlikely]] {
             return false;
         }
         longest = count > longest ? count : longest;
@@ -137,15 +156,16 @@ bool sumAreas(int found, const Points* level, SolidSummary& summary) {
         for (int n = 0; n < kLevels; ++n) area[n] = term[n][p] + area[n];
     }
     for (int n = 0; n < found; ++n) {
-        summary.area[n] = area[n];
-        summary.volume = summary.volume + area[n];
+        summary.area[n] = halfOfSum(area[n]);
+        summary.volume = summary.volume + summary.area[n];
     }
     return true;
 }
 
 }  // namespace
 
-Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary, GamutStore& store) {
+Status detail::measureLevelOn(bool wide, int n, const GamutLevel& level, SolidSummary& summary,
+                              GamutStore& store) {
     if (n < 1 || n > kLevels) return fail("there is no lightness level " + std::to_string(n));
     const int count = level.count;
     if (count < 0 || count >= kSlots) {
@@ -153,19 +173,24 @@ Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary, Gamut
                     std::to_string(kSlots - 1) + " fit");
     }
     float term[kSlots];
-    if (const int p = edgeTerms({level.u.data(), level.v.data(), count}, term); p >= 0) {
+    if (const int p = edgeTerms({level.u.data(), level.v.data(), count}, term, wide); p >= 0) {
         const int q = p + 1 < count ? p + 1 : 0;
         return fail(levelName(n) + ": the edge from " + point(level.u[p], level.v[p]) + " to " +
                     point(level.u[q], level.v[q]) +
                     " is too long for the program's 16-bit arithmetic");
     }
-    float area = 0;
-    for (int p = 0; p < count; ++p) area = term[p] + area;
+    float twiceArea = 0;
+    for (int p = 0; p < count; ++p) twiceArea = term[p] + twiceArea;
+    const float area = halfOfSum(twiceArea);
     summary.area[n - 1] = area;
     summary.volume = summary.volume + area;
 
     storeLevel(n, level, count, store);
     return success();
+}
+
+Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary, GamutStore& store) {
+    return detail::measureLevelOn(detail::hasEightLanes(), n, level, summary, store);
 }
 
 Status measureLevels(const GamutLevels& levels, SolidSummary& summary, GamutStore& store) {

@@ -46,6 +46,16 @@ struct GamutStore {
 // the store's levels then left as the search wrote them.
 [[nodiscard]] Status measureStoredLevels(int found, SolidSummary& summary, GamutStore& store);
 
+namespace detail {
+
+// measureLevel with the edge terms on 256-bit vectors (wide, only where
+// hasEightLanes()) or on 128-bit ones; both give the same bits.  For the
+// tests, which run both.
+[[nodiscard]] Status measureLevelOn(bool wide, int n, const GamutLevel& level,
+                                    SolidSummary& summary, GamutStore& store);
+
+}  // namespace detail
+
 // capacity = volume / kEquiEnergyVolume, after level 9.
 void finishSolid(SolidSummary& summary);
 

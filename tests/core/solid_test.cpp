@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "core/band_sums.h"
+
 namespace tinta::core {
 namespace {
 
@@ -63,10 +65,13 @@ TEST(MeasureLevel, GivesTheAreaOfLevelsOfEveryLength) {
                                    level.v[2 * side - 1 - i] = 70;
         }
         level.count = static_cast<int16_t>(2 * side);
-        SolidSummary summary;
-        GamutStore store;
-        ASSERT_TRUE(measureLevel(1, level, summary, store).ok());
-        EXPECT_EQ(summary.area[0], -100.0f * static_cast<float>(side - 1));
+        for (const bool wide : {false, detail::hasEightLanes()}) {
+            SCOPED_TRACE(wide ? "256-bit vectors" : "128-bit vectors");
+            SolidSummary summary;
+            GamutStore store;
+            ASSERT_TRUE(detail::measureLevelOn(wide, 1, level, summary, store).ok());
+            EXPECT_EQ(summary.area[0], -100.0f * static_cast<float>(side - 1));
+        }
     }
 }
 
@@ -147,24 +152,26 @@ TEST(MeasureLevel, FindsTheFirstEdgeBeyondSixteenBitsWhereverItIs) {
     } places[] = {{20, 3}, {20, 17}, {20, 19}, {82, 75}, {82, 80}, {82, 81}};
     for (const auto& [count, first] : places) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", edge from point " + std::to_string(first) +
-                         " of " + std::to_string(count));
-            GamutLevel level;
-            level.count = static_cast<int16_t>(count);
-            const int second = (first + 1) % level.count;
-            level.u[first] = c.u1, level.v[first] = c.v1;
-            level.u[second] = c.u2, level.v[second] = c.v2;
-            SolidSummary summary;
-            GamutStore store;
-            const Status status = measureLevel(5, level, summary, store);
-            if (c.fits) {
-                ASSERT_TRUE(status.ok()) << status.error().message;
-                continue;
+            for (const bool wide : {false, detail::hasEightLanes()}) {
+                SCOPED_TRACE(std::string(c.name) + ", edge from point " + std::to_string(first) +
+                             " of " + std::to_string(count) + (wide ? ", 256-bit" : ", 128-bit"));
+                GamutLevel level;
+                level.count = static_cast<int16_t>(count);
+                const int second = (first + 1) % level.count;
+                level.u[first] = c.u1, level.v[first] = c.v1;
+                level.u[second] = c.u2, level.v[second] = c.v2;
+                SolidSummary summary;
+                GamutStore store;
+                const Status status = detail::measureLevelOn(wide, 5, level, summary, store);
+                if (c.fits) {
+                    ASSERT_TRUE(status.ok()) << status.error().message;
+                    continue;
+                }
+                ASSERT_FALSE(status.ok());
+                const std::string from = "(" + std::to_string(c.u1) + ", " + std::to_string(c.v1) +
+                                         ") to (" + std::to_string(c.u2);
+                EXPECT_THAT(status.error().message, testing::HasSubstr("the edge from " + from));
             }
-            ASSERT_FALSE(status.ok());
-            const std::string from = "(" + std::to_string(c.u1) + ", " + std::to_string(c.v1) +
-                                     ") to (" + std::to_string(c.u2);
-            EXPECT_THAT(status.error().message, testing::HasSubstr("the edge from " + from));
         }
     }
 }
