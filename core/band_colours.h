@@ -7,40 +7,49 @@
 namespace tinta::core::detail {
 namespace {
 
-// Lanes b ... b + W - 1 of a level's row, 0 in the lanes from limit on: the
-// entries there were left as they were.
+// Lanes b ... b + W - 1 of a level's row where `in` is set, 0 in the others
+// (the bands from the row's limit on: their entries were left as they were).
 template <int W>
-inline F<W> loadBelow(const float* row, int b, int limit) {
-    return iota<W>() + b < limit ? load<W, F<W>>(row + b) : F<W>{};
+inline F<W> loadIn(const float* row, int b, I<W> in) {
+    return in ? load<W, F<W>>(row + b) : F<W>{};
 }
 
-// u* rounded half to even and whether it fits 16 bits.  x86 converts under
-// the rounding mode, to nearest with ties to even as every float operation
-// of the program relies on, and gives INT_MIN for NaN and for what int32
-// cannot hold.  Elsewhere adding and removing 1.5 * 2^23 leaves the nearest
-// integer, ties to even, for |u| < 2^22, after a range test that also
-// refuses NaN.
+// u* rounded half to even, plus 32768: in 0 ... 65535 (its bits above the
+// low 16 clear) exactly where u* rounds to a value that fits 16 bits.  x86
+// converts under the rounding mode, to nearest with ties to even as every
+// float operation of the program relies on, and gives INT_MIN for NaN and
+// for what int32 cannot hold.  Elsewhere adding and removing 1.5 * 2^23
+// leaves the nearest integer, ties to even, for |u| < 2^22, after a range
+// test that also refuses NaN.
+// x + 32768, wrapping around as x86 does, in unsigned lanes.
 template <int W>
-inline I<W> roundHalfEven(F<W> u, I<W>& fits) {
+struct Unsigned;
+template <>
+struct Unsigned<4> {
+    using V = uint32_t __attribute__((vector_size(16)));
+};
+template <>
+struct Unsigned<8> {
+    using V = uint32_t __attribute__((vector_size(32)));
+};
+template <int W>
+inline I<W> plus32768(I<W> x) {
+    using U = typename Unsigned<W>::V;
+    return reinterpret_cast<I<W>>(reinterpret_cast<U>(x) + 32768u);
+}
+
+template <int W>
+inline I<W> roundOffset(F<W> u) {
 #if defined(__AVX__)
-    if constexpr (W == 8) {
-        const I<W> out = __builtin_ia32_cvtps2dq256(u);
-        fits = (out >= -32768) & (out <= 32767);
-        return out;
-    }
+    if constexpr (W == 8) return plus32768<W>(__builtin_ia32_cvtps2dq256(u));
 #endif
 #if defined(__SSE2__)
-    if constexpr (W == 4) {
-        const I<W> out = __builtin_ia32_cvtps2dq(u);
-        fits = (out >= -32768) & (out <= 32767);
-        return out;
-    }
+    if constexpr (W == 4) return plus32768<W>(__builtin_ia32_cvtps2dq(u));
 #endif
-    fits = (u >= -32768.5f) & (u <= 32767.5f);
-    const F<W> r = fits ? (u + 0x1.8p23f) - 0x1.8p23f : F<W>{};
-    const I<W> out = __builtin_convertvector(r, I<W>);
-    fits &= out <= 32767;  // 32767.5 rounds to 32768
-    return out;
+    const I<W> inRange = (u >= -32768.5f) & (u <= 32767.5f);
+    // 65536 stands for a value out of range; 32767.5 rounds to 32768.
+    const F<W> r = inRange ? (u + 0x1.8p23f) - 0x1.8p23f : F<W>{} + 65536.0f;
+    return plus32768<W>(__builtin_convertvector(r, I<W>));
 }
 
 // A band's colour before it becomes a point: its X and Z (its Y is the
@@ -60,73 +69,89 @@ struct Tristimulus {
 template <int W>
 struct Colours {
     F<W> d, u, v;
-    I<W> ru, rv, ok;
+    I<W> ou, ov, ok;  // u* and v* rounded, plus 32768
 
     Colours(const Tristimulus<W>& t, const LevelFrame& f) {
         d = (15.0f * f.yr + t.x) + 3.0f * t.z;
         u = (4.0f * t.x / d - f.un) * f.f;
         v = (9.0f * f.yr / d - f.vn) * f.f;
-        I<W> fitsU, fitsV;
-        ru = roundHalfEven<W>(u, fitsU);
-        rv = roundHalfEven<W>(v, fitsV);
-        ok = (d != 0) & fitsU & fitsV & t.divided;
+        ou = roundOffset<W>(u);
+        ov = roundOffset<W>(v);
+        ok = (d != 0) & (((ou | ov) & ~0xffff) == 0) & t.divided;
     }
 
-    // The point as one 32-bit key, u* in the high half and v* in the low:
-    // two points are the same exactly when their keys are (where ok).
-    [[nodiscard]] I<W> key() const { return (ru << 16) | (rv & 0xffff); }
+    // The point as one 32-bit key, u* + 32768 in the high half and
+    // v* + 32768 in the low: two points are the same exactly when their keys
+    // are (where ok).
+    [[nodiscard]] I<W> key() const { return (ou << 16) | ov; }
 };
+
+// The key of the point (0, 0).
+inline constexpr int32_t kOriginKey = static_cast<int32_t>(0x80008000u);
 
 template <int W>
 inline void store(const Colours<W>& c, int first, BandPoints& out) {
-    put<W>(out.u + first, c.ru);
-    put<W>(out.v + first, c.rv);
+    put<W>(out.u + first, c.ou - 32768);
+    put<W>(out.v + first, c.ov - 32768);
     put<W>(out.ok + first, c.ok);
     put<W>(out.uf + first, c.u);
     put<W>(out.vf + first, c.v);
     put<W>(out.d + first, c.d);
 }
 
-// Pass bands b ... b + W - 1 of level n: the band up to bin k, less the part
-// w = (y - yr) / YBar[k] of bin k.
+// Pass bands b ... b + W - 1 of level n, those in `in` (below reached[n]):
+// the band up to bin k, less the part w = (y - yr) / YBar[k] of bin k.
 template <int W>
-inline Tristimulus<W> passBands(const Crossings& c, int n, int b, const LevelFrame& frame) {
-    const int reached = c.reached[n];
-    const F<W> yb = loadBelow<W>(c.yb[n], b, reached);
-    const F<W> w = (loadBelow<W>(c.y[n], b, reached) - frame.yr) / yb;
-    return {loadBelow<W>(c.x[n], b, reached) - w * loadBelow<W>(c.xb[n], b, reached),
-            loadBelow<W>(c.z[n], b, reached) - w * loadBelow<W>(c.zb[n], b, reached), yb != 0};
+inline Tristimulus<W> passBands(const Crossings& c, int n, int b, I<W> in,
+                                const LevelFrame& frame) {
+    const F<W> yb = loadIn<W>(c.yb[n], b, in);
+    const F<W> w = (loadIn<W>(c.y[n], b, in) - frame.yr) / yb;
+    return {loadIn<W>(c.x[n], b, in) - w * loadIn<W>(c.xb[n], b, in),
+            loadIn<W>(c.z[n], b, in) - w * loadIn<W>(c.zb[n], b, in), yb != 0};
 }
 
-// Stop bands b ... b + W - 1 of level n: what lies outside the band plus the
-// part w = (y - yc) / YBar[k] of bin k, when y passed yc.
+// Stop bands b ... b + W - 1 of level n, those in `in` (below used[n]): what
+// lies outside the band plus the part w = (y - yc) / YBar[k] of bin k, when y
+// passed yc.
 template <int W>
 inline Tristimulus<W> stopBands(const Crossings& c, const OutsideSums& outside, int n, int b,
-                                const LevelFrame& frame) {
-    const int reached = c.reached[n], used = outside.used[n];
-    const F<W> y = loadBelow<W>(c.y[n], b, reached), yb = loadBelow<W>(c.yb[n], b, reached);
+                                I<W> in, const LevelFrame& frame) {
+    const F<W> y = loadIn<W>(c.y[n], b, in), yb = loadIn<W>(c.yb[n], b, in);
     // A skipped band's outside sums are left as they were; it gives no point.
-    const F<W> sx = loadBelow<W>(outside.x[n], b, used);
-    const F<W> sz = loadBelow<W>(outside.z[n], b, used);
+    const F<W> sx = loadIn<W>(outside.x[n], b, in);
+    const F<W> sz = loadIn<W>(outside.z[n], b, in);
     const F<W> w = (y - frame.yc) / yb;
     const I<W> partial = y != frame.yc;
-    return {partial ? w * loadBelow<W>(c.xb[n], b, reached) + sx : sx,
-            partial ? w * loadBelow<W>(c.zb[n], b, reached) + sz : sz, ~(partial & (yb == 0))};
+    return {partial ? w * loadIn<W>(c.xb[n], b, in) + sx : sx,
+            partial ? w * loadIn<W>(c.zb[n], b, in) + sz : sz, ~(partial & (yb == 0))};
 }
 
 template <int W>
 void passPoints(const Crossings& c, int n, const LevelFrame& frame, BandPoints& out) {
     for (int b = 0; b < c.reached[n]; b += W) {
-        store<W>(Colours<W>(passBands<W>(c, n, b, frame), frame), b, out);
+        const I<W> in = iota<W>() + b < c.reached[n];
+        store<W>(Colours<W>(passBands<W>(c, n, b, in, frame), frame), b, out);
     }
 }
 
+// The bands the level uses only: the entries of the others get whatever.
 template <int W>
 void stopPoints(const Crossings& c, const OutsideSums& outside, int n, const LevelFrame& frame,
                 BandPoints& out) {
-    for (int b = 0; b < c.reached[n]; b += W) {
-        store<W>(Colours<W>(stopBands<W>(c, outside, n, b, frame), frame), b, out);
+    for (int b = 0; b < outside.used[n]; b += W) {
+        const I<W> in = iota<W>() + b < outside.used[n];
+        store<W>(Colours<W>(stopBands<W>(c, outside, n, b, in, frame), frame), b, out);
     }
+}
+
+// row[0 ... W - 1] as 32-bit lanes, by one widening load where there is one
+// (GCC makes two halves of loadShorts for eight lanes).
+template <int W>
+inline I<W> widen(const int16_t* row) {
+#if defined(__AVX2__)
+    if constexpr (W == 8) return __builtin_ia32_pmovsxwd256(load<W, S<W>>(row));
+#endif
+    return loadShorts<W>(row);
 }
 
 // The tristimulus values of bands, W at a time.
@@ -183,6 +208,33 @@ inline I<W> toFront(I<W> v, unsigned mask) {
     return __builtin_shuffle(v, load<W, I<W>>(kCompaction<W>.lane[mask]));
 }
 
+// Points as keys with the 32768 taken off each half (u* << 16 | v* & 0xffff),
+// split into their u* and v*, W of each.
+template <int W>
+inline void putPoints(I<W> points, int16_t* u, int16_t* v) {
+    using Halves = S<2 * W>;
+    Halves split;
+#if defined(__AVX2__)
+    if constexpr (W == 8) {
+        // In each 128-bit half its four v* and then its four u*, then the
+        // halves' v* together and their u* together: GCC makes four
+        // instructions of the one shuffle.
+        using Bytes = char __attribute__((vector_size(32)));
+        using Quads = long long __attribute__((vector_size(32)));
+        const Bytes order = {0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15,
+                             0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15};
+        const Bytes inHalves = __builtin_ia32_pshufb256(reinterpret_cast<Bytes>(points), order);
+        split = reinterpret_cast<Halves>(
+            __builtin_ia32_permdi256(reinterpret_cast<Quads>(inHalves), 0xd8));
+    }
+#endif
+    if constexpr (W != 8) {
+        split = __builtin_shuffle(reinterpret_cast<Halves>(points), Halves{0, 2, 4, 6, 1, 3, 5, 7});
+    }
+    std::memcpy(v, &split, sizeof split / 2);
+    std::memcpy(u, reinterpret_cast<const char*>(&split) + sizeof split / 2, sizeof split / 2);
+}
+
 // The set lanes of mask kept, in order, written from `to` on (all W lanes are
 // written, those after the kept ones with whatever); returns how many.
 template <int W>
@@ -213,27 +265,34 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     // whose outside sums were made.
     const int stopCount = outside.used[n];
     BandTristimulus passed, stopped;
-    for (int b = 0; b < passCount; b += W) passed.put<W>(b, passBands<W>(pass, n, b, frame));
-    for (int b = 0; b < stopCount; b += W) {
-        stopped.put<W>(b, stopBands<W>(stop, outside, n, b, frame));
+    // lanes holds the bands b ... b + W - 1, carried from step to step.
+    I<W> lanes = iota<W>();
+    for (int b = 0; b < passCount; b += W, lanes += W) {
+        passed.put<W>(b, passBands<W>(pass, n, b, lanes < passCount, frame));
+    }
+    lanes = iota<W>();
+    for (int b = 0; b < stopCount; b += W, lanes += W) {
+        stopped.put<W>(b, stopBands<W>(stop, outside, n, b, lanes < stopCount, frame));
     }
 
     // The bands' points as keys, listed from slot 1; slot 0 is the origin,
     // which the first point is compared with.  Lanes after the listed ones
     // hold whatever a vector store left there.
     alignas(32) int32_t listed[1 + 2 * kLanes + W];
-    listed[0] = 0;
+    listed[0] = kOriginKey;
     I<W> failed = {};
-    for (int b = 0; b < passCount; b += W) {
+    lanes = iota<W>();
+    for (int b = 0; b < passCount; b += W, lanes += W) {
         const Colours<W> c(passed.at<W>(b), frame);
-        failed |= (iota<W>() + b < passCount) & ~c.ok;
+        failed |= (lanes < passCount) & ~c.ok;
         put<W>(listed + 1 + b, c.key());
     }
     int count = passCount;
-    for (int b = 0; b < stopCount; b += W) {
+    lanes = iota<W>();
+    for (int b = 0; b < stopCount; b += W, lanes += W) {
         const Colours<W> c(stopped.at<W>(b), frame);
         // A skipped band's from is -1: it has no outside sums to continue.
-        const I<W> used = (iota<W>() + b < stopCount) & (loadShorts<W>(outside.from[n] + b) >= 0);
+        const I<W> used = (lanes < stopCount) & ~(widen<W>(outside.from[n] + b) >> 31);
         failed |= used & ~c.ok;
         count += compact<W>(c.key(), bits<W>(used), listed + 1 + count);
     }
@@ -245,14 +304,14 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     // store writes W slots, those after the points with 0; near the end of
     // the slots the rest goes one by one.
     int kept = 0;
-    for (int p = 0; p < count; p += W) {
+    lanes = iota<W>();
+    for (int p = 0; p < count; p += W, lanes += W) {
         const I<W> here = load<W, I<W>>(listed + 1 + p), before = load<W, I<W>>(listed + p);
-        const I<W> differs = (here != before) & (iota<W>() + p < count);
+        const I<W> differs = (here != before) & (lanes < count);
         const unsigned keep = bits<W>(differs);
-        const I<W> moved = toFront<W>(here & differs, keep);
+        const I<W> moved = toFront<W>((here ^ kOriginKey) & differs, keep);
         if (kept + W <= kSlots) [[likely]] {
-            put<W>(u + kept, __builtin_convertvector(moved >> 16, S<W>));
-            put<W>(v + kept, __builtin_convertvector(moved, S<W>));
+            putPoints<W>(moved, u + kept, v + kept);
         } else {
             for (int i = 0; i < kCompaction<W>.kept[keep]; ++i) {
                 u[kept + i] = static_cast<int16_t>(moved[i] >> 16);
