@@ -66,19 +66,35 @@ struct SharedSums {
 // the bin where it met yc, for the bands the level will use; -1 for a skipped
 // band, one whose first bin alone passes yc, which gives no point.  The level
 // uses the bands before the first that ends at the last bin, and that one
-// unless it meets yc exactly there.  Four bands at a time; the entries after
-// the bands used get whatever.
+// unless it meets yc exactly there.  Eight bands at a time in 16-bit lanes
+// (the baseline 128-bit registers); the entries after the bands used get
+// whatever.
 void stopBandEnds(const detail::Crossings& stop, int n, float yc, detail::OutsideSums& outside) {
     using detail::F, detail::I, detail::S;
     const int reached = stop.reached[n];
     int used = reached;
-    for (int b = 0; b < reached; b += 4) {
-        const I<4> band = detail::iota<4>() + b;
-        const I<4> k = detail::loadShorts<4>(stop.k[n] + b);
-        const I<4> skipped = (k == 10 * band + 2) & (detail::load<4, F<4>>(stop.y[n] + b) != yc);
-        detail::put<4>(outside.from[n] + b, __builtin_convertvector(skipped ? -1 : k, S<4>));
-        if (const unsigned last = detail::bits<4>((band < reached) & (k == kLast)); last != 0) {
-            const int e = b + __builtin_ctz(last);
+    const S<8> step = {0, 1, 2, 3, 4, 5, 6, 7};
+    const auto limit = static_cast<int16_t>(reached);
+    for (int b = 0; b < reached; b += 8) {
+        const S<8> band = step + static_cast<int16_t>(b);
+        const S<8> k = detail::load<8, S<8>>(stop.k[n] + b);
+        // y != yc, the 32-bit masks made 16-bit ones.
+        const I<4> low = detail::load<4, F<4>>(stop.y[n] + b) != yc;
+        const I<4> high = detail::load<4, F<4>>(stop.y[n] + b + 4) != yc;
+#if defined(__SSE2__)
+        const S<8> passed = __builtin_ia32_packssdw128(low, high);
+#else
+        const S<8> passed =
+            __builtin_shuffle(reinterpret_cast<S<8>>(low), reinterpret_cast<S<8>>(high),
+                              S<8>{0, 2, 4, 6, 8, 10, 12, 14});
+#endif
+        const S<8> skipped = (k == band * 10 + 2) & passed;
+        detail::put<8>(outside.from[n] + b, k | skipped);  // -1 where skipped
+        uint64_t last[2];  // lanes 0 ... 3 and 4 ... 7, 16 bits each
+        detail::put<8>(last, S<8>((band < limit) & (k == kLast)));
+        if ((last[0] | last[1]) != 0) {
+            const int e = b + (last[0] != 0 ? __builtin_ctzll(last[0]) / 16
+                                            : 4 + __builtin_ctzll(last[1]) / 16);
             used = e + (stop.sum(n, e) != yc);
             break;
         }
