@@ -106,7 +106,8 @@ public:
             }
             const std::lock_guard lock(m_mutex);
             m_inputDone = true;
-            m_changed.notify_all();
+            m_queued.notify_all();
+            m_resultsChanged.notify_one();
         }  // the threads join here
         if (!m_readError.empty()) {
             m_err << "tinta-rate: the input could not all be read: " << oneLine(m_readError)
@@ -123,11 +124,11 @@ private:
     // false when the output failed and the run is to end.
     bool submit(InputPiece piece) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock,
-                       [&] { return m_outputFailed || m_submitted - m_written < m_maxInFlight; });
+        m_roomFreed.wait(lock,
+                         [&] { return m_outputFailed || m_submitted - m_written < m_maxInFlight; });
         if (m_outputFailed) return false;
         m_queue.push_back(WorkItem{m_submitted++, std::move(piece)});
-        m_changed.notify_all();
+        m_queued.notify_one();
         return true;
     }
 
@@ -138,7 +139,7 @@ private:
             WorkItem item;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return !m_queue.empty() || m_inputDone; });
+                m_queued.wait(lock, [&] { return !m_queue.empty() || m_inputDone; });
                 if (m_queue.empty()) return;
                 item = std::move(m_queue.front());
                 m_queue.pop_front();
@@ -146,7 +147,8 @@ private:
             ItemResult result = process(item);
             const std::lock_guard lock(m_mutex);
             m_results.emplace(item.sequence, std::move(result));
-            m_changed.notify_all();
+            // The writer waits for the next result in input order only.
+            if (item.sequence == m_written) m_resultsChanged.notify_one();
         }
     }
 
@@ -156,13 +158,13 @@ private:
                                                      std::vector<LightInput>& lights,
                                                      std::vector<std::string>& notes) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_claimTurn == sequence; });
+        m_turnPassed.wait(lock, [&] { return m_claimTurn == sequence; });
         // The turn passes on whatever happens, or every later piece would wait for ever.
         struct PassTurn {
             Pipeline& pipeline;
             ~PassTurn() {
                 ++pipeline.m_claimTurn;
-                pipeline.m_changed.notify_all();
+                pipeline.m_turnPassed.notify_all();
             }
         } passTurn{*this};
         std::vector<std::filesystem::path> targets(lights.size());
@@ -181,9 +183,9 @@ private:
 
     void passClaimTurn(std::size_t sequence) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_claimTurn == sequence; });
+        m_turnPassed.wait(lock, [&] { return m_claimTurn == sequence; });
         ++m_claimTurn;
-        m_changed.notify_all();
+        m_turnPassed.notify_all();
     }
 
     void report(ItemResult& result, const LightInput& light, const Outcome& outcome) {
@@ -282,7 +284,7 @@ private:
             ItemResult result;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] {
+                m_resultsChanged.wait(lock, [&] {
                     return m_results.contains(m_written) ||
                            (m_inputDone && m_written == m_submitted);
                 });
@@ -314,7 +316,7 @@ private:
             }
             const std::lock_guard lock(m_mutex);
             ++m_written;
-            m_changed.notify_all();
+            m_roomFreed.notify_one();
         }
         eraseBar();
         if (!failed) {
@@ -326,7 +328,7 @@ private:
         const std::lock_guard lock(m_mutex);
         m_summary.outputFailed = failed;
         m_outputFailed = failed;
-        m_changed.notify_all();
+        m_roomFreed.notify_one();
     }
 
     const core::ObserverTables& m_tables;
@@ -337,7 +339,12 @@ private:
     const std::size_t m_maxInFlight;
 
     std::mutex m_mutex;  // guards everything below
-    std::condition_variable m_changed;
+    // Each wait has its own condition, so that an event wakes only the
+    // threads it concerns: workers wait for m_queued (or the input's end)
+    // and for their turn at the gamut file names, the writer for the next
+    // result in order (or the end), the reader for room among the items in
+    // flight (or a failed output).
+    std::condition_variable m_queued, m_resultsChanged, m_roomFreed, m_turnPassed;
     std::deque<WorkItem> m_queue;
     std::map<std::size_t, ItemResult> m_results;
     std::size_t m_submitted = 0;
