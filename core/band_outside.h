@@ -14,6 +14,8 @@
 // vectors at a time walk the bins from the first crossing to the last bin.
 #pragma once
 
+#include <type_traits>
+
 #include "core/band_vectors.h"
 
 namespace tinta::core::detail {
@@ -35,72 +37,108 @@ struct Below {
     }
 };
 
-// Four neighbouring bands b ... b + 3 of level n whose sums need bins after
-// their crossings: the first lane adds from bin begin on, every lane from
-// maskEnd.
+// The sets of four neighbouring bands b ... b + 3 of level n whose sums need
+// bins after their crossings, side by side: piece i starts at lane
+// at[i] = n * kLanes + b[i] of the tables of OutsideSums; its first lane adds
+// from bin begin on, every lane from maskEnd[i].  key[i] holds begin and i
+// (see sortPieces), and order[] lists the pieces in the order of begin.
 inline constexpr int kPiece = 4;
-struct OutsidePiece {
-    int16_t n, b, begin, maskEnd;
+struct OutsidePieces {
+    static constexpr int kMost = kLevels * kLanes / kPiece;
+    alignas(32) int16_t key[kMost + 32];
+    int16_t at[kMost], b[kMost], maskEnd[kMost];
+    uint8_t order[kMost + 1];
+    int count;
+
+    [[nodiscard]] int begin(int i) const { return (key[i] + 32768) >> 7; }
 };
 
-// from[n][b ... b + 3] as 32-bit lanes.
-inline I<4> pieceFrom(const OutsideSums& sums, int n, int b) {
-    return loadShorts<4>(sums.from[n] + b);
+// Lane at = n * kLanes + b of a table of OutsideSums.
+template <class T>
+inline auto* lanesAt(T (&rows)[kLevels][kLanes], int at) {
+    using Byte = std::conditional_t<std::is_const_v<T>, const char, char>;
+    return reinterpret_cast<Byte*>(rows) + at * sizeof(T);
+}
+
+// 16-bit integers as 32-bit lanes, on 8 lanes by one instruction.
+template <int W>
+inline I<W> widen(S<W> v) {
+#if defined(__AVX2__)
+    if constexpr (W == 8) return __builtin_ia32_pmovsxwd256(v);
+#endif
+    return __builtin_convertvector(v, I<W>);
+}
+
+// The minimum or the largest value of each four lanes, in its first lane.
+template <int W, bool kLargest>
+inline I<W> acrossPieces(I<W> v) {
+    I<W> swapPairs, swapHalves;
+    if constexpr (W == 4) {
+        swapPairs = I<W>{1, 0, 3, 2}, swapHalves = I<W>{2, 3, 0, 1};
+    } else {
+        swapPairs = I<W>{1, 0, 3, 2, 5, 4, 7, 6}, swapHalves = I<W>{2, 3, 0, 1, 6, 7, 4, 5};
+    }
+    const auto pick = [](I<W> a, I<W> b) {
+        if constexpr (kLargest) {
+            return a > b ? a : b;
+        } else {
+            return a < b ? a : b;
+        }
+    };
+    v = pick(v, __builtin_shuffle(v, swapPairs));
+    return pick(v, __builtin_shuffle(v, swapHalves));
 }
 
 // The pieces of every level with a lane that needs bins after its crossing,
-// in the order of the levels and bands.  A piece without one (only skipped
-// bands and bands ending at the last bin) is finished here: a band ending at
-// the last bin continues over nothing, so its sums are those below it.
-inline int findPieces(const Below& below, OutsideSums& sums, OutsidePiece* pieces) {
+// in the order of the levels and bands, W lanes at a time.  Every lane takes
+// the sums below it first: a band ending at the last bin continues over
+// nothing, so they are its sums, and a piece without a lane that needs more
+// is finished so.
+template <int W>
+inline void findPieces(const Below& below, OutsideSums& sums, OutsidePieces& pieces) {
     int count = 0;
     for (int n = 0; n < kLevels; ++n) {
         const int used = sums.used[n];
-        for (int b = 0; b < used; b += kPiece) {
-            const I<4> from = pieceFrom(sums, n, b);
-            const I<4> needed = (iota<4>() + b < used) & (from >= 0) & (from < kBins - 1);
-            if (bits<4>(needed) == 0) {
-                put<4>(sums.x[n] + b, load<4, F<4>>(below.x + b));
-                put<4>(sums.z[n] + b, load<4, F<4>>(below.z + b));
-                continue;
-            }
+        const I<W> usedLanes = splatInt<W>(used);
+        I<W> band = iota<W>();
+        for (int b = 0; b < used; b += W, band += W) {
+            put<W>(sums.x[n] + b, load<W, F<W>>(below.x + b));
+            put<W>(sums.z[n] + b, load<W, F<W>>(below.z + b));
+            const I<W> from = widen<W>(load<W, S<W>>(sums.from[n] + b));
+            const I<W> needed = (band < usedLanes) & (from > -1) & (from < kBins - 1);
             // The first and the last crossing of the lanes needed.
-            I<4> first = needed ? from : splatInt<4>(kBins);
-            I<4> last = needed ? from : splatInt<4>(-1);
-            const I<4> swapPairs = {1, 0, 3, 2}, swapHalves = {2, 3, 0, 1};
-            I<4> other = __builtin_shuffle(first, swapPairs);
-            first = other < first ? other : first;
-            other = __builtin_shuffle(first, swapHalves);
-            first = other < first ? other : first;
-            other = __builtin_shuffle(last, swapPairs);
-            last = other > last ? other : last;
-            other = __builtin_shuffle(last, swapHalves);
-            last = other > last ? other : last;
-            pieces[count++] = {static_cast<int16_t>(n), static_cast<int16_t>(b),
-                               static_cast<int16_t>(first[0] + 1),
-                               static_cast<int16_t>(last[0] + 1)};
+            const I<W> first = acrossPieces<W, false>(needed ? from : splatInt<W>(kBins));
+            const I<W> last = acrossPieces<W, true>(needed ? from : splatInt<W>(-1));
+            const unsigned any = bits<W>(needed);
+#pragma GCC unroll 2
+            for (int i = 0; i < W / kPiece; ++i) {
+                const int begin = first[kPiece * i] + 1;
+                pieces.key[count] = static_cast<int16_t>(begin * 128 + count - 32768);
+                pieces.at[count] = static_cast<int16_t>(n * kLanes + b + kPiece * i);
+                pieces.b[count] = static_cast<int16_t>(b + kPiece * i);
+                pieces.maskEnd[count] = static_cast<int16_t>(last[kPiece * i] + 1);
+                count += ((any >> (kPiece * i)) & 15) != 0;
+            }
         }
     }
-    return count;
+    pieces.count = count;
 }
 
-// Pieces in the order of their begin, stable: neighbours then start at nearly
-// the same bin and share vectors and the loop over the bins well.  A piece's
-// place is the number of pieces before it in that order, counted for eight
-// or sixteen pieces at a time and without a branch.
+// The pieces in the order of their begin, stable: neighbours then start at
+// nearly the same bin and share vectors and the loop over the bins well.  A
+// piece's place is the number of pieces before it in that order, counted for
+// eight or sixteen pieces at a time and without a branch.  The last piece
+// comes once more at the end, to fill a vector.
 template <int W>
-inline void sortPieces(const OutsidePiece* pieces, int count, OutsidePiece* sorted) {
+inline void sortPieces(OutsidePieces& pieces) {
     // 2 W keys of 16 bits: as many as one vector of W floats holds.
     constexpr int kKeys = 2 * W;
     using V = S<kKeys>;
-    constexpr int kMax = kLevels * kLanes / kPiece;
-    static_assert(kMax <= 128 && kBins * 128 < 65536);
-    // begin and index in 16 bits, shifted to the signed range.
-    alignas(32) int16_t key[kMax + kKeys];
-    for (int i = 0; i < count; ++i)
-        key[i] = static_cast<int16_t>(pieces[i].begin * 128 + i - 32768);
+    static_assert(OutsidePieces::kMost <= 128 && kBins * 128 < 65536);
+    const int count = pieces.count;
+    int16_t* key = pieces.key;
     for (int i = count; i < count + kKeys; ++i) key[i] = 32767;
-    alignas(32) int16_t place[kMax + kKeys];
+    alignas(32) int16_t place[OutsidePieces::kMost + kKeys];
     for (int c = 0; c < count; c += kKeys) {
         const V mine = load<W, V>(key + c);
         V before = {};
@@ -110,36 +148,40 @@ inline void sortPieces(const OutsidePiece* pieces, int count, OutsidePiece* sort
         }
         put<W>(place + c, before);
     }
-    for (int i = 0; i < count; ++i) sorted[place[i]] = pieces[i];
+    for (int i = 0; i < count; ++i) pieces.order[place[i]] = static_cast<uint8_t>(i);
+    if (count > 0) pieces.order[count] = pieces.order[count - 1];
 }
 
-// The pieces of vector lanes: W / 4 pieces side by side.
-template <int W>
-inline F<W> joinPieces(const float* row0, const float* row1) {
+// W / 4 pieces side by side: pieces which[0], which[1], ... of a table of
+// OutsideSums or of a row of Below.
+template <int W, class T>
+inline F<W> joinPieces(T (&rows)[kLevels][kLanes], const OutsidePieces& pieces,
+                       const uint8_t* which) {
+    const auto piece = [&](int i) { return load<4, F<4>>(lanesAt(rows, pieces.at[which[i]])); };
     if constexpr (W == 4) {
-        return load<4, F<4>>(row0);
+        return piece(0);
     } else {
-        return __builtin_shufflevector(load<4, F<4>>(row0), load<4, F<4>>(row1), 0, 1, 2, 3, 4, 5,
-                                       6, 7);
+        return __builtin_shufflevector(piece(0), piece(1), 0, 1, 2, 3, 4, 5, 6, 7);
     }
 }
 template <int W>
-inline I<W> joinFrom(const OutsideSums& sums, const OutsidePiece* piece) {
+inline F<W> joinBelow(const float* row, const OutsidePieces& pieces, const uint8_t* which) {
+    const auto piece = [&](int i) { return load<4, F<4>>(row + pieces.b[which[i]]); };
     if constexpr (W == 4) {
-        return pieceFrom(sums, piece[0].n, piece[0].b);
+        return piece(0);
     } else {
-        return __builtin_shufflevector(pieceFrom(sums, piece[0].n, piece[0].b),
-                                       pieceFrom(sums, piece[1].n, piece[1].b), 0, 1, 2, 3, 4, 5, 6,
-                                       7);
+        return __builtin_shufflevector(piece(0), piece(1), 0, 1, 2, 3, 4, 5, 6, 7);
     }
 }
 template <int W>
-inline F<4> pieceOf(F<W> v, int i) {
+inline I<W> joinFrom(const OutsideSums& sums, const OutsidePieces& pieces, const uint8_t* which) {
+    const auto piece = [&](int i) {
+        return load<4, S<4>>(lanesAt(sums.from, pieces.at[which[i]]));
+    };
     if constexpr (W == 4) {
-        return v;
+        return widen<4>(piece(0));
     } else {
-        return i == 0 ? __builtin_shufflevector(v, v, 0, 1, 2, 3)
-                      : __builtin_shufflevector(v, v, 4, 5, 6, 7);
+        return widen<8>(__builtin_shufflevector(piece(0), piece(1), 0, 1, 2, 3, 4, 5, 6, 7));
     }
 }
 
@@ -155,27 +197,24 @@ struct OutsideBlock {
     I<W> from[kVectors];  // per lane: its crossing; a lane not needed adds what it may
     int begin[kVectors + 1], maskEnd[kVectors];
 
-    // The vectors of pieces[0 ... size - 1], size <= 4 W / 4.
+    // The vectors of the pieces order[0 ... kPieces vectors - 1], vectors <= 4.
     OutsideBlock(const BinProducts& products, const Below& below, const OutsideSums& sums,
-                 const OutsidePiece* pieces, int size)
+                 const OutsidePieces& pieces, const uint8_t* order, int vectors)
         : p(products) {
-        const int count = (size + kPieces - 1) / kPieces;
         for (int j = 0; j < kVectors; ++j) {
-            if (j >= count) {
+            if (j >= vectors) {
                 x[j] = z[j] = F<W>{};
                 from[j] = splatInt<W>(-1);
                 begin[j] = maskEnd[j] = kBins;
                 continue;
             }
-            // A missing second piece repeats the first; it is not stored.
-            const OutsidePiece* piece = pieces + j * kPieces;
-            const OutsidePiece* second = j * kPieces + 1 < size ? piece + 1 : piece;
-            x[j] = joinPieces<W>(below.x + piece->b, below.x + second->b);
-            z[j] = joinPieces<W>(below.z + piece->b, below.z + second->b);
-            const OutsidePiece both[2] = {*piece, *second};
-            from[j] = joinFrom<W>(sums, both);
-            begin[j] = piece->begin;
-            maskEnd[j] = piece->maskEnd > second->maskEnd ? piece->maskEnd : second->maskEnd;
+            const uint8_t* which = order + j * kPieces;
+            x[j] = joinBelow<W>(below.x, pieces, which);
+            z[j] = joinBelow<W>(below.z, pieces, which);
+            from[j] = joinFrom<W>(sums, pieces, which);
+            begin[j] = pieces.begin(which[0]);
+            const int end = pieces.maskEnd[which[0]], second = pieces.maskEnd[which[kPieces - 1]];
+            maskEnd[j] = end > second ? end : second;
         }
         begin[kVectors] = kBins;
     }
@@ -222,15 +261,30 @@ struct OutsideBlock {
         if constexpr (A < kVectors) sum<A + 1>(maskUntil);
     }
 
-    // The sums of pieces[0 ... size - 1] into sums.  A lane whose band ends at
-    // the last bin takes the sums below it, as in findPieces.
-    void store(const Below& below, const OutsidePiece* pieces, int size, OutsideSums& sums) const {
-        for (int i = 0; i < size; ++i) {
-            const int j = i / kPieces, half = i % kPieces;
-            const int n = pieces[i].n, b = pieces[i].b;
-            const I<4> last = pieceFrom(sums, n, b) == kBins - 1;
-            put<4>(sums.x[n] + b, last ? load<4, F<4>>(below.x + b) : pieceOf<W>(x[j], half));
-            put<4>(sums.z[n] + b, last ? load<4, F<4>>(below.z + b) : pieceOf<W>(z[j], half));
+    // The sums of the vectors' pieces into sums.  A lane whose band ends at
+    // the last bin keeps the sums below it, which findPieces put there.
+    void store(const OutsidePieces& pieces, const uint8_t* order, int vectors,
+               OutsideSums& sums) const {
+        for (int j = 0; j < vectors; ++j) {
+            const uint8_t* which = order + j * kPieces;
+            const I<W> last = from[j] == kBins - 1;
+            const F<W> xs = last ? joinPieces<W>(sums.x, pieces, which) : x[j];
+            const F<W> zs = last ? joinPieces<W>(sums.z, pieces, which) : z[j];
+#pragma GCC unroll 2
+            for (int i = 0; i < kPieces; ++i) {
+                const int at = pieces.at[which[i]];
+                if constexpr (W == 4) {
+                    put<4>(lanesAt(sums.x, at), xs);
+                    put<4>(lanesAt(sums.z, at), zs);
+                } else {
+                    put<4>(lanesAt(sums.x, at), i == 0
+                                                    ? __builtin_shufflevector(xs, xs, 0, 1, 2, 3)
+                                                    : __builtin_shufflevector(xs, xs, 4, 5, 6, 7));
+                    put<4>(lanesAt(sums.z, at), i == 0
+                                                    ? __builtin_shufflevector(zs, zs, 0, 1, 2, 3)
+                                                    : __builtin_shufflevector(zs, zs, 4, 5, 6, 7));
+                }
+            }
         }
     }
 };
@@ -241,16 +295,18 @@ void sumOutsideBands(const BinProducts& p, OutsideSums& sums) {
     for (int n = 0; n < kLevels; ++n) bands = sums.used[n] > bands ? sums.used[n] : bands;
     const Below below(p, bands);
 
-    OutsidePiece pieces[kLevels * kLanes / kPiece], sorted[kLevels * kLanes / kPiece];
-    const int count = findPieces(below, sums, pieces);
-    sortPieces<W>(pieces, count, sorted);
+    OutsidePieces pieces;
+    findPieces<W>(below, sums, pieces);
+    sortPieces<W>(pieces);
 
-    constexpr int kBlock = OutsideBlock<W>::kVectors * OutsideBlock<W>::kPieces;
-    for (int first = 0; first < count; first += kBlock) {
-        const int size = count - first < kBlock ? count - first : kBlock;
-        OutsideBlock<W> block(p, below, sums, sorted + first, size);
+    using Block = OutsideBlock<W>;
+    const int vectors = (pieces.count + Block::kPieces - 1) / Block::kPieces;
+    for (int first = 0; first < vectors; first += Block::kVectors) {
+        const int size = vectors - first < Block::kVectors ? vectors - first : Block::kVectors;
+        const uint8_t* order = pieces.order + first * Block::kPieces;
+        Block block(p, below, sums, pieces, order, size);
         block.sum();
-        block.store(below, sorted + first, size, sums);
+        block.store(pieces, order, size, sums);
     }
 }
 
