@@ -219,16 +219,11 @@ struct OutsideBlock {
         begin[kVectors] = kBins;
     }
 
-    // Bins k ... end - 1 with vectors 0 ... A - 1, masked by their lanes'
-    // crossings when kMasked.  The sums live in locals, so that they stay in
-    // registers; out of line, so that the rest of the block does not take
-    // registers from them.
+    // Bins k ... end - 1 with vectors 0 ... A - 1 of lx, lz, masked by their
+    // lanes' crossings when kMasked.
     template <int A, bool kMasked>
-    [[gnu::noinline]] void run(int k, int end) {
+    [[gnu::always_inline]] void run(F<W>* lx, F<W>* lz, int k, int end) const {
         const F<W> zero = {};
-        F<W> lx[A], lz[A];
-#pragma GCC unroll 8
-        for (int j = 0; j < A; ++j) lx[j] = x[j], lz[j] = z[j];
         for (; k < end; ++k) {
             const F<W> px = splat<W>(p.x[k]), pz = splat<W>(p.z[k]);
             const I<W> bin = splatInt<W>(k);
@@ -244,21 +239,31 @@ struct OutsideBlock {
                 }
             }
         }
-#pragma GCC unroll 8
-        for (int j = 0; j < A; ++j) x[j] = lx[j], z[j] = lz[j];
     }
 
     // From begin[A - 1], where vector A - 1 starts, to begin[A]: masked until
     // the last maskEnd of vectors 0 ... A - 1, then without masks.  The same
     // steps for every block, so that only the loops' lengths vary.
-    template <int A = 1>
-    void sum(int maskUntil = 0) {
+    template <int A>
+    [[gnu::always_inline]] void steps(F<W>* lx, F<W>* lz, int maskUntil) const {
         if (maskEnd[A - 1] > maskUntil) maskUntil = maskEnd[A - 1];
         const int start = begin[A - 1], end = begin[A];
         const int masked = maskUntil < end ? maskUntil : end;
-        run<A, true>(start, masked);
-        run<A, false>(masked > start ? masked : start, end);
-        if constexpr (A < kVectors) sum<A + 1>(maskUntil);
+        run<A, true>(lx, lz, start, masked);
+        run<A, false>(lx, lz, masked > start ? masked : start, end);
+        if constexpr (A < kVectors) steps<A + 1>(lx, lz, maskUntil);
+    }
+
+    // All the bins of the block.  The sums live in locals, so that they stay
+    // in registers from the first bin to the last; out of line, so that the
+    // rest of the block does not take registers from them.
+    [[gnu::noinline]] void sum() {
+        F<W> lx[kVectors], lz[kVectors];
+#pragma GCC unroll 8
+        for (int j = 0; j < kVectors; ++j) lx[j] = x[j], lz[j] = z[j];
+        steps<1>(lx, lz, 0);
+#pragma GCC unroll 8
+        for (int j = 0; j < kVectors; ++j) x[j] = lx[j], z[j] = lz[j];
     }
 
     // The sums of the vectors' pieces into sums.  A lane whose band ends at
