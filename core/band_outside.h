@@ -45,7 +45,7 @@ struct Below {
 inline constexpr int kPiece = 4;
 struct OutsidePieces {
     static constexpr int kMost = kLevels * kLanes / kPiece;
-    alignas(32) int16_t key[kMost + 32];
+    alignas(32) int16_t key[kMost + 48];
     int16_t at[kMost], b[kMost], maskEnd[kMost];
     uint8_t order[kMost + 1];
     int count;
@@ -127,26 +127,36 @@ inline void findPieces(const Below& below, OutsideSums& sums, OutsidePieces& pie
 // The pieces in the order of their begin, stable: neighbours then start at
 // nearly the same bin and share vectors and the loop over the bins well.  A
 // piece's place is the number of pieces before it in that order, counted for
-// eight or sixteen pieces at a time and without a branch.  The last piece
-// comes once more at the end, to fill a vector.
+// 24 or 48 pieces at a time and without a branch.  The last piece comes once
+// more at the end, to fill a vector.
 template <int W>
 inline void sortPieces(OutsidePieces& pieces) {
-    // 2 W keys of 16 bits: as many as one vector of W floats holds.
-    constexpr int kKeys = 2 * W;
+    // Three vectors of 2 W keys of 16 bits: as many as one of W floats holds.
+    constexpr int kKeys = 2 * W, kRows = 3;
     using V = S<kKeys>;
     static_assert(OutsidePieces::kMost <= 128 && kBins * 128 < 65536);
     const int count = pieces.count;
     int16_t* key = pieces.key;
-    for (int i = count; i < count + kKeys; ++i) key[i] = 32767;
-    alignas(32) int16_t place[OutsidePieces::kMost + kKeys];
-    for (int c = 0; c < count; c += kKeys) {
-        const V mine = load<W, V>(key + c);
-        V before = {};
-        for (int j = 0; j < count; ++j) {
-            const V theirs = V{} + key[j];
-            before -= theirs < mine;
+    // Keys past the last compare as after every piece.
+    for (int i = count; i < count + kRows * kKeys; ++i) key[i] = 32767;
+    alignas(32) int16_t place[OutsidePieces::kMost + kRows * kKeys];
+    for (int c = 0; c < count; c += kRows * kKeys) {
+        V mine[kRows], before[kRows];
+#pragma GCC unroll 4
+        for (int r = 0; r < kRows; ++r) {
+            mine[r] = load<W, V>(key + c + r * kKeys);
+            before[r] = V{};
         }
-        put<W>(place + c, before);
+        for (int j = 0; j < count; j += 2) {
+            const V theirs = V{} + key[j], next = V{} + key[j + 1];
+#pragma GCC unroll 4
+            for (int r = 0; r < kRows; ++r) {
+                before[r] -= theirs < mine[r];
+                before[r] -= next < mine[r];
+            }
+        }
+#pragma GCC unroll 4
+        for (int r = 0; r < kRows; ++r) put<W>(place + c + r * kKeys, before[r]);
     }
     for (int i = 0; i < count; ++i) pieces.order[place[i]] = static_cast<uint8_t>(i);
     if (count > 0) pieces.order[count] = pieces.order[count - 1];
