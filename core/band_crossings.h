@@ -35,6 +35,35 @@ inline F<W> broadcastLane(F<W> v, int i) {
     return __builtin_shuffle(v, splatInt<W>(i));
 }
 
+// The lanes of a vector of bands that have started, j bins after the first
+// of them started (j < 10 W): lane i starts 10 i bins after lane 0.  The lanes
+// past the last band start too, but have no target to reach.
+struct StartedLanes {
+    int32_t mask[80][8];
+    constexpr StartedLanes() : mask{} {
+        for (int j = 0; j < 80; ++j) {
+            for (int i = 0; i < 8; ++i) mask[j][i] = 10 * i <= j ? -1 : 0;
+        }
+    }
+};
+inline constexpr StartedLanes kStartedLanes{};
+
+template <int W>
+inline I<W> startedLanes(int j) {
+    return load<W, I<W>>(kStartedLanes.mask[j]);
+}
+
+// v in the lanes of mask (all bits set or none), 0 in the others.
+template <int W>
+inline F<W> onlyIn(F<W> v, I<W> mask) {
+    return (F<W>)((I<W>)v & mask);
+}
+
+// Where vector v of the group from band first starts: its lane 0's start.
+inline int vectorStart(int first, int v, int width, int offset) {
+    return 10 * (first + v * width) + offset;
+}
+
 // V vectors of W bands, the bands firstBand ... firstBand + V W - 1, walking
 // the bins together.  Band b starts at bin 10 b + offset; the lanes of vector
 // v start 10 W v bins after those of vector v - 1, so at any bin at most one
@@ -48,7 +77,7 @@ struct Walk {
     const Order& order;
     Crossings& out;
     int firstBand, offset;
-    F<W> y[V] = {}, x[V] = {}, z[V] = {}, next[V] = {}, start[V] = {};
+    F<W> y[V] = {}, x[V] = {}, z[V] = {}, next[V] = {};
     int index[V * W] = {};  // per lane: how many targets it has reached
     int pending = 0;        // lanes with targets still ahead
 
@@ -58,7 +87,6 @@ struct Walk {
             for (int i = 0; i < W; ++i) {
                 const int b = first + v * W + i;
                 const bool real = b < kBands;
-                start[v][i] = static_cast<float>(real ? 10 * b + off : kBins);
                 next[v][i] = real ? order.target[0] : kNoTarget;
                 pending += real;
             }
@@ -112,23 +140,22 @@ struct Walk {
     // so that they stay in registers.
     template <int A, bool kMasked>
     int run(int k, int end) {
-        const F<W> zero = {};
         F<W> ly[A], lx[A], lz[A], ln[A];
 #pragma GCC unroll 8
         for (int v = 0; v < A; ++v) ly[v] = y[v], lx[v] = x[v], lz[v] = z[v], ln[v] = next[v];
-        const F<W> lastStart = start[A - 1];
+        const int lastStart = vectorStart(firstBand, A - 1, W, offset);
         for (; k < end; ++k) {
             const F<W> py = splat<W>(p.y[k]);
-            const I<W> started = lastStart <= static_cast<float>(k);
+            const I<W> started = kMasked ? startedLanes<W>(k - lastStart) : I<W>{};
             I<W> hit[A];
 #pragma GCC unroll 8
             for (int v = 0; v < A; ++v) {
                 const bool masked = kMasked && v == A - 1;
-                ly[v] += masked ? (started ? py : zero) : py;
+                ly[v] += masked ? onlyIn<W>(py, started) : py;
                 if (kWithXZ) {
                     const F<W> px = splat<W>(p.x[k]), pz = splat<W>(p.z[k]);
-                    lx[v] += masked ? (started ? px : zero) : px;
-                    lz[v] += masked ? (started ? pz : zero) : pz;
+                    lx[v] += masked ? onlyIn<W>(px, started) : px;
+                    lz[v] += masked ? onlyIn<W>(pz, started) : pz;
                 }
                 hit[v] = ly[v] >= ln[v];
                 if (masked) hit[v] &= started;
@@ -163,7 +190,7 @@ struct Walk {
 // walker has finished.
 template <int W, int V, int A, class Walker>
 int inSegments(Walker& walker, int k) {
-    const int segmentEnd = 10 * (walker.firstBand + A * W) + walker.offset;
+    const int segmentEnd = vectorStart(walker.firstBand, A, W, walker.offset);
     const int end = segmentEnd < kBins ? segmentEnd : kBins;
     k = walker.template run<A, true>(k, end);
     if (walker.finished() || k >= kBins) return k;
@@ -331,7 +358,7 @@ struct Sweep {
     bool done = false;     // every lane has passed the targets it needs
     bool idleFrom[V + 1];  // vectors a ... V - 1 need nothing
     // Between the runs; run() keeps them in locals.
-    F<W> y[V] = {}, x[V] = {}, z[V] = {}, next[V], start[V];
+    F<W> y[V] = {}, x[V] = {}, z[V] = {}, next[V];
     I<W> tag[V];   // rank << 6 | band, rank: how many targets the band passed
     I<W> need[V];  // how many it must pass
 
@@ -349,7 +376,6 @@ struct Sweep {
             for (int i = 0; i < W; ++i) {
                 const int b = first + v * W + i;
                 const bool real = b < kBands;
-                start[v][i] = static_cast<float>(real ? 10 * b + off : kBins);
                 tag[v][i] = b;
                 need[v][i] = real ? needs[b] : 0;
                 next[v][i] = need[v][i] > 0 ? table[0] : kNoTarget;
@@ -399,7 +425,6 @@ struct Sweep {
     // they stay in registers; tags and needs stay in memory.
     template <int A, bool kMasked>
     int run(int k, int end) {
-        const F<W> zero = {};
         F<W> ly[A], lx[A], lz[A], ln[A];
         I<W> la[A];
 #pragma GCC unroll 8
@@ -407,7 +432,7 @@ struct Sweep {
         const float* py = p.y;
         const float* px = p.x;
         const float* pz = p.z;
-        const F<W> lastStart = start[A - 1];
+        const int lastStart = vectorStart(firstBand, A - 1, W, offset);
         const bool restIdle = idleFrom[A];
         constexpr int kRow = RecentSums<W, V, kWithXZ>::kRows - 1;
         int count = events.count, blocks = 0;
@@ -420,17 +445,17 @@ struct Sweep {
             for (int v = 0; v < A; ++v) la[v] = splatInt<W>(blockStart - 1);
             for (; k < blockEnd; ++k) {
                 const F<W> yk = splat<W>(py[k]);
-                const I<W> started = lastStart <= static_cast<float>(k);
+                const I<W> started = kMasked ? startedLanes<W>(k - lastStart) : I<W>{};
 #pragma GCC unroll 8
                 for (int v = 0; v < A; ++v) {
                     const bool masked = kMasked && v == A - 1;
                     la[v] -= ly[v] < ln[v];
-                    ly[v] += masked ? (started ? yk : zero) : yk;
+                    ly[v] += masked ? onlyIn<W>(yk, started) : yk;
                     put<W>(sums.y[k & kRow] + v * W, ly[v]);
                     if (kWithXZ) {
                         const F<W> xk = splat<W>(px[k]), zk = splat<W>(pz[k]);
-                        lx[v] += masked ? (started ? xk : zero) : xk;
-                        lz[v] += masked ? (started ? zk : zero) : zk;
+                        lx[v] += masked ? onlyIn<W>(xk, started) : xk;
+                        lz[v] += masked ? onlyIn<W>(zk, started) : zk;
                         put<W>(sums.x[k & kRow] + v * W, lx[v]);
                         put<W>(sums.z[k & kRow] + v * W, lz[v]);
                     }
