@@ -229,9 +229,9 @@ struct OutsideBlock {
         begin[kVectors] = kBins;
     }
 
-    // Bins k ... end - 1 with vectors 0 ... A - 1 of lx, lz, masked by their
-    // lanes' crossings when kMasked.
-    template <int A, bool kMasked>
+    // Bins k ... end - 1 with vectors 0 ... A - 1 of lx, lz, vectors M ...
+    // A - 1 masked by their lanes' crossings.
+    template <int A, int M>
     [[gnu::always_inline]] void run(F<W>* lx, F<W>* lz, int k, int end) const {
         const F<W> zero = {};
         for (; k < end; ++k) {
@@ -239,7 +239,7 @@ struct OutsideBlock {
             const I<W> bin = splatInt<W>(k);
 #pragma GCC unroll 8
             for (int j = 0; j < A; ++j) {
-                if (kMasked) {
+                if (j >= M) {
                     const I<W> past = from[j] < bin;
                     lx[j] += past ? px : zero;
                     lz[j] += past ? pz : zero;
@@ -251,17 +251,21 @@ struct OutsideBlock {
         }
     }
 
-    // From begin[A - 1], where vector A - 1 starts, to begin[A]: masked until
-    // the last maskEnd of vectors 0 ... A - 1, then without masks.  The same
-    // steps for every block, so that only the loops' lengths vary.
+    // From begin[A - 1], where vector A - 1 starts, to begin[A]: all masked
+    // until the last maskEnd of vectors 0 ... A - 2, then only vector A - 1
+    // until its maskEnd, then without masks.  The same steps for every
+    // block, so that only the loops' lengths vary.
     template <int A>
     [[gnu::always_inline]] void steps(F<W>* lx, F<W>* lz, int maskUntil) const {
-        if (maskEnd[A - 1] > maskUntil) maskUntil = maskEnd[A - 1];
         const int start = begin[A - 1], end = begin[A];
-        const int masked = maskUntil < end ? maskUntil : end;
-        run<A, true>(lx, lz, start, masked);
-        run<A, false>(lx, lz, masked > start ? masked : start, end);
-        if constexpr (A < kVectors) steps<A + 1>(lx, lz, maskUntil);
+        const auto clamp = [end](int k, int low) { return k < low ? low : k > end ? end : k; };
+        const int others = clamp(maskUntil, start), own = clamp(maskEnd[A - 1], others);
+        run<A, 0>(lx, lz, start, others);
+        run<A, A - 1>(lx, lz, others, own);
+        run<A, A>(lx, lz, own, end);
+        if constexpr (A < kVectors) {
+            steps<A + 1>(lx, lz, maskEnd[A - 1] > maskUntil ? maskEnd[A - 1] : maskUntil);
+        }
     }
 
     // All the bins of the block.  The sums live in locals, so that they stay
