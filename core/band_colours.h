@@ -235,12 +235,22 @@ inline void putPoints(I<W> points, int16_t* u, int16_t* v) {
     std::memcpy(u, reinterpret_cast<const char*>(&split) + sizeof split / 2, sizeof split / 2);
 }
 
+// How many lanes mask sets.
+template <int W>
+inline int keptLanes(unsigned mask) {
+#if defined(__POPCNT__)
+    return __builtin_popcount(mask);
+#else
+    return kCompaction<W>.kept[mask];
+#endif
+}
+
 // The set lanes of mask kept, in order, written from `to` on (all W lanes are
 // written, those after the kept ones with whatever); returns how many.
 template <int W>
 inline int compact(I<W> v, unsigned mask, int32_t* to) {
     put<W>(to, toFront<W>(v, mask));
-    return kCompaction<W>.kept[mask];
+    return keptLanes<W>(mask);
 }
 
 // Level n's boundary as finishLevel in core/gamut.cpp lists it: the points of
@@ -310,15 +320,15 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
         const I<W> differs = (here != before) & (lanes < count);
         const unsigned keep = bits<W>(differs);
         const I<W> moved = toFront<W>((here ^ kOriginKey) & differs, keep);
+        const int many = keptLanes<W>(keep);
         if (kept + W <= kSlots) [[likely]] {
             putPoints<W>(moved, u + kept, v + kept);
         } else {
-            for (int i = 0; i < kCompaction<W>.kept[keep]; ++i) {
-                u[kept + i] = static_cast<int16_t>(moved[i] >> 16);
-                v[kept + i] = static_cast<int16_t>(moved[i]);
-            }
+            int16_t lastU[W], lastV[W];
+            putPoints<W>(moved, lastU, lastV);
+            for (int i = 0; i < many; ++i) u[kept + i] = lastU[i], v[kept + i] = lastV[i];
         }
-        kept += kCompaction<W>.kept[keep];
+        kept += many;
     }
     return kept;
 }
