@@ -286,8 +286,7 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     }
 
     // The bands' points as keys, listed from slot 1; slot 0 is the origin,
-    // which the first point is compared with.  Lanes after the listed ones
-    // hold whatever a vector store left there.
+    // which the first point is compared with.
     alignas(32) int32_t listed[1 + 2 * kLanes + W];
     listed[0] = kOriginKey;
     I<W> failed = {};
@@ -313,11 +312,13 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     // The points that differ from the one before, as u and v.  A vector
     // store writes W slots, those after the points with 0; near the end of
     // the slots the rest goes one by one.
+    // The lanes after the last point repeat it, so that they drop out as
+    // repeats too.
+    put<W>(listed + 1 + count, splatInt<W>(listed[count]));
     int kept = 0;
-    lanes = iota<W>();
-    for (int p = 0; p < count; p += W, lanes += W) {
+    for (int p = 0; p < count; p += W) {
         const I<W> here = load<W, I<W>>(listed + 1 + p), before = load<W, I<W>>(listed + p);
-        const I<W> differs = (here != before) & (lanes < count);
+        const I<W> differs = ~(here == before);
         const unsigned keep = bits<W>(differs);
         const I<W> moved = toFront<W>((here ^ kOriginKey) & differs, keep);
         const int many = keptLanes<W>(keep);
