@@ -58,19 +58,9 @@ int firstTooLong(const Points& level) {
     return p;
 }
 
-// The doubled area term of every edge of a level, the last edge closing the
-// polygon.  Returns the first edge where a 16-bit value would overflow, or -1.
-// wide: on 256-bit vectors, where hasEightLanes().
-int edgeTerms(const Points& level, float* term, bool wide) {
+// edgeTerms on 128-bit vectors, for a level of at least one point.
+int edgeTermsNarrow(const Points& level, float* term) {
     const int count = level.count;
-    if (count == 0) return -1;
-#if defined(TINTA_EIGHT_LANES)
-    if (wide && count > 8) {
-        return detail::edgeTermsWide(level.u, level.v, count, term) ? -1 : firstTooLong(level);
-    }
-#else
-    (void)wide;
-#endif
     // The edges to the next point, eight at a time in 16-bit lanes, then the
     // rest and the one that closes the polygon as Edge computes them.  The
     // lanes wrap around (unsigned), and a sign test finds where that differs
@@ -104,6 +94,22 @@ int edgeTerms(const Points& level, float* term, bool wide) {
     fits &= closing.fits();
     term[count - 1] = closing.twice();
     return fits ? -1 : firstTooLong(level);
+}
+
+// The doubled area term of every edge of a level, the last edge closing the
+// polygon.  Returns the first edge where a 16-bit value would overflow, or -1.
+// wide: on 256-bit vectors, where hasEightLanes().
+inline int edgeTerms(const Points& level, float* term, bool wide) {
+    if (level.count == 0) return -1;
+#if defined(TINTA_EIGHT_LANES)
+    if (wide && level.count > 8) {
+        return detail::edgeTermsWide(level.u, level.v, level.count, term) ? -1
+                                                                          : firstTooLong(level);
+    }
+#else
+    (void)wide;
+#endif
+    return edgeTermsNarrow(level, term);
 }
 
 // The area from the doubled terms summed in order: halving each term and
@@ -147,13 +153,22 @@ bool sumAreas(int found, const Points* level, SolidSummary& summary) {
         }
         longest = count > longest ? count : longest;
     }
+    // On 256-bit vectors the terms go eight at a time, up to a multiple of 8.
+    const bool wideSum = wide && longest <= detail::kLongestWideSum;
+    const int padded = wideSum ? (longest + 7) / 8 * 8 : longest;
     for (int n = 0; n < kLevels; ++n) {
         const int count = n < found ? level[n].count : 0;
-        for (int p = count; p < longest; ++p) term[n][p] = 0;
+        for (int p = count; p < padded; ++p) term[n][p] = 0;
     }
     float area[kLevels] = {};
-    for (int p = 0; p < longest; ++p) {
-        for (int n = 0; n < kLevels; ++n) area[n] = term[n][p] + area[n];
+    if (wideSum) {
+#if defined(TINTA_EIGHT_LANES)
+        detail::sumTermsWide(term, padded, area);
+#endif
+    } else {
+        for (int p = 0; p < longest; ++p) {
+            for (int n = 0; n < kLevels; ++n) area[n] = term[n][p] + area[n];
+        }
     }
     for (int n = 0; n < found; ++n) {
         summary.area[n] = halfOfSum(area[n]);

@@ -4,6 +4,8 @@
 // processor has AVX2.
 #include "core/solid_wide.h"
 
+#include <immintrin.h>
+
 #include <cstring>
 
 #if !defined(__AVX2__)
@@ -66,6 +68,36 @@ bool edgeTermsWide(const int16_t* u, const int16_t* v, int count, float* twice) 
     const I8 out = (range.lowDu < -32768) | (range.highDu > 32767) | (range.lowVv < -32768) |
                    (range.highVv > 31767);
     return __builtin_ia32_movmskps256(reinterpret_cast<F8>(out)) == 0;
+}
+
+void sumTermsWide(const float (*twice)[kSlots], int length, float* area) {
+    // Eight terms of each of levels 1 ... 8 turned around (a transpose of
+    // eight by eight), so that each vector holds one term of every level and
+    // the eight areas take their terms in turn; level 9 alone.
+    __m256 sum = _mm256_setzero_ps();
+    float ninth = 0;
+    for (int p = 0; p < length; p += 8) {
+        __m256 r[8], t[8], q[8];
+        for (int n = 0; n < 8; ++n) r[n] = _mm256_loadu_ps(twice[n] + p);
+        for (int n = 0; n < 8; n += 2) {
+            t[n] = _mm256_unpacklo_ps(r[n], r[n + 1]);
+            t[n + 1] = _mm256_unpackhi_ps(r[n], r[n + 1]);
+        }
+        for (int n = 0; n < 8; n += 4) {
+            q[n] = _mm256_shuffle_ps(t[n], t[n + 2], 0x44);
+            q[n + 1] = _mm256_shuffle_ps(t[n], t[n + 2], 0xee);
+            q[n + 2] = _mm256_shuffle_ps(t[n + 1], t[n + 3], 0x44);
+            q[n + 3] = _mm256_shuffle_ps(t[n + 1], t[n + 3], 0xee);
+        }
+        // Term p + i of the eight levels, for i = 0 ... 7 in turn.
+        for (int i = 0; i < 4; ++i)
+            sum = _mm256_add_ps(_mm256_permute2f128_ps(q[i], q[i + 4], 0x20), sum);
+        for (int i = 0; i < 4; ++i)
+            sum = _mm256_add_ps(_mm256_permute2f128_ps(q[i], q[i + 4], 0x31), sum);
+        for (int i = 0; i < 8; ++i) ninth = twice[8][p + i] + ninth;
+    }
+    _mm256_storeu_ps(area, sum);
+    area[8] = ninth;
 }
 
 }  // namespace tinta::core::detail
