@@ -73,10 +73,10 @@ void stopBandEnds(const detail::Crossings& stop, int n, float yc, detail::Outsid
     using detail::F, detail::I, detail::S;
     const int reached = stop.reached[n];
     int used = reached;
-    const S<8> step = {0, 1, 2, 3, 4, 5, 6, 7};
     const auto limit = static_cast<int16_t>(reached);
-    for (int b = 0; b < reached; b += 8) {
-        const S<8> band = step + static_cast<int16_t>(b);
+    // Bands b ... b + 7 and their first bins 10 b + 2 ..., carried along.
+    S<8> band = {0, 1, 2, 3, 4, 5, 6, 7}, start = band * 10 + 2;
+    for (int b = 0; b < reached; b += 8, band += 8, start += 80) {
         const S<8> k = detail::load<8, S<8>>(stop.k[n] + b);
         // y != yc, the 32-bit masks made 16-bit ones.
         const I<4> low = detail::load<4, F<4>>(stop.y[n] + b) != yc;
@@ -88,7 +88,7 @@ void stopBandEnds(const detail::Crossings& stop, int n, float yc, detail::Outsid
             __builtin_shuffle(reinterpret_cast<S<8>>(low), reinterpret_cast<S<8>>(high),
                               S<8>{0, 2, 4, 6, 8, 10, 12, 14});
 #endif
-        const S<8> skipped = (k == band * 10 + 2) & passed;
+        const S<8> skipped = (k == start) & passed;
         detail::put<8>(outside.from[n] + b, k | skipped);  // -1 where skipped
         uint64_t last[2];  // lanes 0 ... 3 and 4 ... 7, 16 bits each
         detail::put<8>(last, S<8>((band < limit) & (k == kLast)));
