@@ -205,7 +205,8 @@ struct OutsideBlock {
     const BinProducts& p;
     F<W> x[kVectors], z[kVectors];
     I<W> from[kVectors];  // per lane: its crossing; a lane not needed adds what it may
-    int begin[kVectors + 1], maskEnd[kVectors];
+    int begin[kVectors + 1];
+    int masked[kVectors];  // the last maskEnd of vectors 0 ... j
 
     // The vectors of the pieces order[0 ... kPieces vectors - 1], vectors <= 4.
     OutsideBlock(const BinProducts& products, const Below& below, const OutsideSums& sums,
@@ -215,7 +216,7 @@ struct OutsideBlock {
             if (j >= vectors) {
                 x[j] = z[j] = F<W>{};
                 from[j] = splatInt<W>(-1);
-                begin[j] = maskEnd[j] = kBins;
+                begin[j] = masked[j] = kBins;
                 continue;
             }
             const uint8_t* which = order + j * kPieces;
@@ -224,7 +225,8 @@ struct OutsideBlock {
             from[j] = joinFrom<W>(sums, pieces, which);
             begin[j] = pieces.begin(which[0]);
             const int end = pieces.maskEnd[which[0]], second = pieces.maskEnd[which[kPieces - 1]];
-            maskEnd[j] = end > second ? end : second;
+            const int before = j > 0 ? masked[j - 1] : 0, own = end > second ? end : second;
+            masked[j] = own > before ? own : before;
         }
         begin[kVectors] = kBins;
     }
@@ -251,21 +253,26 @@ struct OutsideBlock {
         }
     }
 
-    // From begin[A - 1], where vector A - 1 starts, to begin[A]: all masked
-    // until the last maskEnd of vectors 0 ... A - 2, then only vector A - 1
-    // until its maskEnd, then without masks.  The same steps for every
-    // block, so that only the loops' lengths vary.
-    template <int A>
-    [[gnu::always_inline]] void steps(F<W>* lx, F<W>* lz, int maskUntil) const {
-        const int start = begin[A - 1], end = begin[A];
-        const auto clamp = [end](int k, int low) { return k < low ? low : k > end ? end : k; };
-        const int others = clamp(maskUntil, start), own = clamp(maskEnd[A - 1], others);
-        run<A, 0>(lx, lz, start, others);
-        run<A, A - 1>(lx, lz, others, own);
-        run<A, A>(lx, lz, own, end);
-        if constexpr (A < kVectors) {
-            steps<A + 1>(lx, lz, maskEnd[A - 1] > maskUntil ? maskEnd[A - 1] : maskUntil);
+    // Bins k ... end - 1 with vectors 0 ... A - 1, which are all past their
+    // crossings from masked[A - 1] on: vectors M ... A - 1 masked until
+    // masked[M], then M + 1 ... A - 1, and so on.
+    template <int A, int M = 0>
+    [[gnu::always_inline]] void masks(F<W>* lx, F<W>* lz, int k, int end) const {
+        if constexpr (M < A) {
+            const int until = masked[M] < k ? k : masked[M] > end ? end : masked[M];
+            run<A, M>(lx, lz, k, until);
+            masks<A, M + 1>(lx, lz, until, end);
+        } else {
+            run<A, A>(lx, lz, k, end);
         }
+    }
+
+    // From begin[A - 1], where vector A - 1 starts, to begin[A].  The same
+    // steps for every block, so that only the loops' lengths vary.
+    template <int A>
+    [[gnu::always_inline]] void steps(F<W>* lx, F<W>* lz) const {
+        masks<A>(lx, lz, begin[A - 1], begin[A]);
+        if constexpr (A < kVectors) steps<A + 1>(lx, lz);
     }
 
     // All the bins of the block.  The sums live in locals, so that they stay
@@ -275,7 +282,7 @@ struct OutsideBlock {
         F<W> lx[kVectors], lz[kVectors];
 #pragma GCC unroll 8
         for (int j = 0; j < kVectors; ++j) lx[j] = x[j], lz[j] = z[j];
-        steps<1>(lx, lz, 0);
+        steps<1>(lx, lz);
 #pragma GCC unroll 8
         for (int j = 0; j < kVectors; ++j) x[j] = lx[j], z[j] = lz[j];
     }
