@@ -189,25 +189,40 @@ Result<LightColorimetry> colorimetryOfBins(const TristimulusTerms& terms, float 
 
 void tristimulusTerms(const FineSpectrum& fine, const ObserverTables& tables,
                       TristimulusTerms& out) {
-    for (int k = 0; k < kBins; ++k) {
-        out.x[k] = tables.XBar[k] * fine[k];
-        out.y[k] = tables.YBar[k] * fine[k];
-        out.z[k] = tables.ZBar[k] * fine[k];
-    }
-    // The sums in a second pass: the products above run in vectors, the
-    // three chains of additions here side by side, each term in index order,
-    // ten bins (one band) at a time so that the inner loop unrolls whole.
+    // The three chains of additions set the pace, each addition waiting for
+    // the one before; the products wait for nothing.  So each band's products
+    // are made just ahead of the additions that take them, where they run
+    // beside the chains instead of before them.  The sums take each term in
+    // index order, ten bins (one band) at a time so that the inner loop
+    // unrolls whole.
+    const float* __restrict XBar = tables.XBar.data();
+    const float* __restrict YBar = tables.YBar.data();
+    const float* __restrict ZBar = tables.ZBar.data();
+    const float* __restrict s = fine.data();
+    float* __restrict tx = out.x;
+    float* __restrict ty = out.y;
+    float* __restrict tz = out.z;
+    // The products of bins from ... from + 9.
+    const auto products = [&](int from) {
+        for (int k = from; k < from + 10; ++k) {
+            tx[k] = XBar[k] * s[k];
+            ty[k] = YBar[k] * s[k];
+            tz[k] = ZBar[k] * s[k];
+        }
+    };
     float x = 0, y = 0, z = 0;
     const auto add = [&](int k) {
-        x = out.x[k] + x;
-        y = out.y[k] + y;
-        z = out.z[k] + z;
+        x = tx[k] + x;
+        y = ty[k] + y;
+        z = tz[k] + z;
     };
+    products(0);
     add(0);
     add(1);
     out.belowX[0] = x;
     out.belowZ[0] = z;
     for (int b = 1; b < kBands; ++b) {
+        products(10 * b);
         for (int k = 10 * b - 8; k < 10 * b + 2; ++k) add(k);
         out.belowX[b] = x;
         out.belowZ[b] = z;
