@@ -2,11 +2,24 @@
 
 namespace tinta::core::detail {
 
-void binProducts(const FineSpectrum& fine, const ObserverTables& tables, BinProducts& out) {
-    tristimulusTerms(fine, tables, out);
+namespace {
+
+template <class Light>
+void productsOf(const Light& light, const ObserverTables& tables, BinProducts& out) {
+    tristimulusTerms(light, tables, out);
     out.XBar = tables.XBar.data();
     out.YBar = tables.YBar.data();
     out.ZBar = tables.ZBar.data();
+}
+
+}  // namespace
+
+void binProducts(const FineSpectrum& fine, const ObserverTables& tables, BinProducts& out) {
+    productsOf(fine, tables, out);
+}
+
+void binProducts(const Spectrum& spectrum, const ObserverTables& tables, BinProducts& out) {
+    productsOf(spectrum, tables, out);
 }
 
 #if defined(TINTA_EIGHT_LANES)

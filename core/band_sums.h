@@ -32,6 +32,8 @@ struct BinProducts : TristimulusTerms {
     const float *XBar, *YBar, *ZBar;
 };
 void binProducts(const FineSpectrum& fine, const ObserverTables& tables, BinProducts& out);
+// The same for the step expansion of a 39-value record.
+void binProducts(const Spectrum& spectrum, const ObserverTables& tables, BinProducts& out);
 
 // For each level and band: the bin k where the running Y sum of the band
 // starting at bin 10 b + offset first reaches the level's target, the Y sum

@@ -187,8 +187,11 @@ Result<LightColorimetry> colorimetryOfBins(const TristimulusTerms& terms, float 
 
 }  // namespace
 
-void tristimulusTerms(const FineSpectrum& fine, const ObserverTables& tables,
-                      TristimulusTerms& out) {
+namespace {
+
+// The terms of a light whose bin k in band b holds power(b, k).
+template <class Power>
+void termsOf(Power power, const ObserverTables& tables, TristimulusTerms& out) {
     // The three chains of additions set the pace, each addition waiting for
     // the one before; the products wait for nothing.  So each band's products
     // are made just ahead of the additions that take them, where they run
@@ -198,16 +201,16 @@ void tristimulusTerms(const FineSpectrum& fine, const ObserverTables& tables,
     const float* __restrict XBar = tables.XBar.data();
     const float* __restrict YBar = tables.YBar.data();
     const float* __restrict ZBar = tables.ZBar.data();
-    const float* __restrict s = fine.data();
     float* __restrict tx = out.x;
     float* __restrict ty = out.y;
     float* __restrict tz = out.z;
-    // The products of bins from ... from + 9.
-    const auto products = [&](int from) {
-        for (int k = from; k < from + 10; ++k) {
-            tx[k] = XBar[k] * s[k];
-            ty[k] = YBar[k] * s[k];
-            tz[k] = ZBar[k] * s[k];
+    // The products of band b's bins.
+    const auto products = [&](int b) {
+        for (int k = 10 * b; k < 10 * b + 10; ++k) {
+            const float s = power(b, k);
+            tx[k] = XBar[k] * s;
+            ty[k] = YBar[k] * s;
+            tz[k] = ZBar[k] * s;
         }
     };
     float x = 0, y = 0, z = 0;
@@ -222,7 +225,7 @@ void tristimulusTerms(const FineSpectrum& fine, const ObserverTables& tables,
     out.belowX[0] = x;
     out.belowZ[0] = z;
     for (int b = 1; b < kBands; ++b) {
-        products(10 * b);
+        products(b);
         for (int k = 10 * b - 8; k < 10 * b + 2; ++k) add(k);
         out.belowX[b] = x;
         out.belowZ[b] = z;
@@ -231,6 +234,18 @@ void tristimulusTerms(const FineSpectrum& fine, const ObserverTables& tables,
     out.X = x;
     out.Y = y;
     out.Z = z;
+}
+
+}  // namespace
+
+void tristimulusTerms(const FineSpectrum& fine, const ObserverTables& tables,
+                      TristimulusTerms& out) {
+    termsOf([&fine](int, int k) { return fine[k]; }, tables, out);
+}
+
+void tristimulusTerms(const Spectrum& spectrum, const ObserverTables& tables,
+                      TristimulusTerms& out) {
+    termsOf([&spectrum](int b, int) { return spectrum[b]; }, tables, out);
 }
 
 Result<LightColorimetry> computeColorimetry(const Spectrum& spectrum,

@@ -28,6 +28,9 @@ struct TristimulusTerms {
 };
 void tristimulusTerms(const FineSpectrum& fine, const ObserverTables& tables,
                       TristimulusTerms& out);
+// The same for the step expansion of a 39-value record, without expanding it.
+void tristimulusTerms(const Spectrum& spectrum, const ObserverTables& tables,
+                      TristimulusTerms& out);
 
 // The colorimetry of a 39-value record: fine is its step expansion, and the
 // total power is 10 times the sum of the 39 values.  Tristimulus values,

@@ -40,9 +40,9 @@ Result<LightRating> rateBins(const detail::BinProducts& products,
 
 Result<LightRating> rateLight(const Spectrum& spectrum, const ObserverTables& tables,
                               const LevelRatio& ratios) {
-    const FineSpectrum fine = expandSpectrum(spectrum);
+    // The products straight from the 39 values, without their step expansion.
     detail::BinProducts products;
-    detail::binProducts(fine, tables, products);
+    detail::binProducts(spectrum, tables, products);
     return rateBins(products, computeColorimetry(spectrum, products), ratios);
 }
 
