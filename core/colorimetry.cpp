@@ -206,6 +206,7 @@ void termsOf(Power power, const ObserverTables& tables, TristimulusTerms& out) {
     float* __restrict tz = out.z;
     // The products of band b's bins.
     const auto products = [&](int b) {
+#pragma GCC ivdep
         for (int k = 10 * b; k < 10 * b + 10; ++k) {
             const float s = power(b, k);
             tx[k] = XBar[k] * s;
