@@ -40,8 +40,8 @@ struct Below {
 // The sets of four neighbouring bands b ... b + 3 of level n whose sums need
 // bins after their crossings, side by side: piece i starts at lane
 // at[i] = n * kLanes + b[i] of the tables of OutsideSums; its first lane adds
-// from bin begin on, every lane from maskEnd[i].  key[i] holds begin and i
-// (see sortPieces), and order[] lists the pieces in the order of begin.
+// from bin begin(i) on, every lane from maskEnd[i].  key[i] holds begin(i)
+// and i (see sortPieces), and order[] lists the pieces in the order of begin.
 inline constexpr int kPiece = 4;
 struct OutsidePieces {
     static constexpr int kMost = kLevels * kLanes / kPiece;
@@ -163,7 +163,7 @@ inline void sortPieces(OutsidePieces& pieces) {
 }
 
 // W / 4 pieces side by side: pieces which[0], which[1], ... of a table of
-// OutsideSums or of a row of Below.
+// OutsideSums, of a row of Below, or of the crossings.
 template <int W, class T>
 inline F<W> joinPieces(T (&rows)[kLevels][kLanes], const OutsidePieces& pieces,
                        const uint8_t* which) {
@@ -196,9 +196,9 @@ inline I<W> joinFrom(const OutsideSums& sums, const OutsidePieces& pieces, const
 }
 
 // Up to four vectors, sorted by begin, side by side.  At bin k the vectors
-// with begin <= k add, and while one of them is before its maskEnd, all add
-// only in the lanes past their crossing.  All of them carry on to the last
-// bin.
+// with begin <= k add; from the first of them that is still before its
+// maskEnd on, they add only in the lanes past their crossing.  All of them
+// carry on to the last bin.
 template <int W>
 struct OutsideBlock {
     static constexpr int kVectors = 4, kPieces = W / kPiece;
@@ -208,7 +208,7 @@ struct OutsideBlock {
     int begin[kVectors + 1];
     int masked[kVectors];  // the last maskEnd of vectors 0 ... j
 
-    // The vectors of the pieces order[0 ... kPieces vectors - 1], vectors <= 4.
+    // The vectors of the pieces order[0 ... kPieces * vectors - 1], vectors <= 4.
     OutsideBlock(const BinProducts& products, const Below& below, const OutsideSums& sums,
                  const OutsidePieces& pieces, const uint8_t* order, int vectors)
         : p(products) {
