@@ -213,24 +213,29 @@ inline I<W> toFront(I<W> v, unsigned mask) {
 template <int W>
 inline void putPoints(I<W> points, int16_t* u, int16_t* v) {
     using Halves = S<2 * W>;
-    Halves split;
 #if defined(__AVX2__)
     if constexpr (W == 8) {
         // In each 128-bit half its four v* and then its four u*, then the
         // halves' v* together and their u* together: GCC makes four
-        // instructions of the one shuffle.
+        // instructions of the one shuffle below.
         using Bytes = char __attribute__((vector_size(32)));
         using Quads = long long __attribute__((vector_size(32)));
         const Bytes order = {0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15,
                              0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15};
         const Bytes inHalves = __builtin_ia32_pshufb256(reinterpret_cast<Bytes>(points), order);
-        split = reinterpret_cast<Halves>(
-            __builtin_ia32_permdi256(reinterpret_cast<Quads>(inHalves), 0xd8));
+        const Quads split = __builtin_ia32_permdi256(reinterpret_cast<Quads>(inHalves), 0xd8);
+        std::memcpy(v, &split, sizeof split / 2);
+        std::memcpy(u, reinterpret_cast<const char*>(&split) + sizeof split / 2, sizeof split / 2);
+        return;
     }
 #endif
-    if constexpr (W != 8) {
-        split = __builtin_shuffle(reinterpret_cast<Halves>(points), Halves{0, 2, 4, 6, 1, 3, 5, 7});
+    Halves order;
+    if constexpr (W == 8) {
+        order = Halves{0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15};
+    } else {
+        order = Halves{0, 2, 4, 6, 1, 3, 5, 7};
     }
+    const Halves split = __builtin_shuffle(reinterpret_cast<Halves>(points), order);
     std::memcpy(v, &split, sizeof split / 2);
     std::memcpy(u, reinterpret_cast<const char*>(&split) + sizeof split / 2, sizeof split / 2);
 }
