@@ -43,7 +43,7 @@ struct GamutStore {
 // measureLevels for levels 1 ... found whose points the search wrote into the
 // store itself (count[n - 1] of them in GamutU[n - 1] and GamutV[n - 1]):
 // the same summary, and the end markers added.  Fails with the same error,
-// the store's levels then left as the search wrote them.
+// the store then holding the points as they were and markers after some.
 [[nodiscard]] Status measureStoredLevels(int found, SolidSummary& summary, GamutStore& store);
 
 namespace detail {

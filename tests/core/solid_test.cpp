@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -217,6 +218,33 @@ TEST(MeasureLevels, GivesWhatMeasureLevelGivesInTurn) {
         EXPECT_EQ(std::memcmp(&storeTogether, &storeInTurn, sizeof storeTogether), 0);
         if (c.found == 9 && c.tooLong == 0) {
             EXPECT_NE(together.volume, 0);
+        }
+
+        // The same points written straight into a store, as the rating's
+        // search does, with what an earlier light left after them.
+        SolidSummary stored;
+        GamutStore store;
+        for (auto& row : store.GamutU) row.fill(777);
+        for (auto& row : store.GamutV) row.fill(-777);
+        for (int n = 0; n < c.found; ++n) {
+            const GamutLevel& level = levels.level[n];
+            std::copy(level.u.begin(), level.u.begin() + level.count, store.GamutU[n].begin());
+            std::copy(level.v.begin(), level.v.begin() + level.count, store.GamutV[n].begin());
+            store.count[n] = level.count;
+        }
+        const Status inPlace = measureStoredLevels(c.found, stored, store);
+        ASSERT_EQ(inPlace.ok(), expected.ok());
+        if (!inPlace.ok()) {
+            EXPECT_EQ(inPlace.error().message, expected.error().message);
+            continue;
+        }
+        EXPECT_EQ(std::memcmp(&stored, &together, sizeof stored), 0);
+        for (int n = 0; n < c.found; ++n) {
+            const int count = store.count[n];
+            for (int p = 0; p <= count; ++p) {
+                EXPECT_EQ(store.GamutU[n][p], storeTogether.GamutU[n][p]) << n << " " << p;
+                EXPECT_EQ(store.GamutV[n][p], storeTogether.GamutV[n][p]) << n << " " << p;
+            }
         }
     }
 }
