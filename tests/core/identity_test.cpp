@@ -41,6 +41,9 @@ void expectSameRating(const Result<LightRating>& fast, const Result<LightRating>
             EXPECT_EQ(a.store.GamutV[n][p], b.store.GamutV[n][p]) << "point " << p;
         }
     }
+    // The slots after the end markers too: a rating's store holds nothing
+    // that depends on how its points were found.
+    EXPECT_EQ(std::memcmp(&a.store, &b.store, sizeof a.store), 0);
     // The projection on 128-bit vectors, and on 256-bit ones where it can.
     static ViewSet fastViews, plainViews;
     for (const bool wide : {false, detail::hasWideProjection()}) {
