@@ -69,6 +69,11 @@ inline I<W> widen(S<W> v) {
     return __builtin_convertvector(v, I<W>);
 }
 
+template <int W>
+struct Unsigned {
+    using V = uint32_t __attribute__((vector_size(4 * W)));
+};
+
 // The minimum or the largest value of each four lanes, in its first lane.
 template <int W, bool kLargest>
 inline I<W> acrossPieces(I<W> v) {
@@ -105,7 +110,9 @@ inline void findPieces(const Below& below, OutsideSums& sums, OutsidePieces& pie
             put<W>(sums.x[n] + b, load<W, F<W>>(below.x + b));
             put<W>(sums.z[n] + b, load<W, F<W>>(below.z + b));
             const I<W> from = widen<W>(load<W, S<W>>(sums.from[n] + b));
-            const I<W> needed = (band < usedLanes) & (from > -1) & (from < kBins - 1);
+            // 0 <= from < kBins - 1, as one unsigned comparison.
+            using U = typename Unsigned<W>::V;
+            const I<W> needed = (band < usedLanes) & (I<W>)((U)from < kBins - 1);
             // The first and the last crossing of the lanes needed.
             const I<W> first = acrossPieces<W, false>(needed ? from : splatInt<W>(kBins));
             const I<W> last = acrossPieces<W, true>(needed ? from : splatInt<W>(-1));
