@@ -21,19 +21,33 @@
 namespace tinta::core::detail {
 namespace {
 
-// The X and Z sums over bins 0 ... 10 b + 1, below stop band b, for the bands
-// 0 ... bands - 1 (0 for the rest): the running sums from bin 0, one bin at a
-// time, as the plain search adds them.  The colorimetry's chains of additions
-// passed through them on their way to X and Z (tristimulusTerms).
+// The X and Z sums over bins 0 ... 10 b + 1, below stop band b, and 0 for
+// the idle lane: the running sums from bin 0, one bin at a time, as the plain
+// search adds them.  The colorimetry's chains of additions passed through
+// them on their way to X and Z (tristimulusTerms).  Written W lanes at a
+// time, as findPieces reads them.
+template <int W>
 struct Below {
+    static_assert(kLanes == kBands + 1 && kLanes % W == 0);
     alignas(32) float x[kLanes], z[kLanes];
 
-    Below(const BinProducts& p, int bands) {
-        for (int b = 0; b < bands; ++b) {
-            x[b] = p.belowX[b];
-            z[b] = p.belowZ[b];
+    explicit Below(const BinProducts& p) {
+        fill(p.belowX, x);
+        fill(p.belowZ, z);
+    }
+
+    static void fill(const float* from, float* to) {
+        constexpr int kLast = kLanes - W;
+        for (int b = 0; b < kLast; b += W) put<W>(to + b, load<W, F<W>>(from + b));
+        // The last three bands, from the four floats that end with them.
+        const F<4> end = load<4, F<4>>(from + kBands - 4);
+        const F<4> tail = __builtin_shufflevector(end, F<4>{}, 1, 2, 3, 4);
+        if constexpr (W == 4) {
+            put<4>(to + kLast, tail);
+        } else {
+            put<8>(to + kLast, __builtin_shufflevector(load<4, F<4>>(from + kLast), tail, 0, 1, 2,
+                                                       3, 4, 5, 6, 7));
         }
-        for (int b = bands; b < kLanes; ++b) x[b] = z[b] = 0;
     }
 };
 
@@ -100,7 +114,7 @@ inline I<W> acrossPieces(I<W> v) {
 // nothing, so they are its sums, and a piece without a lane that needs more
 // is finished so.
 template <int W>
-inline void findPieces(const Below& below, OutsideSums& sums, OutsidePieces& pieces) {
+inline void findPieces(const Below<W>& below, OutsideSums& sums, OutsidePieces& pieces) {
     int count = 0;
     for (int n = 0; n < kLevels; ++n) {
         const int used = sums.used[n];
@@ -216,7 +230,7 @@ struct OutsideBlock {
     int masked[kVectors];  // the last maskEnd of vectors 0 ... j
 
     // The vectors of the pieces order[0 ... kPieces * vectors - 1], vectors <= 4.
-    OutsideBlock(const BinProducts& products, const Below& below, const OutsideSums& sums,
+    OutsideBlock(const BinProducts& products, const Below<W>& below, const OutsideSums& sums,
                  const OutsidePieces& pieces, const uint8_t* order, int vectors)
         : p(products) {
         for (int j = 0; j < kVectors; ++j) {
@@ -324,9 +338,7 @@ struct OutsideBlock {
 
 template <int W>
 void sumOutsideBands(const BinProducts& p, OutsideSums& sums) {
-    int bands = 0;
-    for (int n = 0; n < kLevels; ++n) bands = sums.used[n] > bands ? sums.used[n] : bands;
-    const Below below(p, bands);
+    const Below<W> below(p);
 
     OutsidePieces pieces;
     findPieces<W>(below, sums, pieces);
