@@ -14,13 +14,6 @@ inline F<W> loadIn(const float* row, int b, I<W> in) {
     return in ? load<W, F<W>>(row + b) : F<W>{};
 }
 
-// u* rounded half to even, plus 32768: in 0 ... 65535 (its bits above the
-// low 16 clear) exactly where u* rounds to a value that fits 16 bits.  x86
-// converts under the rounding mode, to nearest with ties to even as every
-// float operation of the program relies on, and gives INT_MIN for NaN and
-// for what int32 cannot hold.  Elsewhere adding and removing 1.5 * 2^23
-// leaves the nearest integer, ties to even, for |u| < 2^22, after a range
-// test that also refuses NaN.
 // x + 32768, wrapping around as x86 does, in unsigned lanes.
 template <int W>
 struct Unsigned;
@@ -38,6 +31,13 @@ inline I<W> plus32768(I<W> x) {
     return reinterpret_cast<I<W>>(reinterpret_cast<U>(x) + 32768u);
 }
 
+// u* rounded half to even, plus 32768: in 0 ... 65535 (its bits above the
+// low 16 clear) exactly where u* rounds to a value that fits 16 bits.  x86
+// converts under the rounding mode, to nearest with ties to even as every
+// float operation of the program relies on, and gives INT_MIN for NaN and
+// for what int32 cannot hold.  Elsewhere adding and removing 1.5 * 2^23
+// leaves the nearest integer, ties to even, for |u| < 2^22, after a range
+// test that also refuses NaN.
 template <int W>
 inline I<W> roundOffset(F<W> u) {
 #if defined(__AVX__)
@@ -216,8 +216,8 @@ inline void putPoints(I<W> points, int16_t* u, int16_t* v) {
 #if defined(__AVX2__)
     if constexpr (W == 8) {
         // In each 128-bit half its four v* and then its four u*, then the
-        // halves' v* together and their u* together: GCC makes four
-        // instructions of the one shuffle below.
+        // halves' v* together and their u* together: two instructions, where
+        // GCC makes four of the shuffle written for the other widths.
         using Bytes = char __attribute__((vector_size(32)));
         using Quads = long long __attribute__((vector_size(32)));
         const Bytes order = {0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15,
@@ -263,9 +263,8 @@ inline int compact(I<W> v, unsigned mask, int32_t* to) {
 // uses, less the stop bands whose first bin alone passes yc; consecutive
 // repeats dropped, and a first point at the origin.  Writes the points to u
 // and v (room for kSlots each; slots after the count get 0 or keep what they
-// held) and
-// returns how many, or -1 when a band cannot give its point (passPoints and
-// stopPoints then tell which and why).  Nothing branches on the points: the
+// held) and returns how many, or -1 when a band cannot give its point
+// (passPoints and stopPoints then tell which and why).  Nothing branches on the points: the
 // bands that give none and the repeats are dropped by shuffling them out.
 template <int W>
 int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums& outside, int n,
@@ -314,12 +313,12 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
         return -1;
     }
 
-    // The points that differ from the one before, as u and v.  A vector
-    // store writes W slots, those after the points with 0; near the end of
-    // the slots the rest goes one by one.
     // The lanes after the last point repeat it, so that they drop out as
     // repeats too.
     put<W>(listed + 1 + count, splatInt<W>(listed[count]));
+    // The points that differ from the one before, as u and v.  A vector
+    // store writes W slots, those after the points with 0; near the end of
+    // the slots the rest goes one by one.
     int kept = 0;
     for (int p = 0; p < count; p += W) {
         const I<W> here = load<W, I<W>>(listed + 1 + p), before = load<W, I<W>>(listed + p);
