@@ -1,5 +1,5 @@
-// core/solid_wide.h: the polygon areas' edge terms on 256-bit vectors (AVX2),
-// for solid.cpp alone, which chooses them at run time.
+// core/solid_wide.h: the polygon areas' edge terms and their sums on 256-bit
+// vectors (AVX2), for solid.cpp alone, which chooses them at run time.
 #pragma once
 #include <cstdint>
 
