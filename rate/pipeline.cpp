@@ -189,6 +189,7 @@ private:
     }
 
     void report(ItemResult& result, const LightInput& light, const Outcome& outcome) {
+        if (outcome.problem.empty() && outcome.note.empty()) return;  // the usual light
         const std::string where = (light.line > 0 || light.measured) && !light.name.empty()
                                       ? light.origin() + ": " + light.name
                                       : light.origin();
