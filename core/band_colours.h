@@ -2,6 +2,7 @@
 // level's boundary made of them (part of the kernels in core/band_kernels.h).
 #pragma once
 
+#include "core/band_outside.h"
 #include "core/band_vectors.h"
 
 namespace tinta::core::detail {
@@ -15,16 +16,6 @@ inline F<W> loadIn(const float* row, int b, I<W> in) {
 }
 
 // x + 32768, wrapping around as x86 does, in unsigned lanes.
-template <int W>
-struct Unsigned;
-template <>
-struct Unsigned<4> {
-    using V = uint32_t __attribute__((vector_size(16)));
-};
-template <>
-struct Unsigned<8> {
-    using V = uint32_t __attribute__((vector_size(32)));
-};
 template <int W>
 inline I<W> plus32768(I<W> x) {
     using U = typename Unsigned<W>::V;
@@ -142,16 +133,6 @@ void stopPoints(const Crossings& c, const OutsideSums& outside, int n, const Lev
         const I<W> in = iota<W>() + b < outside.used[n];
         store<W>(Colours<W>(stopBands<W>(c, outside, n, b, in, frame), frame), b, out);
     }
-}
-
-// row[0 ... W - 1] as 32-bit lanes, by one widening load where there is one
-// (GCC makes two halves of loadShorts for eight lanes).
-template <int W>
-inline I<W> widen(const int16_t* row) {
-#if defined(__AVX2__)
-    if constexpr (W == 8) return __builtin_ia32_pmovsxwd256(load<W, S<W>>(row));
-#endif
-    return loadShorts<W>(row);
 }
 
 // The tristimulus values of bands, W at a time.
@@ -305,7 +286,8 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     for (int b = 0; b < stopCount; b += W, lanes += W) {
         const Colours<W> c(stopped.at<W>(b), frame);
         // A skipped band's from is -1: it has no outside sums to continue.
-        const I<W> used = (lanes < stopCount) & ~(widen<W>(outside.from[n] + b) >> 31);
+        const I<W> used =
+            (lanes < stopCount) & ~(widen<W>(load<W, S<W>>(outside.from[n] + b)) >> 31);
         failed |= used & ~c.ok;
         count += compact<W>(c.key(), bits<W>(used), listed + 1 + count);
     }

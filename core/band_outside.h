@@ -74,7 +74,8 @@ inline auto* lanesAt(T (&rows)[kLevels][kLanes], int at) {
     return reinterpret_cast<Byte*>(rows) + at * sizeof(T);
 }
 
-// 16-bit integers as 32-bit lanes, on 8 lanes by one instruction.
+// 16-bit integers as 32-bit lanes, on 8 lanes by one instruction (GCC
+// makes two halves of the generic conversion there).
 template <int W>
 inline I<W> widen(S<W> v) {
 #if defined(__AVX2__)
@@ -83,9 +84,18 @@ inline I<W> widen(S<W> v) {
     return __builtin_convertvector(v, I<W>);
 }
 
+// W unsigned 32-bit lanes, for comparisons and sums that wrap around.  One
+// type per width: GCC drops a vector_size that depends on a template
+// parameter.
 template <int W>
-struct Unsigned {
-    using V = uint32_t __attribute__((vector_size(4 * W)));
+struct Unsigned;
+template <>
+struct Unsigned<4> {
+    using V = uint32_t __attribute__((vector_size(16)));
+};
+template <>
+struct Unsigned<8> {
+    using V = uint32_t __attribute__((vector_size(32)));
 };
 
 // The minimum or the largest value of each four lanes, in its first lane.
