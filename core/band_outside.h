@@ -193,36 +193,39 @@ inline void sortPieces(OutsidePieces& pieces) {
     if (count > 0) pieces.order[count] = pieces.order[count - 1];
 }
 
-// W / 4 pieces side by side: pieces which[0], which[1], ... of a table of
-// OutsideSums, of a row of Below, or of the crossings.
+// W / 4 pieces side by side: piece(0) and, on 8 lanes, piece(1) after it.
+template <int W, class Piece>
+inline auto joined(Piece piece) {
+    if constexpr (W == 4) {
+        return piece(0);
+    } else {
+        return __builtin_shufflevector(piece(0), piece(1), 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+}
+// Pieces which[0], which[1], ... side by side: of a table of OutsideSums, of
+// a row of Below, and of the crossings as 32-bit lanes.
 template <int W, class T>
 inline F<W> joinPieces(T (&rows)[kLevels][kLanes], const OutsidePieces& pieces,
                        const uint8_t* which) {
-    const auto piece = [&](int i) { return load<4, F<4>>(lanesAt(rows, pieces.at[which[i]])); };
-    if constexpr (W == 4) {
-        return piece(0);
-    } else {
-        return __builtin_shufflevector(piece(0), piece(1), 0, 1, 2, 3, 4, 5, 6, 7);
-    }
+    return joined<W>([&](int i) { return load<4, F<4>>(lanesAt(rows, pieces.at[which[i]])); });
 }
 template <int W>
 inline F<W> joinBelow(const float* row, const OutsidePieces& pieces, const uint8_t* which) {
-    const auto piece = [&](int i) { return load<4, F<4>>(row + pieces.b[which[i]]); };
-    if constexpr (W == 4) {
-        return piece(0);
-    } else {
-        return __builtin_shufflevector(piece(0), piece(1), 0, 1, 2, 3, 4, 5, 6, 7);
-    }
+    return joined<W>([&](int i) { return load<4, F<4>>(row + pieces.b[which[i]]); });
 }
 template <int W>
 inline I<W> joinFrom(const OutsideSums& sums, const OutsidePieces& pieces, const uint8_t* which) {
-    const auto piece = [&](int i) {
-        return load<4, S<4>>(lanesAt(sums.from, pieces.at[which[i]]));
-    };
+    return widen<W>(
+        joined<W>([&](int i) { return load<4, S<4>>(lanesAt(sums.from, pieces.at[which[i]])); }));
+}
+// Piece i of a vector of W / 4 pieces.
+template <int W>
+inline F<4> pieceOf(F<W> v, int i) {
     if constexpr (W == 4) {
-        return widen<4>(piece(0));
+        return v;
     } else {
-        return widen<8>(__builtin_shufflevector(piece(0), piece(1), 0, 1, 2, 3, 4, 5, 6, 7));
+        return i == 0 ? __builtin_shufflevector(v, v, 0, 1, 2, 3)
+                      : __builtin_shufflevector(v, v, 4, 5, 6, 7);
     }
 }
 
@@ -330,17 +333,8 @@ struct OutsideBlock {
 #pragma GCC unroll 2
             for (int i = 0; i < kPieces; ++i) {
                 const int at = pieces.at[which[i]];
-                if constexpr (W == 4) {
-                    put<4>(lanesAt(sums.x, at), xs);
-                    put<4>(lanesAt(sums.z, at), zs);
-                } else {
-                    put<4>(lanesAt(sums.x, at), i == 0
-                                                    ? __builtin_shufflevector(xs, xs, 0, 1, 2, 3)
-                                                    : __builtin_shufflevector(xs, xs, 4, 5, 6, 7));
-                    put<4>(lanesAt(sums.z, at), i == 0
-                                                    ? __builtin_shufflevector(zs, zs, 0, 1, 2, 3)
-                                                    : __builtin_shufflevector(zs, zs, 4, 5, 6, 7));
-                }
+                put<4>(lanesAt(sums.x, at), pieceOf<W>(xs, i));
+                put<4>(lanesAt(sums.z, at), pieceOf<W>(zs, i));
             }
         }
     }
