@@ -185,10 +185,6 @@ Result<LightColorimetry> colorimetryOfBins(const TristimulusTerms& terms, float 
     return c;
 }
 
-}  // namespace
-
-namespace {
-
 // The terms of a light whose bin k in band b holds power(b, k).
 template <class Power>
 void termsOf(Power power, const ObserverTables& tables, TristimulusTerms& out) {
