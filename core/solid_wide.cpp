@@ -6,7 +6,7 @@
 
 #include <immintrin.h>
 
-#include <cstring>
+#include "core/band_vectors.h"
 
 #if !defined(__AVX2__)
 #error "solid_wide.cpp must be compiled with -mavx2"
@@ -18,33 +18,23 @@
 namespace tinta::core::detail {
 namespace {
 
-using S8 = int16_t __attribute__((vector_size(16)));
-using I8 = int32_t __attribute__((vector_size(32)));
-using F8 = float __attribute__((vector_size(32)));
-
 // a[0 ... 7] as 32-bit lanes, by one widening load (GCC makes two halves of
 // __builtin_convertvector here).
-I8 eight(const int16_t* a) {
-    S8 s;
-    std::memcpy(&s, a, sizeof s);
-    return __builtin_ia32_pmovsxwd256(s);
-}
-
-I8 splat(int32_t x) { return I8{x, x, x, x, x, x, x, x}; }
+I<8> eight(const int16_t* a) { return __builtin_ia32_pmovsxwd256(load<8, S<8>>(a)); }
 
 // The smallest and largest differences and sums seen.
 struct Range {
-    I8 lowDu = splat(0), highDu = splat(0), lowVv = splat(0), highVv = splat(0);
+    I<8> lowDu = {}, highDu = {}, lowVv = {}, highVv = {};
 
     // Eight edges from points a, c to points b, d, their terms written to `to`.
-    void edges(I8 a, I8 b, I8 c, I8 d, float* to) {
-        const I8 du = b - a, vv = d + c;
+    void edges(I<8> a, I<8> b, I<8> c, I<8> d, float* to) {
+        const I<8> du = b - a, vv = d + c;
         lowDu = du < lowDu ? du : lowDu;
         highDu = du > highDu ? du : highDu;
         lowVv = vv < lowVv ? vv : lowVv;
         highVv = vv > highVv ? vv : highVv;
-        const F8 t = __builtin_convertvector(du, F8) * __builtin_convertvector(vv + 1000, F8);
-        std::memcpy(to, &t, sizeof t);
+        const F<8> t = __builtin_convertvector(du, F<8>) * __builtin_convertvector(vv + 1000, F<8>);
+        put<8>(to, t);
     }
 };
 
@@ -62,12 +52,12 @@ bool edgeTermsWide(const int16_t* u, const int16_t* v, int count, float* twice) 
     // slot count, within the kSlots, the last replaced by the first point.
     // Edges already made are made again, the same.
     const int q = count - 8;
-    const I8 closing = I8{0, 1, 2, 3, 4, 5, 6, 7} == 7;
-    range.edges(eight(u + q), closing ? splat(u[0]) : eight(u + q + 1), eight(v + q),
-                closing ? splat(v[0]) : eight(v + q + 1), twice + q);
-    const I8 out = (range.lowDu < -32768) | (range.highDu > 32767) | (range.lowVv < -32768) |
-                   (range.highVv > 31767);
-    return __builtin_ia32_movmskps256(reinterpret_cast<F8>(out)) == 0;
+    const I<8> closing = lane<8>(7);
+    range.edges(eight(u + q), closing ? splatInt<8>(u[0]) : eight(u + q + 1), eight(v + q),
+                closing ? splatInt<8>(v[0]) : eight(v + q + 1), twice + q);
+    const I<8> out = (range.lowDu < -32768) | (range.highDu > 32767) | (range.lowVv < -32768) |
+                     (range.highVv > 31767);
+    return bits<8>(out) == 0;
 }
 
 void sumTermsWide(const float (*twice)[kSlots], int length, float* area) {
