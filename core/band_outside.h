@@ -166,6 +166,9 @@ inline void sortPieces(OutsidePieces& pieces) {
     constexpr int kKeys = 2 * W, kRows = 3;
     using V = S<kKeys>;
     static_assert(OutsidePieces::kMost <= 128 && kBins * 128 < 65536);
+    // key has room for the padding below, the 48 of OutsidePieces.
+    static_assert(sizeof(OutsidePieces::key) / sizeof(int16_t) >=
+                  OutsidePieces::kMost + kRows * kKeys);
     const int count = pieces.count;
     int16_t* key = pieces.key;
     // Keys past the last compare as after every piece.
