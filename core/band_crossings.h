@@ -299,44 +299,91 @@ inline bool sweepFits(const BinProducts& p, const Order& order) {
     return fits;
 }
 
-// How many targets (by rank) each band must be watched for: at most the
-// number at or below a bound of its whole sum, and no more than the band
-// before it needed.  A float sum of n terms at or above 0, in any order and
-// grouping, lies within gamma(n - 1) = (n - 1) u / (1 - (n - 1) u), u = 2^-24,
-// of the exact sum relative to it (Higham, Accuracy and Stability of
-// Numerical Algorithms, 2nd ed., section 4.2); for 390 terms that is 2.4e-5,
-// for the band's running sum and for the bound's sum alike, so 1e-4 above the
-// bound's sum (and the smallest normal float, for sums that underflow) lies
-// above the running sum.
+// The lanes that hold a band: bands 0 ... 38, for every group of a sweep.
+inline constexpr int kSweepLanes = 48;
+
+// Lane i: the sum of the lanes of v[i], for eight vectors.
 template <int W>
-inline void bandNeeds(const BinProducts& p, int offset, const Order& order, int* need) {
+inline F<W> sumEach(const F<W>* v) {
+    static_assert(W == 8, "eight vectors of eight");
+    // Pairs within each 128-bit half, then quads; then the halves added.
+    const auto pairs = [](F<W> a, F<W> b) {
+        return __builtin_shuffle(a, b, I<W>{0, 2, 8, 10, 4, 6, 12, 14}) +
+               __builtin_shuffle(a, b, I<W>{1, 3, 9, 11, 5, 7, 13, 15});
+    };
+    const F<W> low = pairs(pairs(v[0], v[1]), pairs(v[2], v[3]));
+    const F<W> high = pairs(pairs(v[4], v[5]), pairs(v[6], v[7]));
+    return __builtin_shuffle(low, high, I<W>{0, 1, 2, 3, 8, 9, 10, 11}) +
+           __builtin_shuffle(low, high, I<W>{4, 5, 6, 7, 12, 13, 14, 15});
+}
+
+// Lane i: the sum of lanes i ... 7 of v.
+template <int W>
+inline F<W> sumFromEachLane(F<W> v) {
+    static_assert(W == 8, "eight lanes");
+    const F<W> zero = {};
+    v += __builtin_shuffle(v, zero, I<W>{1, 2, 3, 4, 5, 6, 7, 8});
+    v += __builtin_shuffle(v, zero, I<W>{2, 3, 4, 5, 6, 7, 8, 8});
+    return v + __builtin_shuffle(v, zero, I<W>{4, 5, 6, 7, 8, 8, 8, 8});
+}
+
+// How many targets (by rank) each band must be watched for, in need[0 ...
+// kSweepLanes - 1]: the number at or below a bound of its whole sum, and 0
+// from the first band that needs none on (no later band matters: every band
+// before it has reached some target while it has not).  Returns that band.
+// A float sum of n terms at or above 0, in any order and grouping, lies
+// within gamma(n - 1) = (n - 1) u / (1 - (n - 1) u), u = 2^-24, of the exact
+// sum relative to it (Higham, Accuracy and Stability of Numerical Algorithms,
+// 2nd ed., section 4.2); for 390 terms that is 2.4e-5, for the band's running
+// sum and for the bound's sum alike, so 1e-4 above the bound's sum (and the
+// smallest normal float, for sums that underflow) lies above the running sum.
+template <int W>
+inline int bandNeeds(const BinProducts& p, int offset, const Order& order, int32_t* need) {
     static_assert(W == 8, "the sums take eight bins a load");
-    // The bins of band b from 10 b + offset to the last, ten at a time, each
-    // ten summed as a tree so that the bands' sums overlap.
-    alignas(32) float whole[kLanes] = {};
-    float after = 0;
-    for (int b = kBands - 1; b >= 0; --b) {
-        const int start = 10 * b + offset;
-        const F<W> eight = load<W, F<W>>(p.y + start);
-        const F<4> four = F<4>{eight[0], eight[1], eight[2], eight[3]} +
-                          F<4>{eight[4], eight[5], eight[6], eight[7]};
-        float tens = (four[0] + four[2]) + (four[1] + four[3]);
-        if (start + 10 <= kBins) tens += p.y[start + 8] + p.y[start + 9];
-        after += tens;
-        whole[b] = after * 1.0001f + std::numeric_limits<float>::min();
+    constexpr int kVectors = kLanes / W;
+    // Each band's ten bins (eight at the last stop band), eight bands a
+    // vector; then each band's sum from there to the last bin, summed as a
+    // tree over the lanes and from the last vector back.
+    const I<W> lastTwo = iota<W>() >= 6;
+    F<W> tens[kVectors];
+#pragma GCC unroll 8
+    for (int v = 0; v < kVectors; ++v) {
+        F<W> bins[W];
+#pragma GCC unroll 8
+        for (int i = 0; i < W; ++i) {
+            const int b = v * W + i, start = 10 * b + offset;
+            bins[i] = F<W>{};
+            if (b >= kBands) continue;
+            bins[i] = load<W, F<W>>(p.y + start);
+            if (start + 10 <= kBins) {
+                bins[i] += onlyIn<W>(load<W, F<W>>(p.y + start + 2), lastTwo);
+            }
+        }
+        tens[v] = sumEach<W>(bins);
     }
-    alignas(32) int32_t reachable[kLanes];
-    for (int b = 0; b < kLanes; b += W) {
-        const F<W> bound = load<W, F<W>>(whole + b);
-        I<W> count = {};
-        for (int r = 0; r < kLevels; ++r) count -= splat<W>(order.target[r]) <= bound;
-        put<W>(reachable + b, count);
+    I<W> count[kVectors];
+    F<W> after = {};
+    unsigned none[kVectors];
+#pragma GCC unroll 8
+    for (int v = kVectors - 1; v >= 0; --v) {
+        const F<W> whole = sumFromEachLane<W>(tens[v]) + after;
+        after = broadcastLane<W>(whole, 0);
+        const F<W> bound = whole * 1.0001f + std::numeric_limits<float>::min();
+        count[v] = I<W>{};
+#pragma GCC unroll 9
+        for (int r = 0; r < kLevels; ++r) count[v] -= splat<W>(order.target[r]) <= bound;
+        none[v] = bits<W>(count[v] == 0);
     }
-    int most = kLevels;
-    for (int b = 0; b < kBands; ++b) {
-        most = reachable[b] < most ? reachable[b] : most;
-        need[b] = most;
+    uint64_t noneAt = 1ull << kBands;
+#pragma GCC unroll 8
+    for (int v = 0; v < kVectors; ++v) noneAt |= static_cast<uint64_t>(none[v]) << (v * W);
+    const int from = __builtin_ctzll(noneAt);
+#pragma GCC unroll 8
+    for (int v = 0; v < kSweepLanes / W; ++v) {
+        const I<W> real = iota<W>() + v * W < from;
+        put<W>(need + v * W, v < kVectors ? count[v] & real : I<W>{});
     }
+    return from;
 }
 
 // V vectors of W bands, firstBand ... firstBand + V W - 1, walking the bins
@@ -373,13 +420,9 @@ struct Sweep {
           firstBand(first),
           offset(off) {
         for (int v = 0; v < V; ++v) {
-            for (int i = 0; i < W; ++i) {
-                const int b = first + v * W + i;
-                const bool real = b < kBands;
-                tag[v][i] = b;
-                need[v][i] = real ? needs[b] : 0;
-                next[v][i] = need[v][i] > 0 ? table[0] : kNoTarget;
-            }
+            tag[v] = iota<W>() + (first + v * W);
+            need[v] = load<W, I<W>>(needs + first + v * W);
+            next[v] = need[v] > 0 ? splat<W>(table[0]) : splat<W>(kNoTarget);
         }
         idleFrom[V] = true;
         for (int v = V - 1; v >= 0; --v) {
@@ -505,21 +548,22 @@ template <int W, int V, bool kWithXZ>
 void sweepBands(const BinProducts& p, int offset, const Order& order, Crossings& out, int* count) {
     float table[16];
     for (int r = 0; r < 16; ++r) table[r] = r < kLevels ? order.target[r] : kNoTarget;
-    int need[kBands];
-    bandNeeds<W>(p, offset, order, need);
+    alignas(32) int32_t need[kSweepLanes];
+    const int needed = bandNeeds<W>(p, offset, order, need);
     Events events;
     RecentSums<W, V, kWithXZ> sums;
-    for (int first = 0; first < kBands && need[first] > 0; first += V * W) {
-        // A band matters while every band before it has reached some target.
-        int fewest = kLevels;
-        for (int b = 0; b < first; ++b) fewest = count[b] < fewest ? count[b] : fewest;
-        if (fewest == 0) return;
+    for (int first = 0; first < needed; first += V * W) {
         events.count = 0;
         Sweep<W, V, kWithXZ> sweep(p, table, need, order, events, sums, out, first, offset);
         inSegments<W, V, 1>(sweep, 10 * first + offset);
-        for (int l = 0; l < V * W && first + l < kBands; ++l) {
-            count[first + l] = sweep.tag[l / W][l % W] >> 6;
+        // A band matters while every band before it has reached some target.
+        unsigned missed = 0;
+        for (int v = 0; v < V; ++v) {
+            const I<W> passed = sweep.tag[v] >> 6;
+            put<W>(count + first + v * W, passed);
+            missed |= bits<W>((passed == 0) & (iota<W>() + (first + v * W) < kBands));
         }
+        if (missed != 0) return;
     }
 }
 
@@ -547,7 +591,9 @@ void findCrossings(const BinProducts& p, int offset, const float* targets, bool 
                    Crossings& out) {
     Order order;
     byTarget(targets, order);
-    int count[kBands] = {};  // how many targets each band passed, by rank
+    // How many targets each band passed, by rank; the lanes past the last
+    // band are written by the sweep.
+    alignas(32) int32_t count[kSweepLanes] = {};
     if (!sweepWhereItFits<W>(p, offset, order, withXZ, out, count)) {
         if (withXZ) {
             // Three add chains a vector.  With two vectors the twelve sums
