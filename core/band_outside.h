@@ -74,16 +74,6 @@ inline auto* lanesAt(T (&rows)[kLevels][kLanes], int at) {
     return reinterpret_cast<Byte*>(rows) + at * sizeof(T);
 }
 
-// 16-bit integers as 32-bit lanes, on 8 lanes by one instruction (GCC
-// makes two halves of the generic conversion there).
-template <int W>
-inline I<W> widen(S<W> v) {
-#if defined(__AVX2__)
-    if constexpr (W == 8) return __builtin_ia32_pmovsxwd256(v);
-#endif
-    return __builtin_convertvector(v, I<W>);
-}
-
 // W unsigned 32-bit lanes, for comparisons and sums that wrap around.  One
 // type per width: GCC drops a vector_size that depends on a template
 // parameter.

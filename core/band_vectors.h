@@ -79,10 +79,14 @@ inline unsigned bits(I<W> mask) {
     return out;
 }
 
-// row[0 ... W - 1], 16-bit integers, as 32-bit lanes.
+// 16-bit integers as 32-bit lanes, on 8 lanes by one instruction (GCC
+// makes two halves of the generic conversion there).
 template <int W>
-inline I<W> loadShorts(const int16_t* row) {
-    return __builtin_convertvector(load<W, S<W>>(row), I<W>);
+inline I<W> widen(S<W> v) {
+#if defined(__AVX2__)
+    if constexpr (W == 8) return __builtin_ia32_pmovsxwd256(v);
+#endif
+    return __builtin_convertvector(v, I<W>);
 }
 
 template <int W>

@@ -1,4 +1,4 @@
-// The views on vectors of four doubles.  This file alone is built for AVX2
+// The views on vectors of four doubles.  This file is built for AVX2
 // (without FMA: the products must stay separate roundings); projection.cpp
 // calls it only where hasWideProjection() says the processor has AVX2.
 #include "core/projection_wide.h"
