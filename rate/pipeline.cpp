@@ -200,7 +200,7 @@ private:
             result.err += oneLine(named ? outcome.problem : where + ": " + outcome.problem);
             result.err += '\n';
             result.anyFailed = true;
-        } else if (!outcome.note.empty()) {
+        } else {  // a note
             result.err += oneLine(where + ": note: " + outcome.note);
             result.err += '\n';
         }
