@@ -232,7 +232,10 @@ void walkBands(const BinProducts& p, int offset, const Order& order, Crossings& 
 // ---------------------------------------------------------------------------
 
 // The crossings found by a sweep of one group of bands, in the order found,
-// as k << 10 | rank << 6 | band.
+// as k << 20 | row << 9 | slot: the bin, where the sums at the bin lie in the
+// recent sums (row k % kRows times the stride, plus the lane), and where the
+// crossing goes in the [level][band] tables (level times kLanes, plus the
+// band).  Recording them then takes no arithmetic beyond the fields.
 struct Events {
     // Every band crosses each target once; a whole vector is stored at the
     // end of the list, the lanes past its count being overwritten later.
@@ -247,7 +250,10 @@ struct Events {
 template <int W, int V, bool kWithXZ>
 struct RecentSums {
     static constexpr int kRows = 64, kXZRows = kWithXZ ? kRows : 1;
-    float y[kRows][V * W], x[kXZRows][V * W], z[kXZRows][V * W];
+    // Lanes a row: V W, rounded up to a power of two for the events' rows.
+    static constexpr int kStrideBits = V * W <= 8 ? 3 : V * W <= 16 ? 4 : 5;
+    static constexpr int kStride = 1 << kStrideBits;
+    float y[kRows][kStride], x[kXZRows][kStride], z[kXZRows][kStride];
 };
 
 // For each mask of 8 lanes, the lanes set in it in rising order, lane j of
@@ -272,13 +278,18 @@ inline I<W> packedLanes(unsigned mask) {
     return (splatInt<W>(list) >> (iota<W>() * 4)) & 7;
 }
 
-// table[rank[i]] in lane i; table holds 16 entries.
-template <int W>
-inline F<W> byRank(const float* table, I<W> rank) {
+// table[rank[i]] in lane i, rank[i] < 16; table holds 16 entries, floats (F)
+// or 32-bit integers (I).
+template <int W, class Vector, class Entry>
+inline Vector byRank(const Entry* table, I<W> rank) {
     if constexpr (W == 8) {
-        return __builtin_shuffle(load<W, F<W>>(table), load<W, F<W>>(table + 8), rank);
+        // One shuffle of each half (by the index's low three bits), chosen
+        // by bit 3 of the rank moved to the sign.
+        const Vector low = __builtin_shuffle(load<W, Vector>(table), rank & 7);
+        const Vector high = __builtin_shuffle(load<W, Vector>(table + 8), rank & 7);
+        return rank << 28 < 0 ? high : low;
     } else {
-        F<W> out;
+        Vector out;
         for (int i = 0; i < W; ++i) out[i] = table[rank[i]];
         return out;
     }
@@ -395,7 +406,8 @@ struct Sweep {
     static constexpr int kBlock = kWithXZ ? 8 : 16;
     static constexpr int kBlocksARecord = 32 / kBlock;
     const BinProducts& p;
-    const float* table;  // the targets by rank, kNoTarget from rank 9 on
+    const float* table;    // the targets by rank, kNoTarget from rank 9 on
+    const int32_t* slots;  // by rank, where the level's row starts: level * kLanes
     const Order& order;
     Events& events;
     RecentSums<W, V, kWithXZ>& sums;
@@ -406,13 +418,16 @@ struct Sweep {
     bool idleFrom[V + 1];  // vectors a ... V - 1 need nothing
     // Between the runs; run() keeps them in locals.
     F<W> y[V] = {}, x[V] = {}, z[V] = {}, next[V];
-    I<W> tag[V];   // rank << 6 | band, rank: how many targets the band passed
-    I<W> need[V];  // how many it must pass
+    I<W> rank[V];   // how many targets the band passed
+    I<W> need[V];   // how many it must pass
+    I<W> fixed[V];  // the parts of the lanes' events that stay: lane and band
 
-    Sweep(const BinProducts& products, const float* byRankTable, const int* needs, const Order& o,
-          Events& e, RecentSums<W, V, kWithXZ>& s, Crossings& c, int first, int off)
+    Sweep(const BinProducts& products, const float* byRankTable, const int32_t* byRankSlots,
+          const int* needs, const Order& o, Events& e, RecentSums<W, V, kWithXZ>& s, Crossings& c,
+          int first, int off)
         : p(products),
           table(byRankTable),
+          slots(byRankSlots),
           order(o),
           events(e),
           sums(s),
@@ -420,7 +435,8 @@ struct Sweep {
           firstBand(first),
           offset(off) {
         for (int v = 0; v < V; ++v) {
-            tag[v] = iota<W>() + (first + v * W);
+            rank[v] = I<W>{};
+            fixed[v] = (iota<W>() + v * W) << 9 | (iota<W>() + (first + v * W));  // row, slot
             need[v] = load<W, I<W>>(needs + first + v * W);
             next[v] = need[v] > 0 ? splat<W>(table[0]) : splat<W>(kNoTarget);
         }
@@ -432,52 +448,64 @@ struct Sweep {
 
     // The lanes of vector v in `crossed` passed their next target, the
     // lane's of `watched`, at bin `at`: into the list, and on to the
-    // following target.
-    [[gnu::always_inline]] void passed(int v, I<W> crossed, I<W> at, F<W>& watched, int& count) {
+    // following target; ranks is the vector's rank, kept by the run.
+    [[gnu::always_inline]] void passed(int v, I<W> crossed, I<W> at, F<W>& watched, I<W>& ranks,
+                                       int& count) {
+        using Sums = RecentSums<W, V, kWithXZ>;
+        // The fields do not overlap, but the level's row and the band add.
+        const I<W> code = (at << 20 | (at & (Sums::kRows - 1)) << (9 + Sums::kStrideBits)) +
+                          fixed[v] + byRank<W, I<W>>(slots, ranks);
         const unsigned mask = bits<W>(crossed);
-        put<W>(events.code + count, __builtin_shuffle(at << 10 | tag[v], packedLanes<W>(mask)));
+        put<W>(events.code + count, __builtin_shuffle(code, packedLanes<W>(mask)));
         count += __builtin_popcount(mask);
-        tag[v] -= crossed << 6;
-        watched = byRank<W>(table, tag[v] >> 6);
+        ranks -= crossed;
+        watched = byRank<W, F<W>>(table, ranks);
     }
 
     // The events not yet recorded into Crossings, with the sums at their
     // bins.  Out of line: the loop's registers are the run's.
     [[gnu::noinline]] void record(int count) {
-        constexpr int kRow = RecentSums<W, V, kWithXZ>::kRows - 1;
+        // The tables as rows of kLanes one after the other.
+        const float *ringY = sums.y[0], *ringX = sums.x[0], *ringZ = sums.z[0];
+        int16_t* outK = out.k[0];
+        float *outY = out.y[0], *outX = out.x[0], *outZ = out.z[0];
+        float *outXb = out.xb[0], *outYb = out.yb[0], *outZb = out.zb[0];
         for (int e = recorded; e < count; ++e) {
             const int code = events.code[e];
-            const int b = code & 63, k = code >> 10, lane = b - firstBand;
-            const int n = order.level[code >> 6 & 15];
-            out.k[n][b] = static_cast<int16_t>(k);
-            out.y[n][b] = sums.y[k & kRow][lane];
+            const int slot = code & 511, row = code >> 9 & 2047, k = code >> 20;
+            outK[slot] = static_cast<int16_t>(k);
+            outY[slot] = ringY[row];
             if (kWithXZ) {
-                out.x[n][b] = sums.x[k & kRow][lane];
-                out.z[n][b] = sums.z[k & kRow][lane];
+                outX[slot] = ringX[row];
+                outZ[slot] = ringZ[row];
             }
-            out.xb[n][b] = p.XBar[k];
-            out.yb[n][b] = p.YBar[k];
-            out.zb[n][b] = p.ZBar[k];
+            outXb[slot] = p.XBar[k];
+            outYb[slot] = p.YBar[k];
+            outZb[slot] = p.ZBar[k];
         }
         recorded = count;
     }
 
     // Bins k ... end - 1 (end - k a multiple of kBlock, but for the last
     // bins) with vectors 0 ... A - 1 started, the last only partly when
-    // kMasked.  Returns where it stopped.  The sums live in locals, so that
-    // they stay in registers; tags and needs stay in memory.
+    // kMasked.  Returns where it stopped.  The sums, ranks and needs live in
+    // locals, so that they stay in registers.
     template <int A, bool kMasked>
     int run(int k, int end) {
         F<W> ly[A], lx[A], lz[A], ln[A];
-        I<W> la[A];
+        I<W> la[A], lr[A], lneed[A];
 #pragma GCC unroll 8
-        for (int v = 0; v < A; ++v) ly[v] = y[v], lx[v] = x[v], lz[v] = z[v], ln[v] = next[v];
+        for (int v = 0; v < A; ++v) {
+            ly[v] = y[v], lx[v] = x[v], lz[v] = z[v], ln[v] = next[v];
+            lr[v] = rank[v], lneed[v] = need[v];
+        }
         const float* py = p.y;
         const float* px = p.x;
         const float* pz = p.z;
         const int lastStart = vectorStart(firstBand, A - 1, W, offset);
         const bool restIdle = idleFrom[A];
-        constexpr int kRow = RecentSums<W, V, kWithXZ>::kRows - 1;
+        using Sums = RecentSums<W, V, kWithXZ>;
+        constexpr int kRow = Sums::kRows - 1;
         int count = events.count, blocks = 0;
         while (k < end) {
             const int blockStart = k;
@@ -508,7 +536,7 @@ struct Sweep {
             unsigned again = 0;
 #pragma GCC unroll 8
             for (int v = 0; v < A; ++v) {
-                passed(v, ly[v] >= ln[v], la[v], ln[v], count);
+                passed(v, ly[v] >= ln[v], la[v], ln[v], lr[v], count);
                 again |= bits<W>(ly[v] >= ln[v]);
             }
             if (again != 0) [[unlikely]] {
@@ -519,7 +547,7 @@ struct Sweep {
                         for (int j = blockStart; j < blockEnd; ++j) {
                             at -= load<W, F<W>>(sums.y[j & kRow] + v * W) < ln[v];
                         }
-                        passed(v, crossed, at, ln[v], count);
+                        passed(v, crossed, at, ln[v], lr[v], count);
                     }
                 }
             }
@@ -528,7 +556,7 @@ struct Sweep {
             if (++blocks % kBlocksARecord == 0) record(count);
             unsigned allPassed = ~0u;
 #pragma GCC unroll 8
-            for (int v = 0; v < A; ++v) allPassed &= bits<W>(tag[v] >> 6 >= need[v]);
+            for (int v = 0; v < A; ++v) allPassed &= bits<W>(lr[v] >= lneed[v]);
             if (restIdle && allPassed == (1u << W) - 1) {
                 done = true;
                 break;
@@ -537,7 +565,10 @@ struct Sweep {
         events.count = count;
         record(count);
 #pragma GCC unroll 8
-        for (int v = 0; v < A; ++v) y[v] = ly[v], x[v] = lx[v], z[v] = lz[v], next[v] = ln[v];
+        for (int v = 0; v < A; ++v) {
+            y[v] = ly[v], x[v] = lx[v], z[v] = lz[v], next[v] = ln[v];
+            rank[v] = lr[v];
+        }
         return k;
     }
 
@@ -547,19 +578,23 @@ struct Sweep {
 template <int W, int V, bool kWithXZ>
 void sweepBands(const BinProducts& p, int offset, const Order& order, Crossings& out, int* count) {
     float table[16];
-    for (int r = 0; r < 16; ++r) table[r] = r < kLevels ? order.target[r] : kNoTarget;
+    int32_t slots[16];
+    for (int r = 0; r < 16; ++r) {
+        table[r] = r < kLevels ? order.target[r] : kNoTarget;
+        slots[r] = r < kLevels ? order.level[r] * kLanes : 0;
+    }
     alignas(32) int32_t need[kSweepLanes];
     const int needed = bandNeeds<W>(p, offset, order, need);
     Events events;
     RecentSums<W, V, kWithXZ> sums;
     for (int first = 0; first < needed; first += V * W) {
         events.count = 0;
-        Sweep<W, V, kWithXZ> sweep(p, table, need, order, events, sums, out, first, offset);
+        Sweep<W, V, kWithXZ> sweep(p, table, slots, need, order, events, sums, out, first, offset);
         inSegments<W, V, 1>(sweep, 10 * first + offset);
         // A band matters while every band before it has reached some target.
         unsigned missed = 0;
         for (int v = 0; v < V; ++v) {
-            const I<W> passed = sweep.tag[v] >> 6;
+            const I<W> passed = sweep.rank[v];
             put<W>(count + first + v * W, passed);
             missed |= bits<W>((passed == 0) & (iota<W>() + (first + v * W) < kBands));
         }
