@@ -506,7 +506,7 @@ struct Sweep {
         const bool restIdle = idleFrom[A];
         using Sums = RecentSums<W, V, kWithXZ>;
         constexpr int kRow = Sums::kRows - 1;
-        int count = events.count, blocks = 0;
+        int count = events.count, blocks = 0, lagging = count;
         while (k < end) {
             const int blockStart = k;
             const int blockEnd = k + kBlock < end ? k + kBlock : end;
@@ -552,8 +552,14 @@ struct Sweep {
                 }
             }
             // 32 bins of events at a time, well before their rows are
-            // written again.
-            if (++blocks % kBlocksARecord == 0) record(count);
+            // written again.  The pass bands' a record late: their events'
+            // codes and sums were just stored as vectors, and a scalar load
+            // of a vector still being stored waits for the whole store (the
+            // stop bands, with fewer events and sums, measured slower so).
+            if (++blocks % kBlocksARecord == 0) {
+                record(kWithXZ ? lagging : count);
+                lagging = count;
+            }
             unsigned allPassed = ~0u;
 #pragma GCC unroll 8
             for (int v = 0; v < A; ++v) allPassed &= bits<W>(lr[v] >= lneed[v]);
