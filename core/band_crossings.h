@@ -413,9 +413,10 @@ struct Sweep {
     RecentSums<W, V, kWithXZ>& sums;
     Crossings& out;
     int firstBand, offset;
-    int recorded = 0;      // events already in out
-    bool done = false;     // every lane has passed the targets it needs
-    bool idleFrom[V + 1];  // vectors a ... V - 1 need nothing
+    int recorded = 0;         // events already in out
+    bool done = false;        // every lane has passed the targets it needs
+    bool crossedYet = false;  // some lane has passed a target
+    bool idleFrom[V + 1];     // vectors a ... V - 1 need nothing
     // Between the runs; run() keeps them in locals.
     F<W> y[V] = {}, x[V] = {}, z[V] = {}, next[V];
     I<W> rank[V];   // how many targets the band passed
@@ -531,6 +532,16 @@ struct Sweep {
                         put<W>(sums.z[k & kRow] + v * W, lz[v]);
                     }
                 }
+            }
+            // Until the group's first crossing (often half its bins) the
+            // blocks end here, with no events yet to record; after it each
+            // block goes on, with no branch on whether it had one.
+            if (!crossedYet) {
+                I<W> crossed = ly[0] >= ln[0];
+#pragma GCC unroll 8
+                for (int v = 1; v < A; ++v) crossed |= ly[v] >= ln[v];
+                if (bits<W>(crossed) == 0) continue;
+                crossedYet = true;
             }
             // The block's crossings into the list; then the next targets.
             unsigned again = 0;
