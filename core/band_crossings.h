@@ -301,13 +301,13 @@ inline Vector byRank(const Entry* table, I<W> rank) {
 // sum still 0) has not reached one.
 template <int W>
 inline bool sweepFits(const BinProducts& p, const Order& order) {
-    I<W> falls = {};
-    int k = 0;
-    for (; k + W <= kBins; k += W) falls |= ~(load<W, F<W>>(p.y + k) >= F<W>{});
-    bool fits = bits<W>(falls) == 0;
-    for (; k < kBins; ++k) fits &= p.y[k] >= 0;
-    for (int i = 0; i < kLevels; ++i) fits &= order.target[i] > 0;
-    return fits;
+    static_assert(kLevels == W + 1, "the targets: one vector and one more");
+    // The last vector overlaps the one before.
+    I<W> fits = load<W, F<W>>(order.target) > F<W>{};
+#pragma GCC unroll 8
+    for (int k = 0; k + W <= kBins; k += W) fits &= load<W, F<W>>(p.y + k) >= F<W>{};
+    fits &= load<W, F<W>>(p.y + kBins - W) >= F<W>{};
+    return bits<W>(fits) == (1u << W) - 1 && order.target[W] > 0;
 }
 
 // The lanes that hold a band: bands 0 ... 38, for every group of a sweep.
@@ -659,14 +659,16 @@ void findCrossings(const BinProducts& p, int offset, const float* targets, bool 
     // Band b has reached the targets of ranks 0 ... count[b] - 1.  Bands 0
     // ... b have all reached rank r while r is below the fewest they passed,
     // so the bands of rank r end where that running minimum falls to r.
-    int ending[kLevels + 1] = {}, fewest = kLevels;
+    // after[f]: the band after the last whose running minimum is f (stored,
+    // not counted up, so that no band waits on the one before in memory).
+    int after[kLevels + 1] = {}, fewest = kLevels;
     for (int b = 0; b < kBands && fewest > 0; ++b) {
         fewest = count[b] < fewest ? count[b] : fewest;
-        ++ending[fewest];
+        after[fewest] = b + 1;
     }
     int reached[kLevels], longer = 0;  // bands whose running minimum is above r
     for (int r = kLevels - 1; r >= 0; --r) {
-        longer += ending[r + 1];
+        longer = after[r + 1] > longer ? after[r + 1] : longer;
         reached[order.level[r]] = longer;
     }
     for (int n = 0; n < kLevels; ++n) out.reached[n] = static_cast<int16_t>(reached[n]);
