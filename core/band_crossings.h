@@ -216,13 +216,15 @@ void walkBands(const BinProducts& p, int offset, const Order& order, Crossings& 
 // targets all lie above 0.  The walk above takes every other light.
 //
 // Each lane watches its next target as in the walk, but crossings are taken
-// in blocks of eight bins (sixteen for the stop bands), and every lane's sums
-// are kept for the latest bins.  A lane counts the bins of the block where its sum is still below
-// the target; since the sums never fall, a lane that has reached the target at the block's end
-// crossed it at the bin after those.  The lanes that crossed are packed into a list of events by a
-// shuffle (no branch per lane), and every few blocks the list goes into Crossings with the sums
-// kept at the crossing bins.  A lane that passes a second target within the same block is rare for
-// smooth lights (a narrow band does it): the block's kept sums are counted again against the new
+// in blocks of eight bins (sixteen for the stop bands), and every lane's
+// sums are kept for the latest bins.  A lane counts the bins of the block
+// where its sum is still below the target; since the sums never fall, a lane
+// that has reached the target at the block's end crossed it at the bin after
+// those.  The lanes that crossed are packed into a list of events by a
+// shuffle (no branch per lane), and every few blocks the list goes into
+// Crossings with the sums kept at the crossing bins.  A lane that passes a
+// second target within the same block is rare for smooth lights (a narrow
+// band does it): the block's kept sums are counted again against the new
 // targets.
 //
 // A lane stops watching once it has passed every target it can matter for:
