@@ -300,15 +300,10 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     put<W>(listed + 1 + count, splatInt<W>(listed[count]));
     // The points that differ from the one before, as u and v.  A vector
     // store writes W slots, those after the points with 0; near the end of
-    // the slots the rest goes one by one.  Each point's predecessor is the
-    // lanes moved up by one, and in the first lane the point before them,
-    // loaded alone: the keys loaded one slot back would straddle the stores
-    // of the compaction, which cannot forward to such a load.
+    // the slots the rest goes one by one.
     int kept = 0;
     for (int p = 0; p < count; p += W) {
-        const I<W> here = load<W, I<W>>(listed + 1 + p);
-        const I<W> before = __builtin_shuffle(here, splatInt<W>(listed[p]),
-                                              (iota<W>() - 1) + ((iota<W>() == 0) & (W + 1)));
+        const I<W> here = load<W, I<W>>(listed + 1 + p), before = load<W, I<W>>(listed + p);
         const I<W> differs = ~(here == before);
         const unsigned keep = bits<W>(differs);
         const I<W> moved = toFront<W>((here ^ kOriginKey) & differs, keep);
