@@ -7,9 +7,11 @@
 // nine levels, many bands side by side in vector lanes, watching only each
 // band's next target; continues the stop bands' outside sums of all levels
 // together, sorted by where they start; and makes the colours of a level's
-// bands, and its list of points from them, a vector at a time.  The steps are in core/band_sums.h,
-// their vector code in core/band_kernels.h, built for 4 lanes everywhere and for 8 where the
-// processor has AVX2 (chosen at run time).
+// bands, and its list of points from them, a vector at a time.  The steps'
+// data are in core/band_sums.h; their vector code is in band_crossings.h,
+// band_outside.h and band_colours.h, gathered by core/band_kernels.h and
+// built for 4 lanes everywhere and for 8 where the processor has AVX2 (chosen
+// at run time).
 #pragma once
 #include <array>
 #include <cstdint>
