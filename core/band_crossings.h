@@ -339,6 +339,11 @@ inline F<W> sumFromEachLane(F<W> v) {
     return v + __builtin_shuffle(v, zero, I<W>{4, 5, 6, 7, 8, 8, 8, 8});
 }
 
+// The smallest normal float, 2^-126, written out: a call of
+// std::numeric_limits<float>::min() is not folded at -O0 and would leave an
+// AVX2 copy of it that the linker may give the baseline code too.
+inline constexpr float kSmallestNormal = 0x1p-126f;
+
 // How many targets (by rank) each band must be watched for, in need[0 ...
 // kSweepLanes - 1]: the number at or below a bound of its whole sum, and 0
 // from the first band that needs none on (no later band matters: every band
@@ -380,7 +385,7 @@ inline int bandNeeds(const BinProducts& p, int offset, const Order& order, int32
     for (int v = kVectors - 1; v >= 0; --v) {
         const F<W> whole = sumFromEachLane<W>(tens[v]) + after;
         after = broadcastLane<W>(whole, 0);
-        const F<W> bound = whole * 1.0001f + std::numeric_limits<float>::min();
+        const F<W> bound = whole * 1.0001f + kSmallestNormal;
         count[v] = I<W>{};
 #pragma GCC unroll 9
         for (int r = 0; r < kLevels; ++r) count[v] -= splat<W>(order.target[r]) <= bound;
