@@ -414,7 +414,6 @@ struct Sweep {
     const BinProducts& p;
     const float* table;    // the targets by rank, kNoTarget from rank 9 on
     const int32_t* slots;  // by rank, where the level's row starts: level * kLanes
-    const Order& order;
     Events& events;
     RecentSums<W, V, kWithXZ>& sums;
     Crossings& out;
@@ -430,12 +429,11 @@ struct Sweep {
     I<W> fixed[V];  // the parts of the lanes' events that stay: lane and band
 
     Sweep(const BinProducts& products, const float* byRankTable, const int32_t* byRankSlots,
-          const int* needs, const Order& o, Events& e, RecentSums<W, V, kWithXZ>& s, Crossings& c,
-          int first, int off)
+          const int* needs, Events& e, RecentSums<W, V, kWithXZ>& s, Crossings& c, int first,
+          int off)
         : p(products),
           table(byRankTable),
           slots(byRankSlots),
-          order(o),
           events(e),
           sums(s),
           out(c),
@@ -612,7 +610,7 @@ void sweepBands(const BinProducts& p, int offset, const Order& order, Crossings&
     RecentSums<W, V, kWithXZ> sums;
     for (int first = 0; first < needed; first += V * W) {
         events.count = 0;
-        Sweep<W, V, kWithXZ> sweep(p, table, slots, need, order, events, sums, out, first, offset);
+        Sweep<W, V, kWithXZ> sweep(p, table, slots, need, events, sums, out, first, offset);
         inSegments<W, V, 1>(sweep, 10 * first + offset);
         // A band matters while every band before it has reached some target.
         unsigned missed = 0;
