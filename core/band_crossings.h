@@ -283,17 +283,12 @@ inline I<W> packedLanes(unsigned mask) {
 // or 32-bit integers (I).
 template <int W, class Vector, class Entry>
 inline Vector byRank(const Entry* table, I<W> rank) {
-    if constexpr (W == 8) {
-        // One shuffle of each half (by the index's low three bits), chosen
-        // by bit 3 of the rank moved to the sign.
-        const Vector low = __builtin_shuffle(load<W, Vector>(table), rank & 7);
-        const Vector high = __builtin_shuffle(load<W, Vector>(table + 8), rank & 7);
-        return rank << 28 < 0 ? high : low;
-    } else {
-        Vector out;
-        for (int i = 0; i < W; ++i) out[i] = table[rank[i]];
-        return out;
-    }
+    static_assert(W == 8, "two halves of eight entries");
+    // One shuffle of each half (by the index's low three bits), chosen by bit
+    // 3 of the rank moved to the sign.
+    const Vector low = __builtin_shuffle(load<W, Vector>(table), rank & 7);
+    const Vector high = __builtin_shuffle(load<W, Vector>(table + 8), rank & 7);
+    return rank << 28 < 0 ? high : low;
 }
 
 // Whether the sweep finds the walk's crossings for these products and
