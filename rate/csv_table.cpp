@@ -109,7 +109,7 @@ void readRow(const std::vector<Field>& fields, LightInput& light) {
 // straight from the line (core::parseLeadingNumber), which finds where its
 // field ends on the way; the usual row is then not split into fields first.
 // False, leaving light alone, for any other row: splitFields and readRow
-// read it as before and name what is wrong with it.
+// then read it and name what is wrong with it.
 bool readPlainRow(std::string_view line, LightInput& light) {
     const std::size_t nameEnd = line.find(',');
     if (nameEnd == std::string_view::npos) return false;
