@@ -18,7 +18,7 @@ namespace {
 
 template <int W>
 constexpr Kernels kernels() {
-    return {W, findCrossings<W>, sumOutsideBands<W>, passPoints<W>, stopPoints<W>, levelPoints<W>};
+    return {findCrossings<W>, sumOutsideBands<W>, passPoints<W>, stopPoints<W>, levelPoints<W>};
 }
 
 }  // namespace

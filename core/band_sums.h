@@ -78,7 +78,6 @@ struct BandPoints {
 // The search's steps for one vector width.  targets are the nine levels'
 // targets (yr for pass bands at offset 0, yc for stop bands at offset 2).
 struct Kernels {
-    int lanes;
     void (*findCrossings)(const BinProducts& p, int offset, const float* targets, bool withXZ,
                           Crossings& out);
     void (*sumOutsideBands)(const BinProducts& p, OutsideSums& sums);
