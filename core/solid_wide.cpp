@@ -18,9 +18,8 @@
 namespace tinta::core::detail {
 namespace {
 
-// a[0 ... 7] as 32-bit lanes, by one widening load (GCC makes two halves of
-// __builtin_convertvector here).
-I<8> eight(const int16_t* a) { return __builtin_ia32_pmovsxwd256(load<8, S<8>>(a)); }
+// a[0 ... 7] as 32-bit lanes.
+I<8> eight(const int16_t* a) { return widen<8>(load<8, S<8>>(a)); }
 
 // The smallest and largest differences and sums seen.
 struct Range {
