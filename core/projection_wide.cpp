@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/band_vectors.h"
+
 #if !defined(__AVX2__)
 #error "projection_wide.cpp must be compiled with -mavx2"
 #endif
@@ -17,13 +19,13 @@
 namespace tinta::core::detail {
 namespace {
 
-using W4 = int32_t __attribute__((vector_size(16)));
-using S8 = int16_t __attribute__((vector_size(16)));
-using S4 = int16_t __attribute__((vector_size(8)));
+using W4 = I<4>;
+using S8 = S<8>;
+using S4 = S<4>;
 using D4 = double __attribute__((vector_size(32)));
-using F8 = float __attribute__((vector_size(32)));
-using W8 = int32_t __attribute__((vector_size(32)));
-using S16 = int16_t __attribute__((vector_size(32)));
+using F8 = F<8>;
+using W8 = I<8>;
+using S16 = S<16>;
 
 // The turns times the display scale, k c and k s in all four lanes, and as
 // the two halves of a Pairs vector want them: x = U k c - V k s in the low
@@ -48,11 +50,7 @@ void scaleTurns(double k, const std::array<Turn, kViews>& turns, ScaledTurns& sc
 }
 
 // Four consecutive 16-bit points, sign-extended to 32 bits.
-inline W4 widened(const int16_t* points) {
-    S4 w;
-    std::memcpy(&w, points, sizeof w);
-    return __builtin_convertvector(w, W4);
-}
+inline W4 widened(const int16_t* points) { return widen<4>(load<4, S4>(points)); }
 
 // Four 32-bit integers as doubles, in one instruction (the generic
 // conversion goes half a vector at a time).
