@@ -123,6 +123,13 @@ inline S8 highHalf(S16 v) {
     return __builtin_bit_cast(S8, __builtin_ia32_extract128i256(__builtin_bit_cast(Q4, v), 1));
 }
 
+// round(g / 2) of sixteen integers g, ties to even: for an odd g, g / 2 lies
+// half-way between t = g >> 1 and t + 1, and the even one wins: t + (t & g & 1).
+inline S16 halvedToEven(S16 g) {
+    const S16 half = g >> 1;
+    return half + (half & g & 1);
+}
+
 // The projection on 256-bit vectors, for all
 // twelve views of a level at once, eight points at a time, straight from the
 // store's 16-bit points.  x and h round as in the plain projection, in
@@ -130,8 +137,7 @@ inline S8 highHalf(S16 v) {
 //
 // y = round(h / 2 + 24 L) comes from the integer g = h + 48 L, added in the
 // rounding shift: 48 L is even, so g rounds, ties included, exactly as h does
-// shifted by 48 L, and y = round(g / 2).  For an odd g, g / 2 lies half-way
-// between t = g >> 1 and t + 1, and the even one wins: y = t + (t & g & 1).
+// shifted by 48 L, and y = round(g / 2), ties to even (halvedToEven).
 // That runs over all sixteen words; the x half, already stored, is dropped.
 //
 // A level's last eight end at its terminator, which is written as 0 over
@@ -145,7 +151,6 @@ inline void projectEight(const GamutStore& store, int level, int p, const Pairs&
                          const ScaledTurns& t, ViewSet& views) {
     const double lift = 2 * kLevelHeight * (level + 1);
     const D4 shift = {kShift, kShift, kShift + lift, kShift + lift};
-    const S16 one = S16{} + 1;
     // Which lanes take the new value, which keep the old; neither is the terminator.
     const S8 lane = S8{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<int16_t>(p);
     const auto count = static_cast<int16_t>(store.count[level]);
@@ -158,9 +163,7 @@ inline void projectEight(const GamutStore& store, int level, int p, const Pairs&
             packed((e.u[0] * a + e.v[0] * b) + shift, (e.u[1] * a + e.v[1] * b) + shift,
                    (e.u[2] * a + e.v[2] * b) + shift, (e.u[3] * a + e.v[3] * b) + shift);
         S8 x = __builtin_shufflevector(words, words, 0, 1, 2, 3, 4, 5, 6, 7);
-        const S16 half = words >> 1;
-        const S16 rounded = half + (half & words & one);
-        S8 y = highHalf(rounded);
+        S8 y = highHalf(halvedToEven(words));
         int16_t* vx = views.ViewX[j][level].data() + p;
         int16_t* vy = views.ViewY[j][level].data() + p;
         if (kWhich != Eights::kInside) {
@@ -186,7 +189,6 @@ inline void projectLastFour(int level, int p, const Pairs& e, const ScaledTurns&
                             ViewSet& views) {
     const double lift = 2 * kLevelHeight * (level + 1);
     const D4 shift = {kShift, kShift, kShift + lift, kShift + lift};
-    const S16 one = S16{} + 1;
     const S4 fresh = {-1, -1, -1, 0};
 #pragma GCC unroll 12
     for (int j = 0; j < kViews; ++j) {
@@ -195,8 +197,7 @@ inline void projectLastFour(int level, int p, const Pairs& e, const ScaledTurns&
             lowWords((e.u[0] * a + e.v[0] * b) + shift, (e.u[1] * a + e.v[1] * b) + shift);
         // x 0-3, x 0-3 in the low half, g 0-3, g 0-3 in the high one.
         const S16 words = __builtin_ia32_packssdw256(both, both);
-        const S16 half = words >> 1;
-        const S8 y8 = highHalf(half + (half & words & one));
+        const S8 y8 = highHalf(halvedToEven(words));
         const S4 x = fresh & __builtin_shufflevector(words, words, 0, 1, 2, 3);
         const S4 y = fresh & __builtin_shufflevector(y8, y8, 0, 1, 2, 3);
         std::memcpy(views.ViewX[j][level].data() + p, &x, sizeof x);
@@ -214,7 +215,6 @@ inline void projectSixteen(int level, int p, const Sixteen& e, const ScaledTurns
     const double lift = 2 * kLevelHeight * (level + 1);
     const D4 xShift = {kShift, kShift, kShift, kShift};
     const D4 gShift = xShift + lift;
-    const S16 one = S16{} + 1;
     const S16 fresh = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, kLast ? 0 : -1};
 #pragma GCC unroll 12
     for (int j = 0; j < kViews; ++j) {
@@ -225,8 +225,7 @@ inline void projectSixteen(int level, int p, const Sixteen& e, const ScaledTurns
         const S16 g =
             packed((e.u[0] * s + e.v[0] * c) + gShift, (e.u[1] * s + e.v[1] * c) + gShift,
                    (e.u[2] * s + e.v[2] * c) + gShift, (e.u[3] * s + e.v[3] * c) + gShift);
-        const S16 half = g >> 1;
-        const S16 y = fresh & (half + (half & g & one));
+        const S16 y = fresh & halvedToEven(g);
         std::memcpy(views.ViewX[j][level].data() + p, &x, sizeof x);
         std::memcpy(views.ViewY[j][level].data() + p, &y, sizeof y);
     }
