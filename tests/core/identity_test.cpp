@@ -248,8 +248,8 @@ TEST(Identity, BothVectorWidthsFindTheSameCrossings) {
 }
 
 // Levels of every length the store holds, 0 ... 82 points: the vector
-// projections handle whole fours and eights and a partial rest, and must not
-// touch the slots after the terminator.
+// projections handle whole fours, eights and sixteens and a partial rest, and
+// must not touch the slots after the terminator.
 TEST(Identity, ViewsOfEveryLevelLengthMatchThePlainProjection) {
     std::mt19937 random(83);
     std::uniform_int_distribution<int> value(-400, 400);
