@@ -56,45 +56,28 @@ inline W4 widened(const int16_t* points) { return widen<4>(load<4, S4>(points));
 // conversion goes half a vector at a time).
 inline D4 doubles(W4 w) { return __builtin_ia32_cvtdq2pd256(w); }
 
-// Sixteen points of a level as doubles, four to a vector in the order that
-// packed() below puts back in line: u[i] holds points 2i, 2i + 1, 2i + 8,
-// 2i + 9.
+// Points of a level as doubles, four to a vector: u[i] holds points 2i,
+// 2i + 1, then 2i + kUpper, 2i + kUpper + 1.  A Sixteen (kUpper 8) holds
+// sixteen points in the order that packed() below puts back in line; a Pairs
+// (kUpper 0) holds eight, two to a vector and each pair twice, so that one
+// vector gives x of the pair in its low half and h in its high half.
 struct Sixteen {
     D4 u[4], v[4];
 };
+using Pairs = Sixteen;
 
-inline Sixteen loadSixteen(const int16_t* u, const int16_t* v) {
+template <int kUpper>
+inline Sixteen loadPoints(const int16_t* u, const int16_t* v) {
     Sixteen e;
     for (int part = 0; part < 2; ++part) {
         const int16_t* points = part == 0 ? u : v;
         D4* out = part == 0 ? e.u : e.v;
         const W4 a = widened(points), b = widened(points + 4);
-        const W4 c = widened(points + 8), d = widened(points + 12);
+        const W4 c = widened(points + kUpper), d = widened(points + kUpper + 4);
         out[0] = doubles(__builtin_shufflevector(a, c, 0, 1, 4, 5));
         out[1] = doubles(__builtin_shufflevector(a, c, 2, 3, 6, 7));
         out[2] = doubles(__builtin_shufflevector(b, d, 0, 1, 4, 5));
         out[3] = doubles(__builtin_shufflevector(b, d, 2, 3, 6, 7));
-    }
-    return e;
-}
-
-// Eight points of a level as doubles, two to a vector and each pair twice:
-// u[i] holds points 2i, 2i + 1, 2i, 2i + 1, so that one vector gives x of
-// the pair in its low half and h in its high half.
-struct Pairs {
-    D4 u[4], v[4];
-};
-
-inline Pairs loadPairs(const int16_t* u, const int16_t* v) {
-    Pairs e;
-    for (int part = 0; part < 2; ++part) {
-        const int16_t* points = part == 0 ? u : v;
-        D4* out = part == 0 ? e.u : e.v;
-        const W4 a = widened(points), b = widened(points + 4);
-        out[0] = doubles(__builtin_shufflevector(a, a, 0, 1, 0, 1));
-        out[1] = doubles(__builtin_shufflevector(a, a, 2, 3, 2, 3));
-        out[2] = doubles(__builtin_shufflevector(b, b, 0, 1, 0, 1));
-        out[3] = doubles(__builtin_shufflevector(b, b, 2, 3, 2, 3));
     }
     return e;
 }
@@ -255,12 +238,12 @@ void projectSafeLevelWide(const GamutStore& store, int level, const ScaledTurns&
     Sixteen points[kSlots / 16 + 1];
     for (int i = 0; i < sixteens; ++i) {
         const int p = std::min(16 * i, count - 15);
-        points[i] = loadSixteen(u + p, v + p);
+        points[i] = loadPoints<8>(u + p, v + p);
     }
     Pairs middle{}, end{};
-    if (inside) middle = loadPairs(u + eight, v + eight);
+    if (inside) middle = loadPoints<0>(u + eight, v + eight);
     const int last = rest8 <= 3 && count >= 3 ? count - 3 : std::max(0, count - 7);
-    if (!lastSixteen) end = loadPairs(u + last, v + last);
+    if (!lastSixteen) end = loadPoints<0>(u + last, v + last);
     for (int i = 0; i < count / 16; ++i) {
         projectSixteen<false>(level, 16 * i, points[i], t, views);
     }
