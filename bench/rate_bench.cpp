@@ -2,7 +2,8 @@
 // whole run on one thread and on one per core (items_per_second is lights
 // per second; first_row_ms is when the first result row reached the output,
 // which shows that the output streams), the table's parsing alone and
-// core::rateLight alone.
+// core::rateLight alone, on one thread and on one per core with nothing
+// shared (the machine's own ceiling for the all-core speed-up).
 //
 //   tinta_rate_bench --benchmark_filter=RateTable
 //
@@ -135,12 +136,15 @@ void ParseTable(benchmark::State& state) {
 }
 BENCHMARK(ParseTable)->Unit(benchmark::kMillisecond);
 
-// core::rateLight alone on the same lights, one thread: the floor under the
-// tool's own share (reading, parsing, threads, output).
+// core::rateLight alone on the same lights: the floor under the tool's own
+// share (reading, parsing, threads, output).  On one thread per core every
+// thread rates the whole table by itself, sharing nothing but the tables, so
+// items_per_second there is the most this machine gives for the rating when
+// every core is busy: the ceiling for the tool's all-core speed-up.
 void RateLightOnly(benchmark::State& state) {
-    const std::vector<LightInput> lights = parseCsvTable(makeTable(), "bench.csv");
-    const auto tables = files::suppliedObserverTables();
-    const core::LevelRatio ratios = core::loadLevelRatios();
+    static const std::vector<LightInput> lights = parseCsvTable(makeTable(), "bench.csv");
+    static const auto tables = files::suppliedObserverTables();
+    static const core::LevelRatio ratios = core::loadLevelRatios();
     for (auto _ : state) {
         for (const LightInput& light : lights) {
             auto rating = core::rateLight(light.spectrum, tables.value(), ratios);
@@ -149,7 +153,11 @@ void RateLightOnly(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(lights.size()));
 }
-BENCHMARK(RateLightOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(RateLightOnly)
+    ->Threads(1)
+    ->Threads(int(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace tinta::rate
