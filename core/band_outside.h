@@ -11,7 +11,8 @@
 // load and one store; the bands of a level cross at nearby bins, so a lane
 // waits for its neighbours only a little.  The pieces are ordered by their
 // first crossing, taken one (4 lanes) or two (8 lanes) to a vector, and four
-// vectors at a time walk the bins from the first crossing to the last bin.
+// (4 lanes) or six (8 lanes) vectors at a time walk the bins from the first
+// crossing to the last bin.
 #pragma once
 
 #include <type_traits>
@@ -222,13 +223,33 @@ inline F<4> pieceOf(F<W> v, int i) {
     }
 }
 
-// Up to four vectors, sorted by begin, side by side.  At bin k the vectors
-// with begin <= k add; from the first of them that is still before its
-// maskEnd on, they add only in the lanes past their crossing.  All of them
-// carry on to the last bin.
+// a + b, rounded once, on the fused multiply-add units, which on x86-64
+// processors sit beside the two add units: 1 * b is exact, so the one
+// rounding of 1 * b + a is the add's own, bit for bit, for every a and b.
+// The compiler itself never fuses (the kernels are built with -mno-fma);
+// this is the one instruction, written out, on 8 lanes.
+template <int W>
+[[gnu::always_inline]] inline F<W> addOnMultiplyUnit(F<W> a, F<W> b) {
+#if defined(__AVX2__)
+    if constexpr (W == 8) {
+        static constexpr F<W> kOnes = {1, 1, 1, 1, 1, 1, 1, 1};
+        asm("vfmadd231ps %[one], %[b], %[a]" : [a] "+x"(a) : [b] "x"(b), [one] "m"(kOnes));
+        return a;
+    }
+#endif
+    return a + b;
+}
+
+// Up to kVectors vectors, sorted by begin, side by side.  At bin k the
+// vectors with begin <= k add; from the first of them that is still before
+// its maskEnd on, they add only in the lanes past their crossing.  All of
+// them carry on to the last bin.  Four vectors' eight chains keep the two add
+// units busy (an add waits three cycles for the one before); on 8 lanes a
+// fifth and a sixth vector add on the multiply-add units, which take four
+// cycles an add, so that six vectors take the time of four.
 template <int W>
 struct OutsideBlock {
-    static constexpr int kVectors = 4, kPieces = W / kPiece;
+    static constexpr int kVectors = W == 8 ? 6 : 4, kPieces = W / kPiece;
     const BinProducts& p;
     F<W> x[kVectors], z[kVectors];
     I<W> from[kVectors];  // per lane: its crossing; a lane not needed adds what it may
@@ -268,13 +289,14 @@ struct OutsideBlock {
             const I<W> bin = splatInt<W>(k);
 #pragma GCC unroll 8
             for (int j = 0; j < A; ++j) {
-                if (j >= M) {
-                    const I<W> past = from[j] < bin;
-                    lx[j] += past ? px : zero;
-                    lz[j] += past ? pz : zero;
+                const F<W> ax = j >= M ? (from[j] < bin ? px : zero) : px;
+                const F<W> az = j >= M ? (from[j] < bin ? pz : zero) : pz;
+                if (j >= 4) {
+                    lx[j] = addOnMultiplyUnit<W>(lx[j], ax);
+                    lz[j] = addOnMultiplyUnit<W>(lz[j], az);
                 } else {
-                    lx[j] += px;
-                    lz[j] += pz;
+                    lx[j] += ax;
+                    lz[j] += az;
                 }
             }
         }
@@ -343,12 +365,16 @@ void sumOutsideBands(const BinProducts& p, OutsideSums& sums) {
 
     using Block = OutsideBlock<W>;
     const int vectors = (pieces.count + Block::kPieces - 1) / Block::kPieces;
-    for (int first = 0; first < vectors; first += Block::kVectors) {
-        const int size = vectors - first < Block::kVectors ? vectors - first : Block::kVectors;
+    // As few blocks as hold the vectors, of sizes that differ by one at
+    // most: a small last block's few chains would each wait on its adds.
+    const int blocks = (vectors + Block::kVectors - 1) / Block::kVectors;
+    for (int first = 0, b = 0; b < blocks; ++b) {
+        const int size = vectors / blocks + (b < vectors % blocks ? 1 : 0);
         const uint8_t* order = pieces.order + first * Block::kPieces;
         Block block(p, below, sums, pieces, order, size);
         block.sum();
         block.store(pieces, order, size, sums);
+        first += size;
     }
 }
 

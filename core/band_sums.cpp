@@ -23,7 +23,8 @@ void binProducts(const Spectrum& spectrum, const ObserverTables& tables, BinProd
 }
 
 #if defined(TINTA_EIGHT_LANES)
-bool hasEightLanes() { return __builtin_cpu_supports("avx2"); }
+// The outside sums add on the multiply-add units too (addOnMultiplyUnit).
+bool hasEightLanes() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
 #else
 // Not an x86-64 build: the eight-lane kernels are the four-lane ones.
 const Kernels kEightLanes = kFourLanes;
