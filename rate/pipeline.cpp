@@ -89,21 +89,31 @@ public:
 
     PipelineSummary run(const std::vector<std::filesystem::path>& paths) {
         {
-            std::vector<std::jthread> threads;
-            for (int t = 0; t < std::max(m_settings.jobs, 1); ++t) {
-                threads.emplace_back([this] { work(); });
+            // The workers are started by a thread of their own while this
+            // one reads the first pieces: starting a thread takes about a
+            // tenth of a millisecond, and fifteen of them would hold the
+            // reading back.  The threads are joined in the reverse order:
+            // the starter, the workers, then the writer.
+            std::jthread writer([this] { write(); });
+            std::vector<std::jthread> workers;
+            std::jthread starter;
+            bool rating = true;
+            try {
+                starter = std::jthread([this, &workers] { startWorkers(workers, true); });
+            } catch (const std::exception&) {
+                rating = startWorkers(workers, false);
             }
-            threads.emplace_back([this] { write(); });
             try {
                 const auto take = [this](InputPiece piece) { return submit(std::move(piece)); };
                 for (const std::filesystem::path& path : paths) {
-                    if (!gatherPieces(path, take)) break;
+                    if (!rating || !gatherPieces(path, take)) break;
                 }
             } catch (const std::exception& e) {
                 // Out of memory while listing a folder, say: what was read is
                 // still rated and written, the rest is reported.
                 m_readError = e.what();
             }
+            if (!rating) m_readError = "no thread could be started to rate the lights";
             const std::lock_guard lock(m_mutex);
             m_inputDone = true;
             m_queued.notify_all();
@@ -133,6 +143,21 @@ private:
     }
 
     // ---- rating, on the workers ----
+
+    // settings.jobs workers, as many as the system will start; whether it
+    // started any.  When it starts none and orRateHere is set, the calling
+    // thread rates every piece itself.
+    bool startWorkers(std::vector<std::jthread>& workers, bool orRateHere) {
+        const int jobs = std::max(m_settings.jobs, 1);
+        try {
+            workers.reserve(std::size_t(jobs));
+            for (int t = 0; t < jobs; ++t) workers.emplace_back([this] { work(); });
+        } catch (const std::exception&) {
+            // Out of threads or memory: the workers started do the work.
+        }
+        if (workers.empty() && orRateHere) work();
+        return !workers.empty();
+    }
 
     void work() {
         while (true) {

@@ -21,7 +21,16 @@ bool TableReader::skipHead(bool atEnd) {
     return head.done;
 }
 
+std::size_t TableReader::chunkBytes() const {
+    if (m_chunks < kSmallChunks) return kSmallChunkBytes;
+    // A file that grew since it was opened has nothing left by its size.
+    const std::uintmax_t size = m_file.sizeAtOpen();
+    const std::uintmax_t left = size > m_readBytes ? size - m_readBytes : 0;
+    return std::clamp<std::uintmax_t>(left / 64, kSmallChunkBytes, kChunkBytes);
+}
+
 TableChunk TableReader::takeChunk(std::size_t cut) {
+    ++m_chunks;
     TableChunk chunk;
     chunk.text.assign(m_pending, 0, cut);
     m_pending.erase(0, cut);
@@ -38,7 +47,7 @@ core::Result<std::optional<TableChunk>> TableReader::next() {
             std::size_t cut = 0;
             if (m_atEnd) {
                 cut = m_pending.size();  // the last line may have no line end
-            } else if (m_pending.size() >= kChunkBytes) {
+            } else if (m_pending.size() >= chunkBytes()) {
                 const std::size_t lastEnd = m_pending.rfind('\n');
                 if (lastEnd != std::string::npos) cut = lastEnd + 1;
             }
@@ -52,15 +61,19 @@ core::Result<std::optional<TableChunk>> TableReader::next() {
                               std::to_string(m_nextLine) +
                               " is longer than 1 MiB; the rest of the table is not read.");
         }
-        const std::size_t before = m_pending.size();
-        m_pending.resize(before + kChunkBytes);
-        auto got = m_file.read(std::span(m_pending.data() + before, kChunkBytes));
+        // Up to a chunk's size, so that the chunk cut at its last line end
+        // is about that size; past it while a line is longer than a chunk.
+        const std::size_t before = m_pending.size(), wanted = chunkBytes();
+        const std::size_t room = before < wanted ? wanted - before : wanted;
+        m_pending.resize(before + room);
+        auto got = m_file.read(std::span(m_pending.data() + before, room));
         if (!got) {
             m_pending.clear();
             m_atEnd = true;
             return got.error();
         }
         m_pending.resize(before + got.value());
+        m_readBytes += got.value();
         m_atEnd = got.value() == 0;
     }
 }

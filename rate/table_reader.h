@@ -1,6 +1,7 @@
 // rate/table_reader.h
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,8 +23,13 @@ struct TableChunk {
 class TableReader {
 public:
     // About how much text a chunk holds, and the longest line a table may
-    // have: a row of 39 values needs well under a kilobyte.
+    // have: a row of 39 values needs well under a kilobyte.  The first
+    // kSmallChunks chunks, and those of the last 64 kChunkBytes of the file,
+    // hold less, down to kSmallChunkBytes: so that every worker has rows
+    // soon after the start, and the workers finish close together.
     static constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
+    static constexpr std::size_t kSmallChunkBytes = std::size_t{16} << 10;
+    static constexpr int kSmallChunks = 32;
     static constexpr std::size_t kLineCap = std::size_t{1} << 20;
 
     // Opens path as files::InputFile does: a FIFO, a device or a folder is
@@ -46,9 +52,13 @@ private:
     // m_pending once they are complete.
     bool skipHead(bool atEnd);
     TableChunk takeChunk(std::size_t cut);
+    // About how much text the next chunk is to hold.
+    [[nodiscard]] std::size_t chunkBytes() const;
 
     files::InputFile m_file;
-    std::string m_pending;  // read, not yet handed out: a line's start at least
+    std::string m_pending;           // read, not yet handed out: a line's start at least
+    std::uintmax_t m_readBytes = 0;  // of the file, so far
+    int m_chunks = 0;                // handed out so far
     int m_nextLine = 1;
     bool m_bomChecked = false;
     bool m_headDone = false;
