@@ -418,7 +418,7 @@ struct Sweep {
     bool crossedYet = false;  // some lane has passed a target
     bool idleFrom[V + 1];     // vectors a ... V - 1 need nothing
     // Between the runs; run() keeps them in locals.
-    F<W> y[V] = {}, x[V] = {}, z[V] = {}, next[V];
+    F<W> y[V], x[V], z[V], next[V];
     I<W> rank[V];   // how many targets the band passed
     I<W> need[V];   // how many it must pass
     I<W> fixed[V];  // the parts of the lanes' events that stay: lane and band
@@ -434,7 +434,10 @@ struct Sweep {
           out(c),
           firstBand(first),
           offset(off) {
+        // Set a vector at a time: as arrays set to 0 they became a string
+        // store each, which takes longer to start.
         for (int v = 0; v < V; ++v) {
+            y[v] = x[v] = z[v] = F<W>{};
             rank[v] = I<W>{};
             fixed[v] = (iota<W>() + v * W) << 9 | (iota<W>() + (first + v * W));  // row, slot
             need[v] = load<W, I<W>>(needs + first + v * W);
@@ -643,8 +646,11 @@ void findCrossings(const BinProducts& p, int offset, const float* targets, bool 
     Order order;
     byTarget(targets, order);
     // How many targets each band passed, by rank; the lanes past the last
-    // band are written by the sweep.
-    alignas(32) int32_t count[kSweepLanes] = {};
+    // band are written by the sweep.  Set to 0 a vector at a time, as the
+    // sweep's sums are.
+    alignas(32) int32_t count[kSweepLanes];
+#pragma GCC unroll 12
+    for (int b = 0; b < kSweepLanes; b += W) put<W>(count + b, I<W>{});
     if (!sweepWhereItFits<W>(p, offset, order, withXZ, out, count)) {
         if (withXZ) {
             // Three add chains a vector.  With two vectors the twelve sums
