@@ -44,47 +44,55 @@ inline I<W> roundOffset(F<W> u) {
 }
 
 // A band's colour before it becomes a point: its X and Z (its Y is the
-// level's yr), and whether the part of the crossing bin could be divided
-// out.
+// level's yr).  X is NaN where the part of the crossing bin could not be
+// divided out (YBar is 0 there): the point then does not fit 16 bits, as a
+// NaN never does.
 template <int W>
 struct Tristimulus {
     F<W> x, z;
-    I<W> divided;
 };
+
+// NaN in the lanes of `undivided`, x in the others.
+template <int W>
+inline F<W> nanWhere(I<W> undivided, F<W> x) {
+    return undivided ? splat<W>(__builtin_nanf("")) : x;
+}
 
 // The colours with tristimulus x, yr, z: d = X + 15 Y + 3 Z, u* and v*
 // before rounding, operation by operation as the scalar expressions
-// (15 yr + x + 3 z, (4 x / d - un) f, ...); then rounded, with ok set where
-// d is not 0, both fit 16 bits and the part of the crossing bin could be
-// divided out.
+// (15 yr + x + 3 z, (4 x / d - un) f, ...); then rounded.
 template <int W>
 struct Colours {
     F<W> d, u, v;
-    I<W> ou, ov, ok;  // u* and v* rounded, plus 32768
+    I<W> ou, ov;  // u* and v* rounded, plus 32768
 
-    Colours(const Tristimulus<W>& t, const LevelFrame& f) {
-        d = (15.0f * f.yr + t.x) + 3.0f * t.z;
-        u = (4.0f * t.x / d - f.un) * f.f;
+    Colours(F<W> x, F<W> z, const LevelFrame& f) {
+        d = (15.0f * f.yr + x) + 3.0f * z;
+        u = (4.0f * x / d - f.un) * f.f;
         v = (9.0f * f.yr / d - f.vn) * f.f;
         ou = roundOffset<W>(u);
         ov = roundOffset<W>(v);
-        ok = (d != 0) & (((ou | ov) & ~0xffff) == 0) & t.divided;
     }
+
+    // Not 0 where u* or v* does not fit 16 bits.  That covers d = 0 too:
+    // 4 x / d and so u* are then infinite or NaN.
+    [[nodiscard]] I<W> unfit() const { return (ou | ov) & ~0xffff; }
 
     // The point as one 32-bit key, u* + 32768 in the high half and
     // v* + 32768 in the low: two points are the same exactly when their keys
-    // are (where ok).
+    // are (where both fit).
     [[nodiscard]] I<W> key() const { return (ou << 16) | ov; }
 };
 
 // The key of the point (0, 0).
 inline constexpr int32_t kOriginKey = static_cast<int32_t>(0x80008000u);
 
+// The colours of bands first ... first + W - 1, ok where they fit.
 template <int W>
 inline void store(const Colours<W>& c, int first, BandPoints& out) {
     put<W>(out.u + first, c.ou - 32768);
     put<W>(out.v + first, c.ov - 32768);
-    put<W>(out.ok + first, c.ok);
+    put<W>(out.ok + first, c.unfit() == 0);
     put<W>(out.uf + first, c.u);
     put<W>(out.vf + first, c.v);
     put<W>(out.d + first, c.d);
@@ -97,8 +105,8 @@ inline Tristimulus<W> passBands(const Crossings& c, int n, int b, I<W> in,
                                 const LevelFrame& frame) {
     const F<W> yb = loadIn<W>(c.yb[n], b, in);
     const F<W> w = (loadIn<W>(c.y[n], b, in) - frame.yr) / yb;
-    return {loadIn<W>(c.x[n], b, in) - w * loadIn<W>(c.xb[n], b, in),
-            loadIn<W>(c.z[n], b, in) - w * loadIn<W>(c.zb[n], b, in), yb != 0};
+    return {nanWhere<W>(yb == 0, loadIn<W>(c.x[n], b, in) - w * loadIn<W>(c.xb[n], b, in)),
+            loadIn<W>(c.z[n], b, in) - w * loadIn<W>(c.zb[n], b, in)};
 }
 
 // Stop bands b ... b + W - 1 of level n, those in `in` (below used[n]): what
@@ -113,15 +121,16 @@ inline Tristimulus<W> stopBands(const Crossings& c, const OutsideSums& outside, 
     const F<W> sz = loadIn<W>(outside.z[n], b, in);
     const F<W> w = (y - frame.yc) / yb;
     const I<W> partial = y != frame.yc;
-    return {partial ? w * loadIn<W>(c.xb[n], b, in) + sx : sx,
-            partial ? w * loadIn<W>(c.zb[n], b, in) + sz : sz, ~(partial & (yb == 0))};
+    return {nanWhere<W>(partial & (yb == 0), partial ? w * loadIn<W>(c.xb[n], b, in) + sx : sx),
+            partial ? w * loadIn<W>(c.zb[n], b, in) + sz : sz};
 }
 
 template <int W>
 void passPoints(const Crossings& c, int n, const LevelFrame& frame, BandPoints& out) {
     for (int b = 0; b < c.reached[n]; b += W) {
         const I<W> in = iota<W>() + b < c.reached[n];
-        store<W>(Colours<W>(passBands<W>(c, n, b, in, frame), frame), b, out);
+        const Tristimulus<W> t = passBands<W>(c, n, b, in, frame);
+        store<W>(Colours<W>(t.x, t.z, frame), b, out);
     }
 }
 
@@ -131,24 +140,29 @@ void stopPoints(const Crossings& c, const OutsideSums& outside, int n, const Lev
                 BandPoints& out) {
     for (int b = 0; b < outside.used[n]; b += W) {
         const I<W> in = iota<W>() + b < outside.used[n];
-        store<W>(Colours<W>(stopBands<W>(c, outside, n, b, in, frame), frame), b, out);
+        const Tristimulus<W> t = stopBands<W>(c, outside, n, b, in, frame);
+        store<W>(Colours<W>(t.x, t.z, frame), b, out);
     }
 }
 
-// The tristimulus values of bands, W at a time.
+// The tristimulus values of a level's bands, W at a time: its pass bands
+// and then the stop bands it uses, one after the other.
 struct BandTristimulus {
-    alignas(32) float x[kLanes], z[kLanes];
-    alignas(32) int32_t divided[kLanes];
+    // 39 pass and 39 stop bands, and the lanes after them that the last
+    // vectors reach: none of those read or written starts after 80 - W.
+    alignas(32) float x[2 * kLanes], z[2 * kLanes];
 
+    // Bands t to slots b ... b + W - 1.
     template <int W>
     void put(int b, const Tristimulus<W>& t) {
         detail::put<W>(x + b, t.x);
         detail::put<W>(z + b, t.z);
-        detail::put<W>(divided + b, t.divided);
     }
+    // Lanes to[0], to[1], ... of t to slots b, b + 1, ...
     template <int W>
-    [[nodiscard]] Tristimulus<W> at(int b) const {
-        return {load<W, F<W>>(x + b), load<W, F<W>>(z + b), load<W, I<W>>(divided + b)};
+    void put(int b, const Tristimulus<W>& t, I<W> to) {
+        detail::put<W>(x + b, __builtin_shuffle(t.x, to));
+        detail::put<W>(z + b, __builtin_shuffle(t.z, to));
     }
 };
 
@@ -231,14 +245,6 @@ inline int keptLanes(unsigned mask) {
 #endif
 }
 
-// The set lanes of mask kept, in order, written from `to` on (all W lanes are
-// written, those after the kept ones with whatever); returns how many.
-template <int W>
-inline int compact(I<W> v, unsigned mask, int32_t* to) {
-    put<W>(to, toFront<W>(v, mask));
-    return keptLanes<W>(mask);
-}
-
 // Level n's boundary as finishLevel in core/gamut.cpp lists it: the points of
 // the pass bands by their start, then those of the stop bands the level
 // uses, less the stop bands whose first bin alone passes yc; consecutive
@@ -253,21 +259,29 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     static_assert(2 * kBands <= kSlots, "every band's point has a slot");
     // First every band's tristimulus values, then their colours: the
     // divisions of each step do not wait for one another, so the divider
-    // takes them back to back.
+    // takes them back to back.  The stop bands that give a point are listed
+    // right after the pass bands, so that the colours take whole vectors of
+    // both kinds.
     const int passCount = pass.reached[n];
     // The stop bands the level uses come before the first that ends at the
     // last bin, and include it unless it meets yc exactly there: the bands
     // whose outside sums were made.
     const int stopCount = outside.used[n];
-    BandTristimulus passed, stopped;
+    BandTristimulus bands;
     // lanes holds the bands b ... b + W - 1, carried from step to step.
     I<W> lanes = iota<W>();
     for (int b = 0; b < passCount; b += W, lanes += W) {
-        passed.put<W>(b, passBands<W>(pass, n, b, lanes < passCount, frame));
+        bands.put<W>(b, passBands<W>(pass, n, b, lanes < passCount, frame));
     }
+    int count = passCount;
     lanes = iota<W>();
     for (int b = 0; b < stopCount; b += W, lanes += W) {
-        stopped.put<W>(b, stopBands<W>(stop, outside, n, b, lanes < stopCount, frame));
+        const I<W> in = lanes < stopCount;
+        // A skipped band's from is -1: it has no outside sums to continue.
+        const unsigned mask = bits<W>(in & ~(widen<W>(load<W, S<W>>(outside.from[n] + b)) >> 31));
+        const I<W> to = load<W, I<W>>(kCompaction<W>.lane[mask]);
+        bands.put<W>(count, stopBands<W>(stop, outside, n, b, in, frame), to);
+        count += keptLanes<W>(mask);
     }
 
     // The bands' points as keys, listed from slot 1; slot 0 is the origin,
@@ -276,22 +290,12 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     listed[0] = kOriginKey;
     I<W> failed = {};
     lanes = iota<W>();
-    for (int b = 0; b < passCount; b += W, lanes += W) {
-        const Colours<W> c(passed.at<W>(b), frame);
-        failed |= (lanes < passCount) & ~c.ok;
+    for (int b = 0; b < count; b += W, lanes += W) {
+        const Colours<W> c(load<W, F<W>>(bands.x + b), load<W, F<W>>(bands.z + b), frame);
+        failed |= (lanes < count) & c.unfit();
         put<W>(listed + 1 + b, c.key());
     }
-    int count = passCount;
-    lanes = iota<W>();
-    for (int b = 0; b < stopCount; b += W, lanes += W) {
-        const Colours<W> c(stopped.at<W>(b), frame);
-        // A skipped band's from is -1: it has no outside sums to continue.
-        const I<W> used =
-            (lanes < stopCount) & ~(widen<W>(load<W, S<W>>(outside.from[n] + b)) >> 31);
-        failed |= used & ~c.ok;
-        count += compact<W>(c.key(), bits<W>(used), listed + 1 + count);
-    }
-    if (bits<W>(failed) != 0) [[unlikely]] {
+    if (bits<W>(failed != 0) != 0) [[unlikely]] {
         return -1;
     }
 
@@ -304,9 +308,9 @@ int levelPoints(const Crossings& pass, const Crossings& stop, const OutsideSums&
     int kept = 0;
     for (int p = 0; p < count; p += W) {
         const I<W> here = load<W, I<W>>(listed + 1 + p), before = load<W, I<W>>(listed + p);
-        const I<W> differs = ~(here == before);
-        const unsigned keep = bits<W>(differs);
-        const I<W> moved = toFront<W>((here ^ kOriginKey) & differs, keep);
+        const I<W> same = here == before;
+        const unsigned keep = ~bits<W>(same) & ((1u << W) - 1);
+        const I<W> moved = toFront<W>((here ^ kOriginKey) & ~same, keep);
         const int many = keptLanes<W>(keep);
         if (kept + W <= kSlots) [[likely]] {
             putPoints<W>(moved, u + kept, v + kept);
