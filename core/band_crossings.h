@@ -15,13 +15,23 @@ struct Order {
     float target[kLevels + 1];
 };
 
+// The stop bands' targets, yc = Y - yr, fall as the levels rise: they are
+// sorted by reversing them.  Any others by insertion, which takes rising
+// targets (the pass bands' yr) as they come and keeps equal ones in the
+// order of their levels.
 inline void byTarget(const float* targets, Order& order) {
-    for (int n = 0; n < kLevels; ++n) {
-        int i = n;
-        for (; i > 0 && targets[order.level[i - 1]] > targets[n]; --i) {
-            order.level[i] = order.level[i - 1];
+    bool falling = true;
+    for (int n = 1; n < kLevels && falling; ++n) falling = targets[n - 1] > targets[n];
+    if (falling) {
+        for (int n = 0; n < kLevels; ++n) order.level[n] = kLevels - 1 - n;
+    } else {
+        for (int n = 0; n < kLevels; ++n) {
+            int i = n;
+            for (; i > 0 && targets[order.level[i - 1]] > targets[n]; --i) {
+                order.level[i] = order.level[i - 1];
+            }
+            order.level[i] = n;
         }
-        order.level[i] = n;
     }
     for (int i = 0; i < kLevels; ++i) {
         order.target[i] = targets[order.level[i]];
