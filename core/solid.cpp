@@ -137,38 +137,56 @@ void storeLevel(int n, const GamutLevel& level, int count, GamutStore& store) {
     store.count[n - 1] = static_cast<int16_t>(count);
 }
 
-// The areas of levels 1 ... found, their points in level[n - 1], summed side
-// by side into summary.area[n - 1] and then into the volume.  False, with the
-// summary as it was, where a count is out of range or an edge overflows.
-bool sumAreas(int found, const Points* level, SolidSummary& summary) {
+// The doubled areas of levels 1 ... found, their points in level[n - 1],
+// summed side by side into area[n - 1]: the terms of all levels first, then
+// one term of each level in turn.  False where an edge overflows.
+bool doubledAreas(int found, const Points* level, int longest, float* area) {
+#if defined(TINTA_EIGHT_LANES)
+    if (detail::hasEightLanes() && longest <= detail::kLongestWideSum) {
+        // The levels after found are empty.
+        const int16_t *u[kLevels], *v[kLevels];
+        int16_t count[kLevels];
+        for (int n = 0; n < kLevels; ++n) {
+            u[n] = n < found ? level[n].u : nullptr;
+            v[n] = n < found ? level[n].v : nullptr;
+            count[n] = static_cast<int16_t>(n < found ? level[n].count : 0);
+        }
+        return detail::areasWide(u, v, count, area);
+    }
+#endif
     // Terms past a level's count are +0, which leaves its area as it is: an
     // area starts at +0 and so is never -0.
     float term[kLevels][kSlots];
-    int longest = 0;
     const bool wide = detail::hasEightLanes();
+    for (int n = 0; n < kLevels; ++n) {
+        const int count = n < found ? level[n].count : 0;
+        if (n < found && edgeTerms(level[n], term[n], wide) >= 0) [[unlikely]] {
+            return false;
+        }
+        for (int p = count; p < longest; ++p) term[n][p] = 0;
+        area[n] = 0;
+    }
+    for (int p = 0; p < longest; ++p) {
+        for (int n = 0; n < kLevels; ++n) area[n] = term[n][p] + area[n];
+    }
+    return true;
+}
+
+// The areas of levels 1 ... found, their points in level[n - 1], into
+// summary.area[n - 1] and then into the volume.  False, with the summary as
+// it was, where a count is out of range or an edge overflows.
+bool sumAreas(int found, const Points* level, SolidSummary& summary) {
+    int longest = 0;
     for (int n = 0; n < found; ++n) {
         const int count = level[n].count;
-        if (count < 0 || count >= kSlots || edgeTerms(level[n], term[n], wide) >= 0) [[unlikely]] {
+        if (count < 0 || count >= kSlots) [[unlikely]] {
             return false;
         }
         longest = count > longest ? count : longest;
     }
-    // On 256-bit vectors the terms go eight at a time, up to a multiple of 8.
-    const bool wideSum = wide && longest <= detail::kLongestWideSum;
-    const int padded = wideSum ? (longest + 7) / 8 * 8 : longest;
-    for (int n = 0; n < kLevels; ++n) {
-        const int count = n < found ? level[n].count : 0;
-        for (int p = count; p < padded; ++p) term[n][p] = 0;
-    }
-    float area[kLevels] = {};
-    if (wideSum) {
-#if defined(TINTA_EIGHT_LANES)
-        detail::sumTermsWide(term, padded, area);
-#endif
-    } else {
-        for (int p = 0; p < longest; ++p) {
-            for (int n = 0; n < kLevels; ++n) area[n] = term[n][p] + area[n];
-        }
+    float area[kLevels];
+    if (!doubledAreas(found, level, longest, area)) [[unlikely]] {
+        return false;
     }
     for (int n = 0; n < found; ++n) {
         summary.area[n] = halfOfSum(area[n]);

@@ -178,16 +178,25 @@ TEST(MeasureLevel, FindsTheFirstEdgeBeyondSixteenBitsWhereverItIs) {
 }
 
 // measureLevels sums the nine areas side by side; it must give what
-// measureLevel gives level by level, up to and including the first failure.
+// measureLevel gives level by level on 128-bit vectors, up to and including
+// the first failure.
 TEST(MeasureLevels, GivesWhatMeasureLevelGivesInTurn) {
     struct Case {
         const char* name;
         int found;
         int tooLong;  // level with an edge beyond 16 bits, 0 for none
+        int first;    // the points of level 1; level n has first + 7 (n - 1), up to 82
     };
     const Case cases[] = {
-        {"nine levels", 9, 0},   {"five found", 5, 0},    {"none", 0, 0},
-        {"level 4 fails", 9, 4}, {"level 1 fails", 9, 1},
+        {"nine levels", 9, 0, 8},
+        {"five found", 5, 0, 8},
+        {"none", 0, 0, 8},
+        {"level 4 fails", 9, 4, 8},
+        {"level 1 fails", 9, 1, 8},
+        {"a level empty", 9, 0, 0},
+        // Levels past 80 points take another way on 256-bit vectors.
+        {"full levels", 9, 0, 30},
+        {"full, level 9 fails", 9, 9, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,12 +204,16 @@ TEST(MeasureLevels, GivesWhatMeasureLevelGivesInTurn) {
         levels.found = c.found;
         for (int n = 1; n <= kLevels; ++n) {
             GamutLevel& level = levels.level[n - 1];
-            // Levels of different lengths, some longer than a vector, with odd areas.
-            for (int p = 0; p < 7 * n + 1; ++p) {
-                level.u[p] = static_cast<int16_t>((p * 37 + n * 11) % 201 - 100);
-                level.v[p] = static_cast<int16_t>((p * 53 + n * 7) % 181 - 90);
+            // Levels of different lengths, some longer than a vector, with odd
+            // areas; after them points too far apart for 16 bits, as an
+            // earlier search may leave them.
+            level.count = static_cast<int16_t>(std::min(c.first + 7 * (n - 1), kSlots - 1));
+            for (int p = 0; p < kSlots; ++p) {
+                const bool in = p < level.count;
+                level.u[p] = static_cast<int16_t>(in ? (p * 37 + n * 11) % 201 - 100
+                                                     : (p % 2 == 0 ? 30000 : -30000));
+                level.v[p] = static_cast<int16_t>(in ? (p * 53 + n * 7) % 181 - 90 : 20000);
             }
-            level.count = static_cast<int16_t>(7 * n + 1);
             if (n == c.tooLong) level.u[2 * n] = 30000, level.u[2 * n + 1] = -30000;
         }
         SolidSummary together, inTurn;
@@ -208,7 +221,7 @@ TEST(MeasureLevels, GivesWhatMeasureLevelGivesInTurn) {
         const Status all = measureLevels(levels, together, storeTogether);
         Status expected = success();
         for (int n = 1; n <= c.found && expected.ok(); ++n) {
-            expected = measureLevel(n, levels.level[n - 1], inTurn, storeInTurn);
+            expected = detail::measureLevelOn(false, n, levels.level[n - 1], inTurn, storeInTurn);
         }
         ASSERT_EQ(all.ok(), expected.ok());
         if (!all.ok()) {
