@@ -137,21 +137,21 @@ void storeLevel(int n, const GamutLevel& level, int count, GamutStore& store) {
     store.count[n - 1] = static_cast<int16_t>(count);
 }
 
-// The doubled areas of levels 1 ... found, their points in level[n - 1],
-// summed side by side into area[n - 1]: the terms of all levels first, then
-// one term of each level in turn.  False where an edge overflows.
-bool doubledAreas(int found, const Points* level, int longest, float* area) {
+// The levels measured together: level n + 1 has count[n] points in u[n] and
+// v[n] (kSlots each), the levels after the ones found none.  Every entry is
+// set, so that nothing is cleared first.
+struct Levels {
+    const int16_t *u[kLevels], *v[kLevels];
+    int16_t count[kLevels];
+};
+
+// The doubled areas of the levels, summed side by side into area[n - 1]: the
+// terms of all levels first, then one term of each level in turn.  False
+// where an edge overflows.
+bool doubledAreas(const Levels& levels, int longest, float* area) {
 #if defined(TINTA_EIGHT_LANES)
     if (detail::hasEightLanes() && longest <= detail::kLongestWideSum) {
-        // The levels after found are empty.
-        const int16_t *u[kLevels], *v[kLevels];
-        int16_t count[kLevels];
-        for (int n = 0; n < kLevels; ++n) {
-            u[n] = n < found ? level[n].u : nullptr;
-            v[n] = n < found ? level[n].v : nullptr;
-            count[n] = static_cast<int16_t>(n < found ? level[n].count : 0);
-        }
-        return detail::areasWide(u, v, count, area);
+        return detail::areasWide(levels.u, levels.v, levels.count, area);
     }
 #endif
     // Terms past a level's count are +0, which leaves its area as it is: an
@@ -159,8 +159,8 @@ bool doubledAreas(int found, const Points* level, int longest, float* area) {
     float term[kLevels][kSlots];
     const bool wide = detail::hasEightLanes();
     for (int n = 0; n < kLevels; ++n) {
-        const int count = n < found ? level[n].count : 0;
-        if (n < found && edgeTerms(level[n], term[n], wide) >= 0) [[unlikely]] {
+        const int count = levels.count[n];
+        if (edgeTerms({levels.u[n], levels.v[n], count}, term[n], wide) >= 0) [[unlikely]] {
             return false;
         }
         for (int p = count; p < longest; ++p) term[n][p] = 0;
@@ -172,20 +172,20 @@ bool doubledAreas(int found, const Points* level, int longest, float* area) {
     return true;
 }
 
-// The areas of levels 1 ... found, their points in level[n - 1], into
-// summary.area[n - 1] and then into the volume.  False, with the summary as
-// it was, where a count is out of range or an edge overflows.
-bool sumAreas(int found, const Points* level, SolidSummary& summary) {
+// The areas of levels 1 ... found into summary.area[n - 1] and then into the
+// volume.  False, with the summary as it was, where a count is out of range
+// or an edge overflows.
+bool sumAreas(int found, const Levels& levels, SolidSummary& summary) {
     int longest = 0;
-    for (int n = 0; n < found; ++n) {
-        const int count = level[n].count;
+    for (int n = 0; n < kLevels; ++n) {
+        const int count = levels.count[n];
         if (count < 0 || count >= kSlots) [[unlikely]] {
             return false;
         }
         longest = count > longest ? count : longest;
     }
     float area[kLevels];
-    if (!doubledAreas(found, level, longest, area)) [[unlikely]] {
+    if (!doubledAreas(levels, longest, area)) [[unlikely]] {
         return false;
     }
     for (int n = 0; n < found; ++n) {
@@ -227,10 +227,12 @@ Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary, Gamut
 }
 
 Status measureLevels(const GamutLevels& levels, SolidSummary& summary, GamutStore& store) {
-    Points points[kLevels] = {};
-    for (int n = 0; n < levels.found; ++n) {
+    Levels points;
+    for (int n = 0; n < kLevels; ++n) {
         const GamutLevel& level = levels.level[n];
-        points[n] = {level.u.data(), level.v.data(), level.count};
+        points.u[n] = level.u.data();
+        points.v[n] = level.v.data();
+        points.count[n] = n < levels.found ? level.count : int16_t{0};
     }
     if (!sumAreas(levels.found, points, summary)) [[unlikely]] {
         // A level that fails: measure each level in turn, which stops with its error.
@@ -247,9 +249,11 @@ Status measureLevels(const GamutLevels& levels, SolidSummary& summary, GamutStor
 }
 
 Status measureStoredLevels(int found, SolidSummary& summary, GamutStore& store) {
-    Points points[kLevels] = {};
-    for (int n = 0; n < found; ++n) {
-        points[n] = {store.GamutU[n].data(), store.GamutV[n].data(), store.count[n]};
+    Levels points;
+    for (int n = 0; n < kLevels; ++n) {
+        points.u[n] = store.GamutU[n].data();
+        points.v[n] = store.GamutV[n].data();
+        points.count[n] = n < found ? store.count[n] : int16_t{0};
     }
     if (!sumAreas(found, points, summary)) [[unlikely]] {
         for (int n = 1; n <= found; ++n) {
