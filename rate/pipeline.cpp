@@ -97,6 +97,17 @@ public:
             std::jthread writer([this] { write(); });
             std::vector<std::jthread> workers;
             std::jthread starter;
+            // The input ends however this block is left, before any thread
+            // is joined: every one of them waits for it.
+            struct EndInput {
+                Pipeline& pipeline;
+                ~EndInput() {
+                    const std::lock_guard lock(pipeline.m_mutex);
+                    pipeline.m_inputDone = true;
+                    pipeline.m_queued.notify_all();
+                    pipeline.m_resultsChanged.notify_one();
+                }
+            } endInput{*this};
             bool rating = true;
             try {
                 starter = std::jthread([this, &workers] { startWorkers(workers, true); });
@@ -114,11 +125,7 @@ public:
                 m_readError = e.what();
             }
             if (!rating) m_readError = "no thread could be started to rate the lights";
-            const std::lock_guard lock(m_mutex);
-            m_inputDone = true;
-            m_queued.notify_all();
-            m_resultsChanged.notify_one();
-        }  // the threads join here
+        }  // the input ends, and the threads join, here
         if (!m_readError.empty()) {
             m_err << "tinta-rate: the input could not all be read: " << oneLine(m_readError)
                   << '\n';
