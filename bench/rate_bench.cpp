@@ -3,7 +3,8 @@
 // per second; first_row_ms is when the first result row reached the output,
 // which shows that the output streams), the table's parsing alone and
 // core::rateLight alone, on one thread and on one per core with nothing
-// shared (the machine's own ceiling for the all-core speed-up).
+// shared but the read-only input (the machine's own ceiling for the all-core
+// speed-up).
 //
 //   tinta_rate_bench --benchmark_filter=RateTable
 //
@@ -138,7 +139,7 @@ BENCHMARK(ParseTable)->Unit(benchmark::kMillisecond);
 
 // core::rateLight alone on the same lights: the floor under the tool's own
 // share (reading, parsing, threads, output).  On one thread per core every
-// thread rates the whole table by itself, sharing nothing but the tables, so
+// thread rates the whole table by itself, sharing only what it reads, so
 // items_per_second there is the most this machine gives for the rating when
 // every core is busy: the ceiling for the tool's all-core speed-up.
 void RateLightOnly(benchmark::State& state) {

@@ -93,7 +93,8 @@ public:
             // one reads the first pieces: starting a thread takes about a
             // tenth of a millisecond, and fifteen of them would hold the
             // reading back.  The threads are joined in the reverse order:
-            // the starter, the workers, then the writer.
+            // the starter first, as it fills workers, then the workers, then
+            // the writer.
             std::jthread writer([this] { write(); });
             std::vector<std::jthread> workers;
             std::jthread starter;
@@ -152,8 +153,8 @@ private:
     // ---- rating, on the workers ----
 
     // settings.jobs workers, as many as the system will start; whether it
-    // started any.  When it starts none and orRateHere is set, the calling
-    // thread rates every piece itself.
+    // started any.  When it starts none and orRateHere is set, the thread
+    // that called it rates every piece itself.
     bool startWorkers(std::vector<std::jthread>& workers, bool orRateHere) {
         const int jobs = std::max(m_settings.jobs, 1);
         try {
