@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -37,7 +38,13 @@ void parallelFor(std::size_t count, int jobs, std::size_t run,
         }
     };
     std::vector<std::jthread> threads;
-    for (std::size_t t = 0; t < threadCount; ++t) threads.emplace_back(worker);
+    try {
+        for (std::size_t t = 0; t < threadCount; ++t) threads.emplace_back(worker);
+    } catch (const std::exception&) {
+        // Out of threads or memory: the threads started do the work, or
+        // this one when none started.
+    }
+    if (threads.empty()) worker();
     if (progress) {
         std::unique_lock lock(mutex);
         while (!finished.wait_for(lock, std::chrono::milliseconds(100),
