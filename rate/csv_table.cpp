@@ -158,7 +158,7 @@ bool isHeaderLine(std::string_view line) {
            isWavelengthHeader(fields);
 }
 
-void parseCsvRows(std::string_view text, int firstLine, std::string_view source,
+void parseCsvRows(std::string_view text, std::int64_t firstLine, std::string_view source,
                   std::vector<LightInput>& lights) {
     // Room for every row at once, so that the lights are not moved (and
     // their memory touched anew) as the vector grows; still doubling, for
@@ -168,7 +168,7 @@ void parseCsvRows(std::string_view text, int firstLine, std::string_view source,
         lights.reserve(std::max(lights.size() + rows, 2 * lights.capacity()));
     }
     std::vector<Field> fields;
-    for (int lineNumber = firstLine; !text.empty(); ++lineNumber) {
+    for (std::int64_t lineNumber = firstLine; !text.empty(); ++lineNumber) {
         std::string_view line = nextLine(text);
         if (trimBlanks(line).empty()) continue;
         LightInput& light = lights.emplace_back();

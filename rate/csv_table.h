@@ -1,6 +1,7 @@
 // rate/csv_table.h
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace tinta::rate {
 // line being line firstLine of the table.  A row with a field that is not a
 // number, or with more or fewer than 39 values, becomes a light with its
 // problem set, naming the field.
-void parseCsvRows(std::string_view text, int firstLine, std::string_view source,
+void parseCsvRows(std::string_view text, std::int64_t firstLine, std::string_view source,
                   std::vector<LightInput>& lights);
 
 // How much of a table's text comes before its first row: a UTF-8 byte-order

@@ -1,5 +1,6 @@
 // rate/light_input.h
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@ namespace tinta::rate {
 // One light to rate, or the reason it cannot be.
 struct LightInput {
     std::string source;          // the file it comes from, as given
-    int line = 0;                // its row in a CSV table, from 1; 0 for a spectrum file
+    std::int64_t line = 0;       // its row in a CSV table, from 1; 0 for a spectrum file
     std::string name;            // as printed and as the stem of its gamut file
     std::filesystem::path file;  // a spectrum file still to be read; empty when spectrum is set
     core::Spectrum spectrum{};

@@ -35,7 +35,7 @@ TableChunk TableReader::takeChunk(std::size_t cut) {
     chunk.text.assign(m_pending, 0, cut);
     m_pending.erase(0, cut);
     chunk.firstLine = m_nextLine;
-    m_nextLine += int(std::count(chunk.text.begin(), chunk.text.end(), '\n'));
+    m_nextLine += std::count(chunk.text.begin(), chunk.text.end(), '\n');
     m_sawRows = m_sawRows || chunk.text.find_first_not_of(" \t\r\n") != std::string::npos;
     return chunk;
 }

@@ -14,7 +14,7 @@ namespace tinta::rate {
 // Complete lines of a table, the first being line firstLine of the file.
 struct TableChunk {
     std::string text;
-    int firstLine = 1;
+    std::int64_t firstLine = 1;
 };
 
 // Reads a CSV table in chunks of whole lines, so a table of any size is
@@ -59,7 +59,7 @@ private:
     std::string m_pending;           // read, not yet handed out: a line's start at least
     std::uintmax_t m_readBytes = 0;  // of the file, so far
     int m_chunks = 0;                // handed out so far
-    int m_nextLine = 1;
+    std::int64_t m_nextLine = 1;
     bool m_bomChecked = false;
     bool m_headDone = false;
     bool m_sawRows = false;
