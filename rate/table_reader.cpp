@@ -30,7 +30,7 @@ std::size_t TableReader::chunkBytes() const {
 }
 
 TableChunk TableReader::takeChunk(std::size_t cut) {
-    ++m_chunks;
+    if (m_chunks < kSmallChunks) ++m_chunks;  // only the first ones count
     TableChunk chunk;
     chunk.text.assign(m_pending, 0, cut);
     m_pending.erase(0, cut);

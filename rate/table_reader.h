@@ -58,7 +58,7 @@ private:
     files::InputFile m_file;
     std::string m_pending;           // read, not yet handed out: a line's start at least
     std::uintmax_t m_readBytes = 0;  // of the file, so far
-    int m_chunks = 0;                // handed out so far
+    int m_chunks = 0;                // handed out so far, up to kSmallChunks
     std::int64_t m_nextLine = 1;
     bool m_bomChecked = false;
     bool m_headDone = false;
