@@ -194,7 +194,10 @@ TEST(MeasureLevels, GivesWhatMeasureLevelGivesInTurn) {
         {"level 4 fails", 9, 4, 8},
         {"level 1 fails", 9, 1, 8},
         {"a level empty", 9, 0, 0},
+        {"levels of 1, 8, 15 ... points", 9, 0, 1},
         // Levels past 80 points take another way on 256-bit vectors.
+        {"longest level 80 points", 9, 0, 24},
+        {"longest level 81 points", 9, 0, 25},
         {"full levels", 9, 0, 30},
         {"full, level 9 fails", 9, 9, 30},
     };
