@@ -256,7 +256,8 @@ struct OutsideBlock {
     int begin[kVectors + 1];
     int masked[kVectors];  // the last maskEnd of vectors 0 ... j
 
-    // The vectors of the pieces order[0 ... kPieces * vectors - 1], vectors <= 4.
+    // The vectors of the pieces order[0 ... kPieces * vectors - 1], at most
+    // kVectors of them.
     OutsideBlock(const BinProducts& products, const Below<W>& below, const OutsideSums& sums,
                  const OutsidePieces& pieces, const uint8_t* order, int vectors)
         : p(products) {
