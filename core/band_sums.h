@@ -96,7 +96,7 @@ struct Kernels {
 };
 
 extern const Kernels kFourLanes;
-extern const Kernels kEightLanes;  // needs AVX2; only on x86-64
+extern const Kernels kEightLanes;  // needs AVX2 and FMA; only on x86-64
 
 // Whether this processor runs kEightLanes.
 [[nodiscard]] bool hasEightLanes();

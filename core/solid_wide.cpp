@@ -1,7 +1,7 @@
 // The polygon areas' edge terms on vectors of eight 32-bit lanes, and their
 // sums on vectors of eight floats.  This file alone with band_kernels_8.cpp
 // and projection_wide.cpp is built for AVX2 (without FMA); solid.cpp calls
-// it only where hasEightLanes() says the processor has AVX2.
+// it only where hasEightLanes() says the processor has the 8-lane path.
 #include "core/solid_wide.h"
 
 #include <immintrin.h>

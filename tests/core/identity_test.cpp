@@ -179,7 +179,7 @@ std::vector<FineSpectrum> fineSpectra() {
     return fines;
 }
 
-// Four lanes run everywhere, eight where the processor has AVX2; both must
+// Four lanes run everywhere, eight where the processor has AVX2 and FMA; both must
 // give the plain search's bits, on the fine spectra above.
 TEST(Identity, BothVectorWidthsMatchThePlainSearch) {
     const ObserverTables& tables = testdata::shippedTables();
@@ -206,7 +206,7 @@ uint32_t bitsOf(float value) {
 // the eight-lane kernels (which sweep the lights whose sums only rise) find
 // the four-lane walk's bands, bins and sums to the bit.
 TEST(Identity, BothVectorWidthsFindTheSameCrossings) {
-    if (detail::widestLanes() < 8) GTEST_SKIP() << "this processor has no AVX2";
+    if (detail::widestLanes() < 8) GTEST_SKIP() << "this processor has no AVX2 with FMA";
     const ObserverTables& tables = testdata::shippedTables();
     const LevelRatio ratios = loadLevelRatios();
     static detail::BinProducts products;
