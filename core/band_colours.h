@@ -18,8 +18,7 @@ inline F<W> loadIn(const float* row, int b, I<W> in) {
 // x + 32768, wrapping around as x86 does, in unsigned lanes.
 template <int W>
 inline I<W> plus32768(I<W> x) {
-    using U = typename Unsigned<W>::V;
-    return reinterpret_cast<I<W>>(reinterpret_cast<U>(x) + 32768u);
+    return reinterpret_cast<I<W>>(reinterpret_cast<U<W>>(x) + 32768u);
 }
 
 // u* rounded half to even, plus 32768: in 0 ... 65535 (its bits above the

@@ -75,20 +75,6 @@ inline auto* lanesAt(T (&rows)[kLevels][kLanes], int at) {
     return reinterpret_cast<Byte*>(rows) + at * sizeof(T);
 }
 
-// W unsigned 32-bit lanes, for comparisons and sums that wrap around.  One
-// type per width: GCC drops a vector_size that depends on a template
-// parameter.
-template <int W>
-struct Unsigned;
-template <>
-struct Unsigned<4> {
-    using V = uint32_t __attribute__((vector_size(16)));
-};
-template <>
-struct Unsigned<8> {
-    using V = uint32_t __attribute__((vector_size(32)));
-};
-
 // The minimum or the largest value of each four lanes, in its first lane.
 template <int W, bool kLargest>
 inline I<W> acrossPieces(I<W> v) {
@@ -126,8 +112,7 @@ inline void findPieces(const Below<W>& below, OutsideSums& sums, OutsidePieces& 
             put<W>(sums.z[n] + b, load<W, F<W>>(below.z + b));
             const I<W> from = widen<W>(load<W, S<W>>(sums.from[n] + b));
             // 0 <= from < kBins - 1, as one unsigned comparison.
-            using U = typename Unsigned<W>::V;
-            const I<W> needed = (band < usedLanes) & (I<W>)((U)from < kBins - 1);
+            const I<W> needed = (band < usedLanes) & (I<W>)((U<W>)from < kBins - 1);
             // The first and the last crossing of the lanes needed.
             const I<W> first = acrossPieces<W, false>(needed ? from : splatInt<W>(kBins));
             const I<W> last = acrossPieces<W, true>(needed ? from : splatInt<W>(-1));

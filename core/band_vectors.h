@@ -9,22 +9,29 @@
 namespace tinta::core::detail {
 namespace {
 
+// The lane types of each width, one specialisation per width: GCC drops a
+// vector_size that depends on a template parameter.
 template <int W>
 struct Vec;
 template <>
 struct Vec<4> {
     using F = float __attribute__((vector_size(16)));
     using I = int32_t __attribute__((vector_size(16)));
+    using U = uint32_t __attribute__((vector_size(16)));
 };
 template <>
 struct Vec<8> {
     using F = float __attribute__((vector_size(32)));
     using I = int32_t __attribute__((vector_size(32)));
+    using U = uint32_t __attribute__((vector_size(32)));
 };
 template <int W>
 using F = typename Vec<W>::F;
 template <int W>
 using I = typename Vec<W>::I;
+// W unsigned 32-bit lanes, for comparisons and sums that wrap around.
+template <int W>
+using U = typename Vec<W>::U;
 // W 16-bit integers, as the bins and points are stored.
 template <int W>
 struct Shorts;
