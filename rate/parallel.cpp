@@ -12,6 +12,18 @@
 
 namespace tinta::rate {
 
+std::size_t startThreads(std::vector<std::jthread>& threads, std::size_t count,
+                         const std::function<void()>& body) {
+    const std::size_t before = threads.size();
+    try {
+        threads.reserve(before + count);
+        for (std::size_t t = 0; t < count; ++t) threads.emplace_back(body);
+    } catch (const std::exception&) {
+        // The threads started do the work.
+    }
+    return threads.size() - before;
+}
+
 void parallelFor(std::size_t count, int jobs, std::size_t run,
                  const std::function<void(std::size_t)>& work,
                  const std::function<void(std::size_t)>& progress) {
@@ -38,13 +50,7 @@ void parallelFor(std::size_t count, int jobs, std::size_t run,
         }
     };
     std::vector<std::jthread> threads;
-    try {
-        for (std::size_t t = 0; t < threadCount; ++t) threads.emplace_back(worker);
-    } catch (const std::exception&) {
-        // Out of threads or memory: the threads started do the work, or
-        // this one when none started.
-    }
-    if (threads.empty()) worker();
+    if (startThreads(threads, threadCount, worker) == 0) worker();  // none started: this one
     if (progress) {
         std::unique_lock lock(mutex);
         while (!finished.wait_for(lock, std::chrono::milliseconds(100),

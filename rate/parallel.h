@@ -2,6 +2,8 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace tinta::rate {
 
@@ -11,6 +13,12 @@ namespace tinta::rate {
 // ten times a second while the work runs.  Returns when every call has
 // returned, on as many threads as the system starts (the calling thread
 // alone when it starts none); work must not throw.
+// Adds up to count threads running body to threads: as many as the system
+// starts (out of threads or memory, the starting ends and those started go
+// on).  Returns how many it started.
+std::size_t startThreads(std::vector<std::jthread>& threads, std::size_t count,
+                         const std::function<void()>& body);
+
 void parallelFor(std::size_t count, int jobs, std::size_t run,
                  const std::function<void(std::size_t)>& work,
                  const std::function<void(std::size_t)>& progress = {});

@@ -17,6 +17,7 @@
 #include "rate/csv_table.h"
 #include "rate/gather.h"
 #include "rate/output.h"
+#include "rate/parallel.h"
 #include "rate/safe_name.h"
 
 namespace tinta::rate {
@@ -156,13 +157,7 @@ private:
     // started any.  When it starts none and orRateHere is set, the thread
     // that called it rates every piece itself.
     bool startWorkers(std::vector<std::jthread>& workers, bool orRateHere) {
-        const int jobs = std::max(m_settings.jobs, 1);
-        try {
-            workers.reserve(std::size_t(jobs));
-            for (int t = 0; t < jobs; ++t) workers.emplace_back([this] { work(); });
-        } catch (const std::exception&) {
-            // Out of threads or memory: the workers started do the work.
-        }
+        startThreads(workers, std::size_t(std::max(m_settings.jobs, 1)), [this] { work(); });
         if (workers.empty() && orRateHere) work();
         return !workers.empty();
     }
