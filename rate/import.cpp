@@ -4,6 +4,7 @@
 
 #include "core/result.h"
 #include "files/folders.h"
+#include "files/free_name.h"
 #include "files/spd_file.h"
 #include "files/write_file.h"
 #include "rate/csv_table.h"
@@ -22,8 +23,9 @@ Stores each light of the PATHs (any file or folder tinta-rate rates) as
 NAME.spd in the window's data folder ~/zzzzz, or in DIR, where the window's
 file list shows it.  A measured spectrum is stored as its 39 band means, the
 numbers tinta-rate rates it by.  NAME is the light's name with "/", "\", "*",
-"?", "[", "]" and control characters made "_", and "+" appended while a file
-of that name is there.  Prints "name → file" for each light.  Exit status:
+"?", "[", "]" and control characters made "_", and "+", "++", "+++", "+4",
+"+5", ... appended while anything of that name is there: nothing is ever
+replaced, also when other runs import into the same folder at once.  Prints "name → file" for each light.  Exit status:
 0 when every light was stored, 1 when any failed, 2 for a usage error.
 )";
 
@@ -53,14 +55,6 @@ core::Result<ImportOptions> parseImportOptions(const std::vector<std::string>& a
     return options;
 }
 
-// The name of the file a light is stored in, without folder or ".spd".
-std::string freeStem(const std::filesystem::path& folder, const std::string& name) {
-    std::string stem = files::safeFileStem(name.empty() ? "X" : name);
-    std::error_code error;
-    while (std::filesystem::exists(folder / (stem + ".spd"), error)) stem.push_back('+');
-    return stem;
-}
-
 std::string spectrumText(const core::Spectrum& spectrum) {
     std::string text;
     for (const float value : spectrum) {
@@ -71,8 +65,8 @@ std::string spectrumText(const core::Spectrum& spectrum) {
 }
 
 // Stores one light; false when it failed (said on err).
-bool importOne(const LightInput& light, const std::filesystem::path& folder, std::ostream& out,
-               std::ostream& err) {
+bool importOne(const LightInput& light, const std::filesystem::path& folder,
+               files::FreeNames& names, std::ostream& out, std::ostream& err) {
     if (!light.problem.empty()) {
         const bool named = light.problem.find(light.source) != std::string::npos;
         err << oneLine(named ? light.problem : light.origin() + ": " + light.problem) << '\n';
@@ -92,12 +86,16 @@ bool importOne(const LightInput& light, const std::filesystem::path& folder, std
             err << oneLine(light.origin() + ": " + light.name + ": note: " + warning) << '\n';
         }
     }
-    const std::filesystem::path target = folder / (freeStem(folder, light.name) + ".spd");
-    if (auto written = files::writeFileSafely(target, spectrumText(spectrum)); !written) {
-        err << oneLine(written.error().message) << '\n';
+    const std::string text = spectrumText(spectrum);
+    const files::NamedFile file{".spd", text};
+    const auto stem = files::writeUnderFreeName(
+        folder, files::safeFileStem(light.name.empty() ? "X" : light.name), {&file, 1}, names);
+    if (!stem) {
+        err << oneLine(stem.error().message) << '\n';
         return false;
     }
-    out << oneLine(light.name) << " \u2192 " << oneLine(target.string()) << '\n';
+    out << oneLine(light.name) << " \u2192 " << oneLine((folder / (stem.value() + ".spd")).string())
+        << '\n';
     return true;
 }
 
@@ -117,13 +115,12 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     const std::filesystem::path folder =
         options.into ? *options.into : files::Folders{home}.dataFolder();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) {
-        err << "tinta-rate: cannot make the folder " << oneLine(folder.string()) << ": "
-            << (error ? error.message() : "a file of that name is in the way") << '\n';
+    if (auto status = files::prepareOutputFolder(folder, "the lights"); !status.ok()) {
+        err << "tinta-rate: " << oneLine(status.error().message) << '\n';
         return kUsageError;
     }
+    noteStaleTemporaries(folder, err);
+    files::FreeNames names;
     bool failed = false;
     for (const std::filesystem::path& path : options.paths) {
         // Piece by piece, so that a table of any size is imported in bounded memory.
@@ -132,7 +129,7 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             parseCsvRows(piece.chunk.text, piece.chunk.firstLine, piece.source, lights);
             for (LightInput& light : piece.lights) lights.push_back(std::move(light));
             for (const LightInput& light : lights) {
-                failed = !importOne(light, folder, out, err) || failed;
+                failed = !importOne(light, folder, names, out, err) || failed;
             }
             return true;
         });

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "files/free_name.h"
 #include "files/observer_tables.h"
 #include "rate/options.h"
 #include "rate/output.h"
@@ -21,26 +22,20 @@ core::Result<core::ObserverTables> loadTables(const Options& options) {
     return files::loadObserverTables(*options.tables);
 }
 
-// Makes the folder when it is missing and checks that files can be made in
-// it, so that a folder no light could use is one error, not one per light.
-core::Status prepareLuvFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    const std::string shown = "cannot write the gamut files into " + folder.string() + ": ";
-    if (error) return core::fail(shown + error.message());
-    if (!std::filesystem::is_directory(folder, error)) {
-        return core::fail(shown + "a file of that name is in the way");
-    }
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return core::fail(shown + std::strerror(errno));
-    return core::success();
-}
-
 int usageError(std::ostream& err, const std::string& message) {
     err << "tinta-rate: " << oneLine(message) << "\nTry \"tinta-rate --help\".\n";
     return kUsageError;
 }
 
 }  // namespace
+
+void noteStaleTemporaries(const std::filesystem::path& folder, std::ostream& err) {
+    if (const int removed = files::removeStaleTemporaries(folder); removed > 0) {
+        err << "tinta-rate: note: removed " << removed
+            << (removed == 1 ? " temporary file" : " temporary files")
+            << " that an interrupted run left in " << oneLine(folder.string()) << '\n';
+    }
+}
 
 int runRate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             bool errIsTerminal) {
@@ -61,10 +56,12 @@ int runRate(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return kUsageError;
     }
     if (options.luv) {
-        if (auto status = prepareLuvFolder(*options.luv); !status.ok()) {
+        if (auto status = files::prepareOutputFolder(*options.luv, "the gamut files");
+            !status.ok()) {
             err << "tinta-rate: " << oneLine(status.error().message) << '\n';
             return kUsageError;
         }
+        noteStaleTemporaries(*options.luv, err);
     }
 
     PipelineSettings settings;

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "core/rating.h"
 #include "core/resample.h"
@@ -154,6 +156,72 @@ TEST_F(MeasuredFiles, ImportSaysWhatFailedAndGoesOn) {
     EXPECT_THAT(bad.out, HasSubstr("ok \u2192 "));
     EXPECT_EQ(import({"--into"}, m_root).status, kUsageError);
     EXPECT_EQ(import({}, m_root).status, kUsageError);
+}
+
+// Two imports of the same names into one folder at once: every light is kept
+// under a name of its own, and each "name → file" line names its own file.
+TEST_F(MeasuredFiles, ImportsAtTheSameTimeKeepEveryLight) {
+    constexpr int kLights = 300;  // also well past the few "+" signs
+    std::string rows[2];
+    for (int run = 0; run < 2; ++run) {
+        for (int light = 0; light < kLights; ++light) {
+            rows[run] += "lamp";
+            for (int i = 0; i < core::kBands; ++i) {
+                rows[run] += "," + std::to_string(i == 0 ? run * kLights + light + 1 : 1);
+            }
+            rows[run] += "\n";
+        }
+    }
+    const fs::path tables[] = {write("a.csv", rows[0]), write("b.csv", rows[1])};
+    const fs::path into = m_root / "into";
+    ImportRun runs[2];
+    {
+        std::jthread other([&] {
+            runs[1] = import({"--into", into.string(), tables[1].string()}, m_root);
+        });
+        runs[0] = import({"--into", into.string(), tables[0].string()}, m_root);
+    }
+    std::set<std::string> files;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(runs[run].status, kAllRated) << runs[run].err;
+        std::istringstream lines(runs[run].out);
+        int light = 0;
+        for (std::string line; std::getline(lines, line); ++light) {
+            const std::string file = line.substr(line.find(into.string()));
+            files.insert(file);
+            const auto stored = files::loadSpectrumFile(file);
+            ASSERT_TRUE(stored.ok()) << stored.error().message;
+            EXPECT_EQ(stored.value()[0], float(run * kLights + light + 1)) << file;
+        }
+        EXPECT_EQ(light, kLights);
+    }
+    EXPECT_EQ(files.size(), std::size_t(2 * kLights));
+    EXPECT_EQ(std::distance(fs::directory_iterator(into), fs::directory_iterator()), 2 * kLights);
+}
+
+TEST_F(MeasuredFiles, ImportRefusesAnUnusableFolderAtOnceAndClearsOldTemporaries) {
+    const fs::path lamp = write("lamp.csv", lampText());
+    write("file", "");
+    const ImportRun blocked = import({"--into", (m_root / "file").string(), lamp.string()}, m_root);
+    EXPECT_EQ(blocked.status, kUsageError);
+    EXPECT_THAT(blocked.err, HasSubstr("a file of that name is in the way"));
+    EXPECT_EQ(blocked.out, "");
+
+    const fs::path into = m_root / "into";
+    fs::create_directories(into);
+    std::ofstream(into / ".tinta-k1ll3d") << "left by a killed run";
+    fs::last_write_time(into / ".tinta-k1ll3d",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const ImportRun cleared = import({"--into", into.string(), lamp.string()}, m_root);
+    EXPECT_EQ(cleared.status, kAllRated) << cleared.err;
+    EXPECT_THAT(cleared.err, HasSubstr("removed 1 temporary file"));
+    EXPECT_FALSE(fs::exists(into / ".tinta-k1ll3d"));
+    if (::geteuid() == 0) return;  // root may write anywhere
+    fs::permissions(into, fs::perms::owner_read | fs::perms::owner_exec);
+    const ImportRun readOnly = import({"--into", into.string(), lamp.string()}, m_root);
+    fs::permissions(into, fs::perms::owner_all);
+    EXPECT_EQ(readOnly.status, kUsageError);
+    EXPECT_THAT(readOnly.err, HasSubstr("Permission denied"));
 }
 
 TEST_F(MeasuredFiles, JsonNamesTheFileStepAndRange) {
