@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 namespace tinta::core {
 namespace {
@@ -158,12 +160,13 @@ std::uint64_t sumDigits(std::uint64_t word, int count) {
 // double gives it as from_chars would (Clinger's fast path): the digits and
 // 10^|power| are exact doubles (digits <= 2^53, |power| <= 22), so the
 // product or quotient is the correctly rounded double r of the decimal.
-// Rounding r to float rounds the decimal itself unless r is a float
-// midpoint: the decimal may then lie on either side of it, or on it.  Such
-// a decimal lies between 1e-22 and 9.1e37, among the normal floats, so the
-// rules for tiny and huge values never apply.  Anything else is left to
-// from_chars.
-std::optional<float> fastMagnitude(const Decimal& decimal) {
+// That is the value read in double.  Rounding r to float rounds the
+// decimal itself unless r is a float midpoint: the decimal may then lie on
+// either side of it, or on it.  Such a decimal lies between 1e-22 and
+// 9.1e37, among the normal floats, so the rules for tiny and huge values
+// never apply.  Anything else is left to from_chars.
+template <typename Real>
+std::optional<Real> fastMagnitude(const Decimal& decimal) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -173,15 +176,21 @@ std::optional<float> fastMagnitude(const Decimal& decimal) {
         decimal.power > kExactPower) {
         return std::nullopt;
     }
-    if (decimal.digits == 0) return 0.0f;
+    if (decimal.digits == 0) return Real(0);
     const auto digits = static_cast<double>(decimal.digits);
     const double r =
         decimal.power < 0 ? digits / kPowers[-decimal.power] : digits * kPowers[decimal.power];
-    // A normal double carries 52 fraction bits, a float 23: r is a float
-    // midpoint when the 29 it drops are exactly one half.
-    constexpr std::uint64_t kDropped = (std::uint64_t{1} << 29) - 1;
-    if ((std::bit_cast<std::uint64_t>(r) & kDropped) == std::uint64_t{1} << 28) return std::nullopt;
-    return static_cast<float>(r);
+    if constexpr (std::is_same_v<Real, double>) {
+        return r;
+    } else {
+        // A normal double carries 52 fraction bits, a float 23: r is a float
+        // midpoint when the 29 it drops are exactly one half.
+        constexpr std::uint64_t kDropped = (std::uint64_t{1} << 29) - 1;
+        if ((std::bit_cast<std::uint64_t>(r) & kDropped) == std::uint64_t{1} << 28) {
+            return std::nullopt;
+        }
+        return static_cast<float>(r);
+    }
 }
 
 // The decimal power of the first significant digit of a decimal that
@@ -194,11 +203,12 @@ long long leadingPower(const Decimal& decimal) {
 }
 
 // The value of token, a number in the grammar that matchNumber read into
-// decimal and mark.
+// decimal and mark, as a float or, for the same range, a double.
+template <typename Real>
 [[gnu::always_inline]] inline NumberStatus convert(std::string_view token, const Decimal& decimal,
                                                    std::size_t mark, char decimalMark,
-                                                   float& value) {
-    if (const std::optional<float> magnitude = fastMagnitude(decimal)) {
+                                                   Real& value) {
+    if (const std::optional<Real> magnitude = fastMagnitude<Real>(decimal)) {
         value = token.front() == '-' ? -*magnitude : *magnitude;
         return NumberStatus::Number;
     }
@@ -213,26 +223,39 @@ long long leadingPower(const Decimal& decimal) {
         copy[mark] = '.';
         token = copy;
     }
-    float parsed = 0;
+    Real parsed = 0;
     const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), parsed);
     if (ec == std::errc() && end == token.data() + token.size()) {
+        // A double that would round to a float's infinity, from halfway
+        // between the largest float and 2^128 on, is as much too large.
+        constexpr double kFloatOverflow = 0x1.ffffffp127;
+        if (std::fabs(double(parsed)) >= kFloatOverflow) return NumberStatus::TooLarge;
         value = parsed;
         return NumberStatus::Number;
     }
     // Only a range error is left: the grammar matched.
     if (leadingPower(decimal) > 0) return NumberStatus::TooLarge;
-    value = token.front() == '-' ? -0.0f : 0.0f;
+    value = token.front() == '-' ? -Real(0) : Real(0);
     return NumberStatus::Number;
 }
 
-}  // namespace
-
-NumberStatus parseNumber(std::string_view token, float& value, char decimalMark) {
+template <typename Real>
+NumberStatus parseWhole(std::string_view token, Real& value, char decimalMark) {
     Decimal decimal;
     std::size_t mark = std::string_view::npos;
     const std::size_t length = matchNumber(token, decimalMark, decimal, mark);
     if (length == 0 || length != token.size()) return NumberStatus::NotANumber;
     return convert(token, decimal, mark, decimalMark, value);
+}
+
+}  // namespace
+
+NumberStatus parseNumber(std::string_view token, float& value, char decimalMark) {
+    return parseWhole(token, value, decimalMark);
+}
+
+NumberStatus parseNumber(std::string_view token, double& value, char decimalMark) {
+    return parseWhole(token, value, decimalMark);
 }
 
 std::size_t parseLeadingNumber(std::string_view text, float& value, char decimalMark) {

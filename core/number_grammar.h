@@ -23,6 +23,12 @@ enum class NumberStatus {
 [[nodiscard]] NumberStatus parseNumber(std::string_view token, float& value,
                                        char decimalMark = '.');
 
+// The same grammar and the same range, read in double: for wavelengths,
+// which a fine or uneven grid needs exactly ("346.73" is not a float).  A
+// token TooLarge for the float reading is TooLarge here too.
+[[nodiscard]] NumberStatus parseNumber(std::string_view token, double& value,
+                                       char decimalMark = '.');
+
 // The number at the start of text, read by the same grammar, for a reader
 // that finds where a field ends by reading it: returns how many characters
 // of text it takes, up to the first that cannot continue it, and sets value

@@ -5,13 +5,13 @@
 
 namespace tinta::core {
 
-OneNmSpectrum resampleTo1nm(std::span<const float> wavelengthNm, std::span<const float> values) {
+OneNmSpectrum resampleTo1nm(std::span<const double> wavelengthNm, std::span<const float> values) {
     OneNmSpectrum oneNm{};
     const std::size_t count = std::min(wavelengthNm.size(), values.size());
     if (count == 0) return oneNm;
     std::size_t j = 0;  // the last sample at or below the wavelength
     for (int k = 0; k < kOneNmCount; ++k) {
-        const float nm = static_cast<float>(kOneNmFirstNm + k);
+        const double nm = kOneNmFirstNm + k;
         if (nm < wavelengthNm[0] || nm > wavelengthNm[count - 1]) continue;
         while (j + 1 < count && wavelengthNm[j + 1] <= nm) ++j;
         if (wavelengthNm[j] == nm || j + 1 == count) {
@@ -27,9 +27,9 @@ OneNmSpectrum resampleTo1nm(std::span<const float> wavelengthNm, std::span<const
     return oneNm;
 }
 
-bool coversVisibleRange(std::span<const float> wavelengthNm) {
-    return !wavelengthNm.empty() && wavelengthNm.front() <= static_cast<float>(kOneNmFirstNm) &&
-           wavelengthNm.back() >= static_cast<float>(kOneNmLastNm);
+bool coversVisibleRange(std::span<const double> wavelengthNm) {
+    return !wavelengthNm.empty() && wavelengthNm.front() <= kOneNmFirstNm &&
+           wavelengthNm.back() >= kOneNmLastNm;
 }
 
 Spectrum bandMeans(const OneNmSpectrum& oneNm) {

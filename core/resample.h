@@ -28,12 +28,14 @@ using OneNmSpectrum = std::array<float, kOneNmCount>;
 // gets 0, one that hits a sample gets its value exactly.  Needs as many
 // values as wavelengths and the wavelengths strictly ascending (the readers
 // check both); an empty spectrum gives zeros.
-[[nodiscard]] OneNmSpectrum resampleTo1nm(std::span<const float> wavelengthNm,
+// Wavelengths are doubles, as the readers give them, so that a fine or
+// uneven grid (0.01 nm steps) is taken as written.
+[[nodiscard]] OneNmSpectrum resampleTo1nm(std::span<const double> wavelengthNm,
                                           std::span<const float> values);
 
 // True when the samples reach from 380 nm or below to 780 nm or above, so
 // that no zero was filled in.
-[[nodiscard]] bool coversVisibleRange(std::span<const float> wavelengthNm);
+[[nodiscard]] bool coversVisibleRange(std::span<const double> wavelengthNm);
 
 // v_i = the mean of S(380 + 10 i) ... S(389 + 10 i), summed in single
 // precision in wavelength order and divided by 10.

@@ -83,8 +83,8 @@ QualityMetrics computeMetrics(LightSpan light) {
 }
 
 core::OneNmSpectrum oneNmFromBands(const core::Spectrum& bands) {
-    std::array<float, core::kBands> wavelengthNm{};
-    for (int i = 0; i < core::kBands; ++i) wavelengthNm[i] = static_cast<float>(380 + 10 * i);
+    std::array<double, core::kBands> wavelengthNm{};
+    for (int i = 0; i < core::kBands; ++i) wavelengthNm[i] = 380 + 10 * i;
     return core::resampleTo1nm(wavelengthNm, bands);
 }
 

@@ -105,12 +105,13 @@ RowLayout layoutOf(const std::optional<FloatArray>& wavelengths, bool metrics = 
             "wavelengths[" +
             at + "] is not below the next one");
     }
-    return RowLayout{values, metrics};
+    return RowLayout{std::vector<double>(values.begin(), values.end()), metrics};
 }
 
 std::string nonFiniteMessage(std::size_t position, const RowLayout& layout, std::size_t firstRow) {
     const std::size_t column = position % layout.width();
-    const float nm = layout.measured() ? layout.wavelengthNm[column] : float(380 + 10 * column);
+    const float nm = layout.measured() ? static_cast<float>(layout.wavelengthNm[column])
+                                       : float(380 + 10 * column);
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, nm).ptr;
     return "spectra[" + std::to_string(firstRow + position / layout.width()) + ", " +
@@ -237,7 +238,9 @@ py::tuple read(const std::filesystem::path& path) {
     py::list lights;
     for (const ReadLight& light : file->value().lights) {
         const py::object wavelengths =
-            light.wavelengthNm.empty() ? py::none() : py::object(floatArray(light.wavelengthNm));
+            light.wavelengthNm.empty()
+                ? py::none()
+                : py::object(floatArray({light.wavelengthNm.begin(), light.wavelengthNm.end()}));
         lights.append(py::make_tuple(light.name, wavelengths, floatArray(light.values)));
     }
     py::list notes;
@@ -246,8 +249,8 @@ py::tuple read(const std::filesystem::path& path) {
 }
 
 py::list columnList(bool measured, bool metrics) {
-    const float anyWavelengths[] = {380, 780};
-    const std::span<const float> wavelengths = measured ? anyWavelengths : std::span<const float>();
+    std::vector<double> wavelengths;
+    if (measured) wavelengths = {380, 780};
     py::list list;
     for (const Column& column : columns(RowLayout{wavelengths, metrics})) {
         list.append(py::make_tuple(std::string(column.key), column.width));

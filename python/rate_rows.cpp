@@ -60,10 +60,8 @@ std::vector<const rate::Column*> tableColumns(const RowLayout& layout) {
 // What every light of a measured batch shares: its samples' step and range.
 std::shared_ptr<const rate::MeasuredInput> batchSamples(const RowLayout& layout) {
     if (!layout.measured()) return nullptr;
-    files::MeasuredSpectrum samples;
-    samples.wavelengthNm.assign(layout.wavelengthNm.begin(), layout.wavelengthNm.end());
     auto input = std::make_shared<rate::MeasuredInput>();
-    input->stepNm = files::smallestStepNm(samples);
+    input->stepNm = files::smallestStepNm(layout.wavelengthNm);
     input->firstNm = layout.wavelengthNm.front();
     input->lastNm = layout.wavelengthNm.back();
     return input;
@@ -118,7 +116,7 @@ std::optional<std::size_t> firstNonFinite(std::span<const float> values) {
     return std::size_t(found - values.begin());
 }
 
-core::Spectrum recordOf(std::span<const float> wavelengthNm, std::span<const float> values) {
+core::Spectrum recordOf(std::span<const double> wavelengthNm, std::span<const float> values) {
     return core::bandMeans(core::resampleTo1nm(wavelengthNm, values));
 }
 

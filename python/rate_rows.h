@@ -13,9 +13,10 @@ namespace tinta::python {
 
 // What each row of the input holds, and what is wanted of it.
 struct RowLayout {
-    // The wavelengths of a measured spectrum, strictly ascending; empty for
-    // 39-value records (380, 390, ..., 760 nm).
-    std::span<const float> wavelengthNm;
+    // The wavelengths of a measured spectrum, strictly ascending, in the
+    // double precision the resampling takes; empty for 39-value records
+    // (380, 390, ..., 760 nm).
+    std::vector<double> wavelengthNm;
     bool metrics = false;  // the colour-quality metrics too
 
     [[nodiscard]] bool measured() const { return !wavelengthNm.empty(); }
@@ -41,7 +42,7 @@ struct Column {
 [[nodiscard]] std::optional<std::size_t> firstNonFinite(std::span<const float> values);
 
 // The 39-value record of a measured spectrum, by the one resampling rule.
-[[nodiscard]] core::Spectrum recordOf(std::span<const float> wavelengthNm,
+[[nodiscard]] core::Spectrum recordOf(std::span<const double> wavelengthNm,
                                       std::span<const float> values);
 
 // Rates values.size() / layout.width() lights, stored one after the other, on

@@ -11,8 +11,8 @@ namespace tinta::python {
 // One light of a file, as the file gives it.
 struct ReadLight {
     std::string name;
-    std::vector<float> wavelengthNm;  // ascending; empty for a 39-value record
-    std::vector<float> values;        // one per wavelength, or the 39 of a record
+    std::vector<double> wavelengthNm;  // ascending, as written; empty for a 39-value record
+    std::vector<float> values;         // one per wavelength, or the 39 of a record
 };
 
 struct ReadFile {

@@ -126,7 +126,7 @@ const Column kColumns[] = {
      .jsonOnly = true,
      .number = [](const OutputRow& row, int) -> std::optional<float> {
          if (!row.light->measured) return std::nullopt;
-         return row.light->measured->stepNm;
+         return static_cast<float>(row.light->measured->stepNm);
      }},
     {.key = "range_nm",
      .count = 2,
@@ -134,7 +134,8 @@ const Column kColumns[] = {
      .jsonOnly = true,
      .number = [](const OutputRow& row, int end) -> std::optional<float> {
          if (!row.light->measured) return std::nullopt;
-         return end == 0 ? row.light->measured->firstNm : row.light->measured->lastNm;
+         return static_cast<float>(end == 0 ? row.light->measured->firstNm
+                                            : row.light->measured->lastNm);
      }},
     // --metrics from here on (kFirstMetric).  Text widths: a CCT where the
     // search finds one stays below 100000 K; Duv is a signed fraction; the

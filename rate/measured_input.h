@@ -17,8 +17,8 @@ struct MeasuredInput {
     core::FineSpectrum oneNmBins{};     // the 1-nm spectrum, 380 ... 769 nm, for capacity_1nm
     core::OneNmSpectrum oneNm{};        // the same up to 780 nm, for --metrics
     std::string file;                   // the file it was read from, as given
-    float stepNm = 0;                   // the smallest step in the file
-    float firstNm = 0, lastNm = 0;      // the measured range
+    double stepNm = 0;                  // the smallest step in the file
+    double firstNm = 0, lastNm = 0;     // the measured range
     std::vector<std::string> warnings;  // negative readings set to 0, a short range
 };
 

@@ -21,7 +21,7 @@ Separator separatorOfText(std::string_view text) {
 
 struct Table {
     std::vector<MeasuredSpectrum> lights;
-    std::vector<float> wavelengthNm;
+    std::vector<double> wavelengthNm;
     bool started = false;  // the first line (header or values) is read
 };
 
@@ -44,7 +44,7 @@ core::Status readRow(Table& table, const std::vector<std::string_view>& fields,
                            std::to_string(table.lights.size() + 1) + ":",
                        line.text);
     }
-    const auto nm = readNumberToken(fields[0], mark);
+    const auto nm = readWavelengthToken(fields[0], mark);
     if (!nm) return numberErrorAt(source, line.number, "the wavelength", fields[0], mark);
     if (auto rising = checkRising(table.wavelengthNm, *nm, source, line.number, fields[0]);
         !rising) {

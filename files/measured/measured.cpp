@@ -11,7 +11,7 @@ namespace {
 // Enough lines to pass a meter's block of settings and results.
 constexpr int kDetectLines = 400;
 
-std::string nmText(float nm) {
+std::string nmText(double nm) {
     std::string text = std::to_string(nm);
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') text.pop_back();
@@ -47,8 +47,8 @@ MeasuredFormat detectDelimited(std::span<const std::string_view> lines) {
         // Rows of a name and 39 values whose names are numbers that do not rise.
         bool rising = true;
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            rising = rising && readNumberToken(rows[i].front(), mark) >
-                                   readNumberToken(rows[i - 1].front(), mark);
+            rising = rising && readWavelengthToken(rows[i].front(), mark) >
+                                   readWavelengthToken(rows[i - 1].front(), mark);
         }
         if (!rising && first.size() == core::kBands + 1) return MeasuredFormat::LightRows;
     } else {
@@ -108,11 +108,10 @@ std::string_view formatName(MeasuredFormat format) {
     return "spectrum file";
 }
 
-float smallestStepNm(const MeasuredSpectrum& spectrum) {
-    const std::vector<float>& nm = spectrum.wavelengthNm;
-    float step = 0;
+double smallestStepNm(std::span<const double> nm) {
+    double step = 0;
     for (std::size_t i = 1; i < nm.size(); ++i) {
-        const float d = nm[i] - nm[i - 1];
+        const double d = nm[i] - nm[i - 1];
         if (i == 1 || d < step) step = d;
     }
     return step;
@@ -172,7 +171,7 @@ ResampledSpectrum resampleMeasured(const MeasuredSpectrum& spectrum) {
     ResampledSpectrum resampled;
     resampled.oneNm = core::resampleTo1nm(spectrum.wavelengthNm, spectrum.values);
     resampled.bands = core::bandMeans(resampled.oneNm);
-    resampled.stepNm = smallestStepNm(spectrum);
+    resampled.stepNm = smallestStepNm(spectrum.wavelengthNm);
     if (!spectrum.wavelengthNm.empty()) {
         resampled.firstNm = spectrum.wavelengthNm.front();
         resampled.lastNm = spectrum.wavelengthNm.back();
@@ -180,8 +179,8 @@ ResampledSpectrum resampleMeasured(const MeasuredSpectrum& spectrum) {
     return resampled;
 }
 
-core::Status checkRising(const std::vector<float>& wavelengthNm, float nm, std::string_view source,
-                         int line, std::string_view text) {
+core::Status checkRising(const std::vector<double>& wavelengthNm, double nm,
+                         std::string_view source, int line, std::string_view text) {
     if (wavelengthNm.empty() || nm > wavelengthNm.back()) return core::success();
     return errorAt(source, line,
                    nm == wavelengthNm.back()

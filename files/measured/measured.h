@@ -1,5 +1,6 @@
 // files/measured/measured.h
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,7 @@ enum class MeasuredFormat {
 // One measured light as a file holds it.
 struct MeasuredSpectrum {
     std::string name;
-    std::vector<float> wavelengthNm;    // ascending, no repeats
+    std::vector<double> wavelengthNm;   // ascending, no repeats, as written
     std::vector<float> values;          // one per wavelength; negative readings already 0
     std::string quantity;               // TM-27-14 SpectralQuantity, else empty
     std::string description;            // TM-27-14 Header/Description, else empty
@@ -35,7 +36,7 @@ struct MeasuredSpectrum {
 };
 
 // The smallest step between two samples, 0 for a single sample.
-[[nodiscard]] float smallestStepNm(const MeasuredSpectrum& spectrum);
+[[nodiscard]] double smallestStepNm(std::span<const double> wavelengthNm);
 
 // Which layout text has, judged from its first lines (a UTF-8 byte-order
 // mark, CR LF line ends, blank lines and "#" comments do not count):
@@ -68,8 +69,8 @@ struct MeasuredSpectrum {
 struct ResampledSpectrum {
     core::OneNmSpectrum oneNm{};  // 380 ... 780 nm, linear interpolation, 0 outside
     core::Spectrum bands{};       // the 39 band means
-    float stepNm = 0;             // smallestStepNm
-    float firstNm = 0, lastNm = 0;
+    double stepNm = 0;            // smallestStepNm
+    double firstNm = 0, lastNm = 0;
 };
 
 [[nodiscard]] ResampledSpectrum resampleMeasured(const MeasuredSpectrum& spectrum);

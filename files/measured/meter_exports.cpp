@@ -10,7 +10,7 @@
 namespace tinta::files {
 namespace {
 
-core::Status addSample(MeasuredSpectrum& spectrum, float nm, std::string_view valueText,
+core::Status addSample(MeasuredSpectrum& spectrum, double nm, std::string_view valueText,
                        const TextLine& line, std::string_view source) {
     if (auto rising = checkRising(spectrum.wavelengthNm, nm, source, line.number, line.text);
         !rising) {
@@ -25,11 +25,11 @@ core::Status addSample(MeasuredSpectrum& spectrum, float nm, std::string_view va
 
 }  // namespace
 
-std::optional<float> wavelengthKey(std::string_view key, std::string_view unit) {
+std::optional<double> wavelengthKey(std::string_view key, std::string_view unit) {
     key = trimBlanks(key);
     if (!key.ends_with(unit)) return std::nullopt;
     key.remove_suffix(unit.size());
-    return readNumberToken(trimBlanks(key), '.');
+    return readWavelengthToken(trimBlanks(key), '.');
 }
 
 // Lines "380nm<TAB>value"; the lines before them ("Model<TAB>...", "CCT",
@@ -87,7 +87,7 @@ Spectra readSekonic(std::string_view text, std::string_view source, std::string_
     // The finest block; of two equally fine ones the later.
     std::size_t best = 0;
     for (std::size_t b = 1; b < blocks.size(); ++b) {
-        if (smallestStepNm(blocks[b]) <= smallestStepNm(blocks[best]) ||
+        if (smallestStepNm(blocks[b].wavelengthNm) <= smallestStepNm(blocks[best].wavelengthNm) ||
             blocks[best].wavelengthNm.size() < 2) {
             best = b;
         }

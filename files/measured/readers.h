@@ -28,11 +28,11 @@ inline constexpr std::size_t kSampleLines = 8;
                                   std::string_view stem);
 
 // Fails, at source:line, when nm does not rise above the wavelength before.
-[[nodiscard]] core::Status checkRising(const std::vector<float>& wavelengthNm, float nm,
+[[nodiscard]] core::Status checkRising(const std::vector<double>& wavelengthNm, double nm,
                                        std::string_view source, int line, std::string_view text);
 
 // "380nm" or "380[nm]" without its unit; empty when key does not end so.
-[[nodiscard]] std::optional<float> wavelengthKey(std::string_view key, std::string_view unit);
+[[nodiscard]] std::optional<double> wavelengthKey(std::string_view key, std::string_view unit);
 
 // The name of light index of count in a file: the file's stem when it holds
 // one, else header (or the stem and the light's number when header is empty).

@@ -100,6 +100,14 @@ std::optional<float> readNumberToken(std::string_view text, char decimalMark) {
     return value;
 }
 
+std::optional<double> readWavelengthToken(std::string_view text, char decimalMark) {
+    double value = 0;
+    if (core::parseNumber(text, value, decimalMark) != core::NumberStatus::Number) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 core::Error errorAt(std::string_view source, int line, std::string_view what,
                     std::string_view text) {
     return core::fail(std::string(source) + ":" + std::to_string(line) + ": " + std::string(what) +

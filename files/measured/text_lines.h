@@ -60,6 +60,9 @@ void splitFields(std::string_view line, Separator separator, std::vector<std::st
 // the mark; empty when text is not a number or lies outside single precision.
 [[nodiscard]] std::optional<float> readNumberToken(std::string_view text, char decimalMark);
 
+// A wavelength: the same, read in double so that a fine grid reads exactly.
+[[nodiscard]] std::optional<double> readWavelengthToken(std::string_view text, char decimalMark);
+
 // "source:line: what "text"", the text trimmed and quoted as
 // core::quoteToken quotes it.
 [[nodiscard]] core::Error errorAt(std::string_view source, int line, std::string_view what,

@@ -59,7 +59,7 @@ core::Status readDistribution(pugi::xml_node distribution, std::string_view text
                            "SpectralData has no wavelength attribute:", data.child_value());
         }
         const std::string_view nmText = trimBlanks(wavelength.value());
-        const auto nm = readNumberToken(nmText, '.');
+        const auto nm = readWavelengthToken(nmText, '.');
         if (!nm) return numberErrorAt(source, line(), "the wavelength", nmText, '.');
         if (!spectrum.wavelengthNm.empty() && *nm <= spectrum.wavelengthNm.back()) {
             return checkRising(spectrum.wavelengthNm, *nm, source, line(), nmText);

@@ -91,6 +91,13 @@ TEST(NumberGrammar, ReadsTheOneGrammar) {
         } else {
             EXPECT_EQ(value, -99) << "a failed parse leaves value alone";
         }
+        // Read in double, a token has the same status, and a value that
+        // rounds to the float one.
+        double wide = -99;
+        EXPECT_EQ(parseNumber(c.token, wide, c.mark), status);
+        if (status == NumberStatus::Number) {
+            EXPECT_EQ(static_cast<float>(wide), value);
+        }
         float leading = -99;
         const std::size_t length = parseLeadingNumber(std::string(c.token) + ";1", leading, c.mark);
         if (status == NumberStatus::Number) {
@@ -171,11 +178,32 @@ TEST(NumberGrammar, RoundsAsFromChars) {
                 ASSERT_EQ(parseLeadingNumber(text + ";2.5;3.5", leading, mark), text.size());
                 ASSERT_EQ(std::bit_cast<std::uint32_t>(leading),
                           std::bit_cast<std::uint32_t>(want));
+                // In double, from_chars in double is the oracle.
+                double wide = 0, wideExpected = 0;
+                std::from_chars(token.data(), token.data() + token.size(), wideExpected);
+                if (sign == "-") wideExpected = -wideExpected;
+                ASSERT_EQ(parseNumber(text, wide, mark), NumberStatus::Number);
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(wide),
+                          std::bit_cast<std::uint64_t>(wideExpected));
                 ++compared;
             }
         }
     }
     EXPECT_GT(compared, 300000) << "the oracle took too few of the tokens";
+}
+
+// Wavelengths of a fine grid, read in double, are the doubles nearest their
+// text; the float reading could not tell 0.01 nm apart exactly.
+TEST(NumberGrammar, ReadsFineWavelengthsInDouble) {
+    for (const std::string_view token : {"346.73", "380.01", "779.99", "0.1", "1e-300"}) {
+        double value = 0, expected = 0;
+        std::from_chars(token.data(), token.data() + token.size(), expected);
+        ASSERT_EQ(parseNumber(token, value), NumberStatus::Number) << token;
+        EXPECT_EQ(value, expected) << token;
+    }
+    double value = 0;
+    EXPECT_EQ(parseNumber("3.4028236e38", value), NumberStatus::TooLarge);
+    EXPECT_EQ(parseNumber("3.4028235e38", value), NumberStatus::Number);
 }
 
 TEST(NumberGrammar, UnderflowKeepsItsSign) {

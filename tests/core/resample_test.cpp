@@ -12,17 +12,19 @@
 namespace tinta::core {
 namespace {
 
-OneNmSpectrum resample(const std::vector<float>& nm, const std::vector<float>& values) {
+OneNmSpectrum resample(const std::vector<double>& nm, const std::vector<float>& values) {
     return resampleTo1nm(nm, values);
 }
 
 // Linear interpolation reproduces a straight line exactly, whatever the
 // steps between the samples, and leaves zero outside the measured range.
+// Steps of 0.01 nm count as written: wavelengths are doubles.
 TEST(ResampleTo1nm, FollowsAStraightLineThroughUnevenSteps) {
     const auto line = [](double nm) { return 2.0 + 0.25 * (nm - 400.0); };
-    const std::vector<float> nm = {400, 401, 403.5f, 410, 433, 434, 500, 620.25f, 700};
+    const std::vector<double> nm = {400,    401,    403.5, 410,    432.99, 433.01,
+                                    433.02, 434.97, 500,   620.25, 700};
     std::vector<float> values;
-    for (const float w : nm) values.push_back(static_cast<float>(line(w)));
+    for (const double w : nm) values.push_back(static_cast<float>(line(w)));
     const OneNmSpectrum oneNm = resample(nm, values);
     for (int k = 0; k < kOneNmCount; ++k) {
         const int wavelength = 380 + k;
@@ -39,7 +41,8 @@ TEST(ResampleTo1nm, FollowsAStraightLineThroughUnevenSteps) {
 TEST(ResampleTo1nm, KeepsSamplesAtWholeNanometresAsTheyAre) {
     struct Case {
         const char* what;
-        std::vector<float> nm, values;
+        std::vector<double> nm;
+        std::vector<float> values;
         int at;  // nm
         float expected;
     };
@@ -58,19 +61,20 @@ TEST(ResampleTo1nm, KeepsSamplesAtWholeNanometresAsTheyAre) {
 }
 
 TEST(CoversVisibleRange, NeedsBothEnds) {
-    EXPECT_TRUE(coversVisibleRange(std::vector<float>{380, 780}));
-    EXPECT_TRUE(coversVisibleRange(std::vector<float>{360, 500, 830}));
-    EXPECT_FALSE(coversVisibleRange(std::vector<float>{381, 780}));
-    EXPECT_FALSE(coversVisibleRange(std::vector<float>{380, 779.5f}));
-    EXPECT_FALSE(coversVisibleRange(std::vector<float>{}));
+    EXPECT_TRUE(coversVisibleRange(std::vector<double>{380, 780}));
+    EXPECT_TRUE(coversVisibleRange(std::vector<double>{360, 500, 830}));
+    EXPECT_FALSE(coversVisibleRange(std::vector<double>{381, 780}));
+    EXPECT_FALSE(coversVisibleRange(std::vector<double>{380, 779.5}));
+    EXPECT_FALSE(coversVisibleRange(std::vector<double>{}));
 }
 
 // A mercury-like line one nanometre wide between two 10-nm points: point
 // sampling would lose it, the band mean keeps all of its power in its band.
 TEST(BandMeans, KeepAOneNanometreLineInItsBand) {
-    std::vector<float> nm, values;
+    std::vector<double> nm;
+    std::vector<float> values;
     for (int w = 380; w <= 780; ++w) {
-        nm.push_back(static_cast<float>(w));
+        nm.push_back(w);
         values.push_back(w == 436 ? 50.0f : 0.0f);
     }
     const Spectrum bands = bandMeans(resample(nm, values));

@@ -21,8 +21,8 @@ core::OneNmSpectrum fluorescentF2() {
         4.02f,  3.45f,  2.96f,  2.55f,  2.19f,  1.89f,  1.64f,  1.53f,  1.27f,  1.10f,  0.99f,
         0.88f,  0.76f,  0.68f,  0.61f,  0.56f,  0.54f,  0.51f,  0.47f,  0.47f,  0.43f,  0.46f,
         0.47f,  0.40f,  0.33f,  0.27f};
-    std::array<float, 81> wavelengthNm{};
-    for (int i = 0; i < 81; ++i) wavelengthNm[i] = static_cast<float>(380 + 5 * i);
+    std::array<double, 81> wavelengthNm{};
+    for (int i = 0; i < 81; ++i) wavelengthNm[i] = 380 + 5 * i;
     return core::resampleTo1nm(wavelengthNm, kFl2);
 }
 

@@ -76,7 +76,7 @@ TEST(ReadMeasured, ReadsEachLayout) {
         const char* what;
         std::string text;
         std::vector<std::string> names;
-        std::vector<float> nm;
+        std::vector<double> nm;
         std::vector<std::vector<float>> values;
     };
     const Case cases[] = {
@@ -90,7 +90,7 @@ TEST(ReadMeasured, ReadsEachLayout) {
         {"decimal comma",
          "nm;W\r\n380;0,0111\r\n380,5;1,5\r\n",
          {"lamp"},
-         {380, 380.5f},
+         {380, 380.5},
          {{0.0111f, 1.5f}}},
         {"a separator at each line's end",
          "nm;a;\n380;1;\n390;2;\n",
@@ -101,8 +101,10 @@ TEST(ReadMeasured, ReadsEachLayout) {
         {"uneven steps",
          "380,1\n383,2\n390.5,3\n400,4\n",
          {"lamp"},
-         {380, 383, 390.5f, 400},
+         {380, 383, 390.5, 400},
          {{1, 2, 3, 4}}},
+        // Read in double: 346.73 is not a float, and a float would move it.
+        {"a 0.01-nm grid", "346.73 1\n346.74 2\n", {"lamp"}, {346.73, 346.74}, {{1, 2}}},
         {"spectral table",
          "nm,\"warm, 2700 K\",cool\n380,1,2\n390,3,4\n",
          {"warm, 2700 K", "cool"},
