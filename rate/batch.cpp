@@ -37,7 +37,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         outcome.problem = "cannot be rated: " + rating.error().message;
         return outcome;
     }
-    outcome.rated = RatedLight{rating.value().colorimetry, rating.value().summary, {}, {}, {}};
+    outcome.rated = RatedLight{rating.value().colorimetry, rating.value().summary, {}, {}, {}, {}};
     if (light.measured) {
         auto fine = core::rateFineLight(light.measured->oneNmBins, tables, ratios);
         if (!fine.ok()) {
@@ -47,6 +47,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         }
         outcome.rated->capacity1nm = fine.value().summary.capacity;
         outcome.rated->measured = light.measured;
+        outcome.rated->quantity = light.measured->quantity;
         for (const std::string& warning : light.measured->warnings) addNote(outcome, warning);
     }
     if (metrics) {

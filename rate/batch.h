@@ -8,6 +8,7 @@
 #include "core/colorimetry.h"
 #include "core/records.h"
 #include "core/solid.h"
+#include "core/spectral_quantity.h"
 #include "metrics/quality_metrics.h"
 #include "rate/light_input.h"
 
@@ -20,6 +21,8 @@ struct RatedLight {
     std::optional<float> capacity1nm;                // set for a measured light
     std::shared_ptr<const MeasuredInput> measured;   // its file, step and range
     std::optional<metrics::QualityMetrics> quality;  // with --metrics
+    // What the light's values measure, in the quantity's SI unit.
+    core::SpectralQuantity quantity = core::SpectralQuantity::Relative;
 };
 
 // The outcome for one input entry.

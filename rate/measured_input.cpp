@@ -32,6 +32,7 @@ std::optional<files::MeasuredFormat> gatherMeasured(const std::filesystem::path&
         measured->firstNm = resampled.firstNm;
         measured->lastNm = resampled.lastNm;
         measured->warnings = std::move(spectrum.warnings);
+        measured->quantity = spectrum.quantity;
         light.measured = std::move(measured);
         lights.push_back(std::move(light));
     }

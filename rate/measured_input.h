@@ -20,6 +20,7 @@ struct MeasuredInput {
     double stepNm = 0;                  // the smallest step in the file
     double firstNm = 0, lastNm = 0;     // the measured range
     std::vector<std::string> warnings;  // negative readings set to 0, a short range
+    core::SpectralQuantity quantity = core::SpectralQuantity::Relative;  // oneNm's, in its SI unit
 };
 
 // Appends the lights of the file at path when it holds measured spectra (any

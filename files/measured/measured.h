@@ -7,6 +7,7 @@
 
 #include "core/resample.h"
 #include "core/result.h"
+#include "core/spectral_quantity.h"
 
 namespace tinta::files {
 
@@ -27,9 +28,11 @@ enum class MeasuredFormat {
 // One measured light as a file holds it.
 struct MeasuredSpectrum {
     std::string name;
-    std::vector<double> wavelengthNm;   // ascending, no repeats, as written
-    std::vector<float> values;          // one per wavelength; negative readings already 0
-    std::string quantity;               // TM-27-14 SpectralQuantity, else empty
+    std::vector<double> wavelengthNm;  // ascending, no repeats, as written
+    std::vector<float> values;         // one per wavelength; negative readings already 0
+    // What the values measure; an absolute light's values are in the SI unit
+    // of its quantity (core::siUnit).
+    core::SpectralQuantity quantity = core::SpectralQuantity::Relative;
     std::string description;            // TM-27-14 Header/Description, else empty
     std::vector<std::string> warnings;  // negative readings set to 0, range short of 380-780 nm
     std::string problem;                // why this light cannot be used; empty when it can

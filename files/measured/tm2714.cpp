@@ -45,7 +45,10 @@ std::string textOf(pugi::xml_node node) { return std::string(trimBlanks(node.chi
 
 core::Status readDistribution(pugi::xml_node distribution, std::string_view text,
                               std::string_view source, MeasuredSpectrum& spectrum) {
-    spectrum.quantity = textOf(child(distribution, "SpectralQuantity"));
+    // TM-27-14's irradiance, radiance and flux are in W per nm (per m², per
+    // sr·m²); "relative" and any other word leave the light relative.
+    spectrum.quantity = core::quantityNamed(textOf(child(distribution, "SpectralQuantity")))
+                            .value_or(core::SpectralQuantity::Relative);
     for (pugi::xml_node data = distribution.first_child(); data; data = data.next_sibling()) {
         if (data.type() != pugi::node_element || localName(data.name()) != "SpectralData") {
             continue;

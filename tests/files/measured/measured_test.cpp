@@ -149,7 +149,7 @@ TEST(ReadMeasured, KeepsTheTm2714QuantityAndDescriptionWithAnyNamespace) {
         const auto read = readMeasured(text, "lamp.spdx", "lamp");
         ASSERT_TRUE(read.ok()) << read.error().message;
         const MeasuredSpectrum& s = read.value().at(0);
-        EXPECT_EQ(s.quantity, "W/nm");
+        EXPECT_EQ(s.quantity, core::SpectralQuantity::Relative);  // not a quantity TM-27-14 names
         EXPECT_EQ(s.description, "lab lamp");
         EXPECT_THAT(s.wavelengthNm, ElementsAre(500));
     }
