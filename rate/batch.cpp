@@ -1,10 +1,12 @@
 // rate/batch.cpp
 #include "rate/batch.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
 #include "core/rating.h"
+#include "core/readings.h"
 #include "files/gamut_export.h"
 #include "files/spd_file.h"
 
@@ -31,6 +33,15 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
             return outcome;
         }
         spectrum = loaded.value();
+    }
+    // A measured light's negative readings were set to 0 as it was read.
+    if (const std::size_t negative = core::zeroNegatives(spectrum); negative > 0) {
+        if (std::all_of(spectrum.begin(), spectrum.end(), [](float v) { return v == 0; })) {
+            outcome.problem =
+                "cannot be rated: the light has no power: every value is 0 or negative";
+            return outcome;
+        }
+        addNote(outcome, core::negativesNote(negative));
     }
     auto rating = core::rateLight(spectrum, tables, ratios);
     if (!rating.ok()) {

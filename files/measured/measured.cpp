@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/readings.h"
 #include "files/measured/readers.h"
 #include "files/measured/text_lines.h"
 
@@ -67,17 +68,8 @@ MeasuredFormat detectDelimited(std::span<const std::string_view> lines) {
 }
 
 void finish(MeasuredSpectrum& spectrum) {
-    std::size_t negative = 0;
-    for (float& value : spectrum.values) {
-        if (value < 0) {
-            value = 0;
-            ++negative;
-        }
-    }
-    if (negative > 0) {
-        spectrum.warnings.push_back(std::to_string(negative) +
-                                    (negative == 1 ? " negative value" : " negative values") +
-                                    " set to 0");
+    if (const std::size_t negative = core::zeroNegatives(spectrum.values); negative > 0) {
+        spectrum.warnings.push_back(core::negativesNote(negative));
     }
     if (!spectrum.wavelengthNm.empty() && !core::coversVisibleRange(spectrum.wavelengthNm)) {
         spectrum.warnings.push_back("measured from " + nmText(spectrum.wavelengthNm.front()) +

@@ -130,8 +130,31 @@ def _rate_rows(spectra, *, wavelengths=None, metrics=False, threads=None, first_
     """`rate` without the refusal of an empty batch, for the blocks of
     tinta.dask; first_row offsets the row numbers in messages."""
     wavelengths = _wavelengths(wavelengths)
-    rows = _float32(spectra, "spectra", 2, _width(wavelengths))
+    rows = _zero_negatives(_float32(spectra, "spectra", 2, _width(wavelengths)), first_row, stacklevel=4)
     return _core.rate(rows, wavelengths, bool(metrics), _thread_count(threads), first_row)
+
+
+def _zero_negatives(rows, first_row, stacklevel):
+    """rows with every negative value set to 0, as tinta-rate and the readers
+    do (a copy when there is any, so the caller's array is left as it is),
+    and one warning naming the lights that had them.  A light left without
+    power then gets its error from the rating."""
+    if rows.size == 0:
+        return rows
+    lows = rows.min(axis=1)
+    if not np.isfinite(lows).all():
+        return rows  # refused as it is, naming the value
+    lights = np.flatnonzero(lows < 0)
+    if lights.size == 0:
+        return rows
+    shown = ", ".join(str(first_row + int(i)) for i in lights[:5])
+    more = f" and {lights.size - 5} more" if lights.size > 5 else ""
+    warnings.warn(
+        f"negative values set to 0 in {lights.size} "
+        f"{'light' if lights.size == 1 else 'lights'} (row {shown}{more})",
+        stacklevel=stacklevel,
+    )
+    return np.maximum(rows, 0)
 
 
 def rate(spectra, *, wavelengths=None, metrics=False, threads=None):
@@ -203,7 +226,7 @@ def rate(spectra, *, wavelengths=None, metrics=False, threads=None):
     rows = _float32(spectra, "spectra", 2, _width(wavelengths))
     if rows.shape[0] == 0:
         raise ValueError(f"spectra holds no lights: its shape is {rows.shape}")
-    return _core.rate(rows, wavelengths, bool(metrics), _thread_count(threads), 0)
+    return _core.rate(_zero_negatives(rows, 0, stacklevel=3), wavelengths, bool(metrics), _thread_count(threads), 0)
 
 
 def read(path):

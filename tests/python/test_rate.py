@@ -138,3 +138,32 @@ def test_gamut_holds_the_points_of_the_gamut_file(test_lights, tinta_rate_progra
 def test_gamut_refuses_what_it_cannot_rate(spectrum, error, words):
     with pytest.raises(error, match=words):
         tinta.gamut(spectrum)
+
+
+def test_negative_values_are_zero_with_one_warning_as_in_tinta_rate(tinta_rate_program, tmp_path):
+    ones = np.ones((1, 39), np.float32)
+    spike, zeroed = ones.copy(), ones.copy()
+    spike[0, 20], zeroed[0, 20] = -1e6, 0
+    spectra = np.concatenate([-ones, spike, zeroed])
+    with pytest.warns(UserWarning, match=r"in 2 lights \(row 0, 1\)"):
+        result = tinta.rate(spectra)
+    assert spectra[1, 20] == -1e6  # the caller's array is left as it is
+    assert "no power" in result["error"][0] and np.isnan(result["capacity"][0])
+    assert result["capacity"][1] == result["capacity"][2]
+
+    write_csv(tmp_path / "lights.csv", ["all", "spike", "zeroed"], spectra)
+    rows, stderr = run_tinta_rate(tinta_rate_program, tmp_path / "lights.csv")
+    assert [row["name"] for row in rows] == ["spike", "zeroed"]
+    assert rows[0]["capacity"] == result["capacity"][1]
+    assert "all: cannot be rated: the light has no power" in stderr
+    assert "spike: note: 1 negative value set to 0" in stderr
+
+    # Measured spectra too: the reader's clamp is not skipped.
+    nm = np.arange(380, 781, 5, dtype=np.float32)
+    measured = np.ones((2, len(nm)), np.float32)
+    measured[0, 3] = -5
+    measured[1, 3] = 0
+    with pytest.warns(UserWarning, match=r"in 1 light \(row 0\)"):
+        fine = tinta.rate(measured, wavelengths=nm)
+    assert fine["capacity_1nm"][0] == fine["capacity_1nm"][1]
+    assert fine["capacity"][0] == fine["capacity"][1]

@@ -555,6 +555,30 @@ TEST_F(RateRunnerFiles, AConstantLightIsRatedAsEqualEnergyOrRefusedNeverRatedWro
     for (const char* fine : {"c1e-30", "c1e0", "c1e30"}) EXPECT_TRUE(rated.contains(fine)) << fine;
 }
 
+// Negative values are no power, in a .spd file as in a table's row: set to 0
+// with a note, and a light left without power is refused.
+TEST_F(RateRunnerFiles, NegativeValuesCountAsZero) {
+    std::string minusOnes, spike = "spike", zeroed = "zeroed";
+    for (int i = 0; i < core::kBands; ++i) {
+        minusOnes += "-1\n";
+        spike += i == 20 ? ",-1e6" : ",1";
+        zeroed += i == 20 ? ",0" : ",1";
+    }
+    const fs::path spd = write("minus.spd", minusOnes);
+    const RunOutcome result = run({"--format", "csv", spd.string(),
+                                   write("rows.csv", spike + "\n" + zeroed + "\n").string()});
+    EXPECT_EQ(result.status, kSomeFailed);
+    EXPECT_THAT(result.err, HasSubstr(spd.string() + ": cannot be rated: the light has no "
+                                                     "power: every value is 0 or negative"));
+    EXPECT_THAT(result.err, HasSubstr("spike: note: 1 negative value set to 0"));
+    const std::vector<std::string> rows = lines(result.out);
+    ASSERT_EQ(rows.size(), 3u);
+    std::vector<std::string> spiked = split(rows[1]), plain = split(rows[2]);
+    spiked.erase(spiked.begin());
+    plain.erase(plain.begin());
+    EXPECT_EQ(spiked, plain);
+}
+
 TEST_F(RateRunnerFiles, TwoRunsWritingOneLuvFolderLeaveWholeFiles) {
     std::string table;
     for (int i = 0; i < 200; ++i) {
