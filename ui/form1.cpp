@@ -91,36 +91,36 @@ Form1::Form1(files::Folders folders, Platform& platform, const Clock& clock,
         place(button, left, 7800, widthTwips, 408);
         return button;
     };
-    m_command1 = makeButton("Command1", "Continue", 600, 2172);
-    m_command2 = makeButton("Command2", "Save", 3360, 972);
-    m_command3 = makeButton("Command3", "Exit", 4920, 972);
-    m_command4 = makeButton("Command4", "Back", 6480, 972);
-    setTabOrder(m_command1, m_command2);
-    setTabOrder(m_command2, m_command3);
-    setTabOrder(m_command3, m_command4);
+    m_continue = makeButton("Command1", "Continue", 600, 2172);
+    m_save = makeButton("Command2", "Save", 3360, 972);
+    m_exit = makeButton("Command3", "Exit", 4920, 972);
+    m_back = makeButton("Command4", "Back", 6480, 972);
+    setTabOrder(m_continue, m_save);
+    setTabOrder(m_save, m_exit);
+    setTabOrder(m_exit, m_back);
 
-    m_file1 = new QListWidget(this);
-    m_file1->setObjectName(QStringLiteral("File1"));
+    m_storedLights = new QListWidget(this);
+    m_storedLights->setObjectName(QStringLiteral("File1"));
     QFont listFont = faceFont(QStringLiteral("Arial"), false);
     listFont.setPointSizeF(9);
-    m_file1->setFont(listFont);
-    place(m_file1, 3240, 1080, 2412, 3744);
-    m_file1->hide();
+    m_storedLights->setFont(listFont);
+    place(m_storedLights, 3240, 1080, 2412, 3744);
+    m_storedLights->hide();
 
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(1000);
+    m_viewTimer = new QTimer(this);
+    m_viewTimer->setObjectName(QStringLiteral("Timer1"));
+    m_viewTimer->setInterval(1000);
 
-    connect(m_command1, &QPushButton::clicked, this, [this] { guarded([this] { onContinue(); }); });
-    connect(m_command2, &QPushButton::clicked, this, [this] { guarded([this] { onSave(); }); });
-    connect(m_command3, &QPushButton::clicked, this, [this] { guarded([this] { onExit(); }); });
-    connect(m_command4, &QPushButton::clicked, this, [this] { guarded([this] { onBack(); }); });
+    connect(m_continue, &QPushButton::clicked, this, [this] { guarded([this] { onContinue(); }); });
+    connect(m_save, &QPushButton::clicked, this, [this] { guarded([this] { onSave(); }); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { guarded([this] { onExit(); }); });
+    connect(m_back, &QPushButton::clicked, this, [this] { guarded([this] { onBack(); }); });
     const auto picked = [this](QListWidgetItem* item) {
         guarded([this, item] { onFileClicked(item); });
     };
-    connect(m_file1, &QListWidget::itemClicked, this, picked);
-    connect(m_file1, &QListWidget::itemActivated, this, picked);
-    connect(m_timer1, &QTimer::timeout, this, [this] { onTimer(); });
+    connect(m_storedLights, &QListWidget::itemClicked, this, picked);
+    connect(m_storedLights, &QListWidget::itemActivated, this, picked);
+    connect(m_viewTimer, &QTimer::timeout, this, [this] { onTimer(); });
 }
 
 Form1::~Form1() { m_mmControl1.setCommand("close"); }
@@ -143,8 +143,8 @@ void Form1::recover(const QString& what) {
     // page, from which "Continue" tries again (reading the tables again when
     // they are not in hand) and "Exit" ends Tinta, even when drawing the page
     // failed as well.
-    m_timer1->stop();
-    m_file1->hide();
+    m_viewTimer->stop();
+    m_storedLights->hide();
     m_screenMode = ScreenMode::Welcome;
     try {
         tellProblem(QStringLiteral("Something went wrong inside Tinta (%1). "
@@ -153,8 +153,8 @@ void Form1::recover(const QString& what) {
         showWelcome();
     } catch (...) {
     }
-    setButtons({m_command2, m_command4}, false);
-    setButtons({m_command1, m_command3}, true);
+    setButtons({m_save, m_back}, false);
+    setButtons({m_continue, m_exit}, true);
 }
 
 void Form1::tellProblem(const QString& text) {
@@ -180,7 +180,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         // The frame's close button does what "Exit" does.  The flag also ends
         // the wait of a file pick that is under way.
         m_closed = true;
-        m_timer1->stop();
+        m_viewTimer->stop();
         m_mmControl1.setCommand("close");
     }
     event->accept();
@@ -191,7 +191,7 @@ void Form1::keyPressEvent(QKeyEvent* event) {
     // pressed; QPushButton's own default only works inside a dialog.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (m_command1->isEnabled()) m_command1->click();
+        if (m_continue->isEnabled()) m_continue->click();
         event->accept();
         return;
     }
@@ -207,8 +207,8 @@ void Form1::onTimer() {
 
 void Form1::showWelcome() {
     m_canvas.clear();
-    m_timer1->stop();
-    setButtons({m_command2, m_command4, m_command1, m_command3}, false);
+    m_viewTimer->stop();
+    setButtons({m_save, m_back, m_continue, m_exit}, false);
 
     const char* piece = m_clock.weekday() > 5 ? "zz1.mid" : "zz0.mid";
     m_mmControl1.setFileName(m_folders.installFolder() / piece);
@@ -230,7 +230,7 @@ void Form1::showWelcome() {
     } else {
         m_screenMode = ScreenMode::Welcome;
     }
-    setButtons({m_command1, m_command3}, true);
+    setButtons({m_continue, m_exit}, true);
 }
 
 void Form1::onContinue() {
@@ -238,13 +238,13 @@ void Form1::onContinue() {
     switch (m_screenMode) {
         case ScreenMode::Still:
             m_screenMode = ScreenMode::Rotating;
-            setButtons({m_command2, m_command3, m_command4, m_command1}, false);
-            m_timer1->start();
+            setButtons({m_save, m_exit, m_back, m_continue}, false);
+            m_viewTimer->start();
             return;
         case ScreenMode::Rotating:
-            m_timer1->stop();
+            m_viewTimer->stop();
             m_screenMode = ScreenMode::Still;
-            setButtons({m_command1, m_command2, m_command3, m_command4}, true);
+            setButtons({m_continue, m_save, m_exit, m_back}, true);
             return;
         case ScreenMode::Welcome:
             runAnalysis();
@@ -256,7 +256,7 @@ void Form1::runAnalysis() {
     // (they may have been put right meanwhile) and stay on this page if not.
     if (!m_tablesLoaded && !loadTables()) return;
 
-    setButtons({m_command1, m_command3}, false);
+    setButtons({m_continue, m_exit}, false);
     m_canvas.clear();
     m_screenMode = ScreenMode::Rotating;
 
@@ -289,13 +289,13 @@ void Form1::runAnalysis() {
     drawReportTable(m_canvas, rating.value().summary);
     m_store = rating.value().store;
     m_views = views;
-    m_timer1->start();
+    m_viewTimer->start();
 }
 
 void Form1::onSave() { saveScreenAndGamut(); }
 
 void Form1::saveScreenAndGamut() {
-    m_command2->setEnabled(false);
+    m_save->setEnabled(false);
 
     const std::filesystem::path screen =
         files::screenPath(m_folders, m_lightFileStem, m_runStamp.toStdString());
@@ -320,18 +320,18 @@ void Form1::saveScreenAndGamut() {
 void Form1::onExit() {
     m_mmControl1.setCommand("close");
     m_closed = true;
-    m_timer1->stop();
+    m_viewTimer->stop();
     close();
 }
 
 void Form1::onBack() { showWelcome(); }
 
 void Form1::tickRotatingView() {
-    m_command1->setEnabled(false);
+    m_continue->setEnabled(false);
     if (m_viewIndex == core::kViews) m_viewIndex = 0;
     ++m_viewIndex;
     drawRotatingView(m_canvas, m_views, m_viewIndex);
-    m_command1->setEnabled(true);
+    m_continue->setEnabled(true);
     // A "Continue" (or Enter) waiting here stops the view before the next
     // tick.
     m_platform.pumpEvents();
@@ -364,22 +364,22 @@ std::optional<Form1::ObtainedLight> Form1::obtainLight() {
 
 std::optional<std::string> Form1::pickStoredFile() {
     m_pickedFile.reset();
-    m_file1->setEnabled(true);
-    m_file1->clear();
+    m_storedLights->setEnabled(true);
+    m_storedLights->clear();
     // Each entry keeps the file name's bytes, so a name that is not UTF-8
     // (shown with a replacement character) still opens its own file.
     for (const std::string& name : files::listSpectrumFiles(m_folders.dataFolder())) {
         auto* item = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(name)));
         item->setData(Qt::UserRole, QByteArray::fromStdString(name));
-        m_file1->addItem(item);
+        m_storedLights->addItem(item);
     }
-    m_file1->show();
-    m_file1->setFocus();
+    m_storedLights->show();
+    m_storedLights->setFocus();
 
     // The list's click handler ends the wait; so does closing the window.
     while (!m_pickedFile && !m_closed) m_platform.waitForEvents();
-    m_file1->clear();  // parked until the next pick fills it afresh
-    m_file1->setEnabled(false);
+    m_storedLights->clear();  // parked until the next pick fills it afresh
+    m_storedLights->setEnabled(false);
     if (m_closed) return std::nullopt;
     return m_pickedFile;
 }
@@ -387,7 +387,7 @@ std::optional<std::string> Form1::pickStoredFile() {
 void Form1::onFileClicked(QListWidgetItem* item) {
     if (item == nullptr) return;
     m_pickedFile = item->data(Qt::UserRole).toByteArray().toStdString();
-    m_file1->hide();
+    m_storedLights->hide();
 }
 
 bool Form1::loadTables() {

@@ -98,12 +98,12 @@ private:
 
     Canvas m_canvas;
     QWidget* m_canvasView = nullptr;
-    QPushButton* m_command1 = nullptr;
-    QPushButton* m_command2 = nullptr;
-    QPushButton* m_command3 = nullptr;
-    QPushButton* m_command4 = nullptr;
-    QListWidget* m_file1 = nullptr;
-    QTimer* m_timer1 = nullptr;
+    QPushButton* m_continue = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_exit = nullptr;
+    QPushButton* m_back = nullptr;
+    QListWidget* m_storedLights = nullptr;
+    QTimer* m_viewTimer = nullptr;
     MMControl m_mmControl1;
 
     ScreenMode m_screenMode = ScreenMode::Welcome;
