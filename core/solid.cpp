@@ -118,6 +118,21 @@ inline int edgeTerms(const Points& level, float* term, bool wide) {
 // summing the terms.
 float halfOfSum(float twiceArea) { return twiceArea * 0.5f; }
 
+// Level n's area into the summary and the volume.  A boundary traced in its
+// usual turn encloses a positive area; one that comes out negative has
+// folded over, its points nearly on one line (a light of one wavelength
+// renders every object colour at one chromaticity): such a gamut has no
+// area, so it counts as 0 and the level is marked collapsed.
+void addLevelArea(int n, float twiceArea, SolidSummary& summary) {
+    float area = halfOfSum(twiceArea);
+    if (area < 0) [[unlikely]] {
+        area = 0;
+        summary.collapsed = static_cast<uint16_t>(summary.collapsed | (1u << (n - 1)));
+    }
+    summary.area[n - 1] = area;
+    summary.volume = summary.volume + area;
+}
+
 std::string point(int16_t u, int16_t v) {
     return "(" + std::to_string(u) + ", " + std::to_string(v) + ")";
 }
@@ -188,10 +203,7 @@ bool sumAreas(int found, const Levels& levels, SolidSummary& summary) {
     if (!doubledAreas(levels, longest, area)) [[unlikely]] {
         return false;
     }
-    for (int n = 0; n < found; ++n) {
-        summary.area[n] = halfOfSum(area[n]);
-        summary.volume = summary.volume + summary.area[n];
-    }
+    for (int n = 0; n < found; ++n) addLevelArea(n + 1, area[n], summary);
     return true;
 }
 
@@ -214,9 +226,7 @@ Status detail::measureLevelOn(bool wide, int n, const GamutLevel& level, SolidSu
     }
     float twiceArea = 0;
     for (int p = 0; p < count; ++p) twiceArea = term[p] + twiceArea;
-    const float area = halfOfSum(twiceArea);
-    summary.area[n - 1] = area;
-    summary.volume = summary.volume + area;
+    addLevelArea(n, twiceArea, summary);
 
     storeLevel(n, level, count, store);
     return success();

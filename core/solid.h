@@ -13,9 +13,12 @@ namespace tinta::core {
 inline constexpr double kEquiEnergyVolume = 274213.5;
 
 struct SolidSummary {
-    std::array<float, kLevels> area{};  // signed polygon area of each level, u* v* units
+    std::array<float, kLevels> area{};  // polygon area of each level, u* v* units, never < 0
     float volume = 0;                   // the nine areas summed in level order
     float capacity = 0;                 // volume / kEquiEnergyVolume
+    // Bit n - 1 is set when level n's boundary folded over (its signed area
+    // came out below 0, its points nearly on a line): its area is then 0.
+    uint16_t collapsed = 0;
 };
 
 // The boundary points of the last analysis.  Level n's points stand in slots
@@ -30,7 +33,8 @@ struct GamutStore {
 
 // Level n (1 ... 9): computes area[n], adds it to volume and stores the
 // points with their end marker.  A level without points gets area 0 and the
-// marker in slot 0.  Fails on a 16-bit overflow in the edge arithmetic.
+// marker in slot 0; a collapsed one (see SolidSummary) area 0 as well.  Fails on a 16-bit overflow
+// in the edge arithmetic.
 [[nodiscard]] Status measureLevel(int n, const GamutLevel& level, SolidSummary& summary,
                                   GamutStore& store);
 

@@ -17,6 +17,21 @@ void addNote(Outcome& outcome, const std::string& note) {
     outcome.note += (outcome.note.empty() ? "" : "; ") + note;
 }
 
+// "the gamut at L* 50, 60 folds onto a line: their areas are taken as 0",
+// for the levels marked collapsed; what names the analysis ("" or " at 1 nm").
+void noteCollapsed(Outcome& outcome, const core::SolidSummary& summary, std::string_view what) {
+    if (summary.collapsed == 0) return;
+    std::string levels;
+    int shown = 0;
+    for (int n = 1; n <= core::kLevels; ++n) {
+        if ((summary.collapsed >> (n - 1) & 1u) == 0) continue;
+        levels += (shown++ == 0 ? "" : ", ") + std::to_string(10 * n);
+    }
+    addNote(outcome, "the gamut" + std::string(what) + " at L* " + levels +
+                         (shown == 1 ? " folds onto a line: its area is taken as 0"
+                                     : " folds onto a line: their areas are taken as 0"));
+}
+
 Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTarget,
                     const core::ObserverTables& tables, const core::LevelRatio& ratios,
                     bool metrics) {
@@ -49,6 +64,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         return outcome;
     }
     outcome.rated = RatedLight{rating.value().colorimetry, rating.value().summary, {}, {}, {}, {}};
+    noteCollapsed(outcome, rating.value().summary, "");
     if (light.measured) {
         auto fine = core::rateFineLight(light.measured->oneNmBins, tables, ratios);
         if (!fine.ok()) {
@@ -57,6 +73,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
             return outcome;
         }
         outcome.rated->capacity1nm = fine.value().summary.capacity;
+        noteCollapsed(outcome, fine.value().summary, " at 1 nm");
         outcome.rated->measured = light.measured;
         outcome.rated->quantity = light.measured->quantity;
         for (const std::string& warning : light.measured->warnings) addNote(outcome, warning);

@@ -81,6 +81,32 @@ TEST(RateLight, BoundaryPointsAtTheOriginReachTheViews) {
     EXPECT_GE(levelsWithOrigin, 3);
 }
 
+// A light of one band (a line at 555 nm, or any other) renders every object
+// colour at about one chromaticity: a boundary that folds over encloses no
+// area.  Such a level is 0 and marked, never negative; every other level
+// keeps its exact shoelace area.
+TEST(RateLight, AGamutThatFoldsOntoALineHasNoArea) {
+    int collapsedLights = 0;
+    for (int band = 0; band < kBands; ++band) {
+        SCOPED_TRACE(380 + 10 * band);
+        Spectrum s{};
+        s[static_cast<std::size_t>(band)] = 100;
+        const auto rating = rate(s);
+        if (!rating.ok()) continue;  // too little power where the observer barely sees
+        const SolidSummary& summary = rating.value().summary;
+        collapsedLights += summary.collapsed != 0;
+        for (int level = 0; level < kLevels; ++level) {
+            const long long twice = -shoelace(rating.value().store, level);
+            const bool collapsed = (summary.collapsed >> level & 1u) != 0;
+            EXPECT_EQ(collapsed, twice < 0) << level;
+            EXPECT_EQ(2.0 * summary.area[static_cast<std::size_t>(level)], collapsed ? 0 : twice);
+        }
+        EXPECT_GE(summary.volume, 0);
+        EXPECT_GE(summary.capacity, 0);
+    }
+    EXPECT_GE(collapsedLights, 5);
+}
+
 TEST(RateLight, OddSpectraGiveAResultOrSayWhatIsWrong) {
     struct Case {
         std::string name;

@@ -579,6 +579,20 @@ TEST_F(RateRunnerFiles, NegativeValuesCountAsZero) {
     EXPECT_EQ(spiked, plain);
 }
 
+TEST_F(RateRunnerFiles, AGamutFoldedOntoALineIsZeroWithANote) {
+    std::string line = "line555";
+    for (int i = 0; i < core::kBands; ++i) line += i == 17 ? ",100" : ",0";
+    const RunOutcome result = run({"--format", "csv", write("line.csv", line + "\n").string()});
+    EXPECT_EQ(result.status, kAllRated);
+    EXPECT_THAT(result.err, HasSubstr("line555: note: the gamut at L* "));
+    EXPECT_THAT(result.err, HasSubstr(" folds onto a line: "));
+    const std::vector<std::string> rows = lines(result.out);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::string> fields = split(rows[1]);
+    for (std::size_t i = 9; i < 20; ++i)
+        EXPECT_GE(toFloat(fields[i]), 0) << i;  // areas ... capacity
+}
+
 TEST_F(RateRunnerFiles, TwoRunsWritingOneLuvFolderLeaveWholeFiles) {
     std::string table;
     for (int i = 0; i < 200; ++i) {
