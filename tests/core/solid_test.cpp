@@ -24,7 +24,7 @@ GamutLevel levelOf(std::initializer_list<std::pair<int16_t, int16_t>> points) {
     return level;
 }
 
-TEST(MeasureLevel, GivesTheSignedAreaOfThePolygon) {
+TEST(MeasureLevel, GivesTheAreaOfThePolygon) {
     struct Case {
         const char* name;
         GamutLevel level;
@@ -32,7 +32,8 @@ TEST(MeasureLevel, GivesTheSignedAreaOfThePolygon) {
     };
     const Case cases[] = {
         {"square, clockwise", levelOf({{1, 1}, {1, 11}, {11, 11}, {11, 1}}), 100},
-        {"square, anticlockwise", levelOf({{11, 1}, {11, 11}, {1, 11}, {1, 1}}), -100},
+        // Traced the other way round: the boundary has folded over, no area.
+        {"square, anticlockwise", levelOf({{11, 1}, {11, 11}, {1, 11}, {1, 1}}), 0},
         {"triangle with a half", levelOf({{0, 0}, {0, 3}, {3, 0}}), 4.5f},
         {"one point", levelOf({{5, 7}}), 0},
         {"no point", levelOf({}), 0},
@@ -44,6 +45,7 @@ TEST(MeasureLevel, GivesTheSignedAreaOfThePolygon) {
         ASSERT_TRUE(measureLevel(4, c.level, summary, store).ok());
         EXPECT_EQ(summary.area[3], c.area);
         EXPECT_EQ(summary.volume, c.area);
+        EXPECT_EQ(summary.collapsed, c.name == std::string("square, anticlockwise") ? 1 << 3 : 0);
     }
 }
 
@@ -61,9 +63,9 @@ TEST(MeasureLevel, GivesTheAreaOfLevelsOfEveryLength) {
             level.v[p] = 20000;
         }
         for (int i = 0; i < side; ++i) {
-            level.u[i] = static_cast<int16_t>(i - 20), level.v[i] = -30;  // below, to the right
+            level.u[i] = static_cast<int16_t>(i - 20), level.v[i] = 70;  // above, to the right
             level.u[2 * side - 1 - i] = static_cast<int16_t>(i - 20),
-                                   level.v[2 * side - 1 - i] = 70;
+                                   level.v[2 * side - 1 - i] = -30;
         }
         level.count = static_cast<int16_t>(2 * side);
         for (const bool wide : {false, detail::hasEightLanes()}) {
@@ -71,7 +73,7 @@ TEST(MeasureLevel, GivesTheAreaOfLevelsOfEveryLength) {
             SolidSummary summary;
             GamutStore store;
             ASSERT_TRUE(detail::measureLevelOn(wide, 1, level, summary, store).ok());
-            EXPECT_EQ(summary.area[0], -100.0f * static_cast<float>(side - 1));
+            EXPECT_EQ(summary.area[0], 100.0f * static_cast<float>(side - 1));
         }
     }
 }
