@@ -16,6 +16,7 @@
 #include "rate/batch.h"
 #include "rate/csv_table.h"
 #include "rate/gather.h"
+#include "rate/name_set.h"
 #include "rate/output.h"
 #include "rate/parallel.h"
 #include "rate/safe_name.h"
@@ -37,44 +38,6 @@ struct ItemResult {
     bool anyFailed = false;
     std::size_t luvKept = 0;
     std::size_t lights = 0;
-};
-
-// The gamut file names given out so far, as 64-bit hashes: 16 bytes a light
-// at most, so a run of millions of lights stays small.  Two names of one
-// hash (about one chance in 10^7 in a run of a million lights) would only
-// make the second one's file be reported as an earlier light's.
-class NameSet {
-public:
-    // True when name was not in the set; adds it.
-    bool insert(std::string_view name) {
-        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-        for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        hash = std::max<std::uint64_t>(hash, 1);  // 0 marks a free slot
-        if (2 * (m_count + 1) > m_slots.size()) grow();
-        std::size_t i = std::size_t(hash) & (m_slots.size() - 1);
-        while (m_slots[i] != 0) {
-            if (m_slots[i] == hash) return false;
-            i = (i + 1) & (m_slots.size() - 1);
-        }
-        m_slots[i] = hash;
-        ++m_count;
-        return true;
-    }
-
-private:
-    void grow() {
-        std::vector<std::uint64_t> old(std::max<std::size_t>(m_slots.size() * 2, 1024), 0);
-        old.swap(m_slots);
-        for (const std::uint64_t hash : old) {
-            if (hash == 0) continue;
-            std::size_t i = std::size_t(hash) & (m_slots.size() - 1);
-            while (m_slots[i] != 0) i = (i + 1) & (m_slots.size() - 1);
-            m_slots[i] = hash;
-        }
-    }
-
-    std::vector<std::uint64_t> m_slots;
-    std::size_t m_count = 0;
 };
 
 class Pipeline {
