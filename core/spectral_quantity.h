@@ -27,6 +27,32 @@ enum class SpectralQuantity {
 // unit the values are held in, spelt as a header or --unit may give it.
 [[nodiscard]] std::string_view siUnit(SpectralQuantity quantity);
 
+// A unit of spectral power as a file or a user writes it: the quantity it
+// measures and the factor that takes its values to the SI unit.
+struct SpectralUnit {
+    SpectralQuantity quantity = SpectralQuantity::Relative;
+    double toSi = 1;
+};
+
+// The unit of text: a power W, mW, uW or µW (the micro sign or the Greek mu),
+// then "/nm" and, in any order, for an irradiance "/m2" and for a radiance
+// "/m2" and "/sr", the area as m2, m², m^2, cm2, cm² or cm^2; blanks around
+// the strokes do not count.  "mW/m²/nm" is an irradiance with toSi 1e-3,
+// "µW/cm2/nm" one with 1e-2, "W/sr/m2/nm" a radiance, "W/nm" a flux.  Empty
+// for any other text: another prefix, a part twice or missing, a letter in
+// the wrong case ("MW" would be megawatts).
+[[nodiscard]] std::optional<SpectralUnit> unitNamed(std::string_view text);
+
+// The unit a column header names with its quantity, as spreadsheets and lab
+// software write them: a quantity, then its unit in round or square
+// brackets, as in "Irradiance (W/m2/nm)", "irradiance [mW/m²/nm]",
+// "E (µW/cm2/nm)", "Radiance (W/sr/m2/nm)" or "flux (W/nm)".  The quantity
+// is its word (irradiance, radiance, flux, radiant flux, any of them after
+// "spectral", in any letter case) or its symbol (E, Ee, L, Le, Φ, Φe, P);
+// it must be the unit's.  Empty for any other header, which leaves a light
+// relative.
+[[nodiscard]] std::optional<SpectralUnit> headerUnit(std::string_view header);
+
 [[nodiscard]] constexpr bool isAbsolute(SpectralQuantity quantity) {
     return quantity != SpectralQuantity::Relative;
 }
