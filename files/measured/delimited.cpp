@@ -1,5 +1,7 @@
 // Two-column text and spectral tables: a wavelength column, then one column
-// per light, with an optional header line naming the lights.
+// per light, with an optional header line naming the lights.  A header that
+// names a quantity and its unit ("Irradiance (mW/m2/nm)") makes its light
+// absolute; any other leaves it relative.
 #include <algorithm>
 
 #include "files/measured/readers.h"
@@ -22,7 +24,8 @@ Separator separatorOfText(std::string_view text) {
 struct Table {
     std::vector<MeasuredSpectrum> lights;
     std::vector<double> wavelengthNm;
-    bool started = false;  // the first line (header or values) is read
+    std::vector<core::SpectralUnit> units;  // each light's, from its header
+    bool started = false;                   // the first line (header or values) is read
 };
 
 // The header's names, or numbered names when the first line holds values.
@@ -31,7 +34,9 @@ void nameLights(Table& table, const std::vector<std::string_view>& fields, bool 
     const std::size_t count = fields.size() - 1;
     table.lights.resize(count);
     for (std::size_t c = 0; c < count; ++c) {
-        table.lights[c].name = lightName(stem, c, count, header ? unquoted(fields[c + 1]) : "");
+        const std::string text = header ? unquoted(fields[c + 1]) : "";
+        table.lights[c].name = lightName(stem, c, count, text);
+        table.units.push_back(core::headerUnit(text).value_or(core::SpectralUnit{}));
     }
 }
 
@@ -91,7 +96,10 @@ Spectra readDelimited(std::string_view text, std::string_view source, std::strin
         if (auto status = readRow(table, fields, line, mark, source); !status)
             return status.error();
     }
-    for (MeasuredSpectrum& light : table.lights) light.wavelengthNm = table.wavelengthNm;
+    for (std::size_t c = 0; c < table.lights.size(); ++c) {
+        table.lights[c].wavelengthNm = table.wavelengthNm;
+        convertToSi(table.lights[c], table.units[c]);
+    }
     return std::move(table.lights);
 }
 

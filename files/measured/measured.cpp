@@ -181,6 +181,21 @@ core::Status checkRising(const std::vector<double>& wavelengthNm, double nm,
                    text);
 }
 
+void convertToSi(MeasuredSpectrum& spectrum, core::SpectralUnit unit) {
+    spectrum.quantity = unit.quantity;
+    if (unit.toSi == 1) return;
+    for (float& value : spectrum.values) value = static_cast<float>(double(value) * unit.toSi);
+}
+
+void addReading(Readings& readings, std::string_view key, std::string_view value) {
+    key = trimBlanks(key);
+    if (key.empty()) return;
+    for (const auto& reading : readings) {
+        if (reading.first == key) return;
+    }
+    readings.emplace_back(std::string(key), std::string(trimBlanks(value)));
+}
+
 std::string lightName(std::string_view stem, std::size_t index, std::size_t count,
                       std::string_view header) {
     if (count == 1) return std::string(stem);

@@ -1,8 +1,10 @@
 // files/measured/measured.h
 #pragma once
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/resample.h"
@@ -25,6 +27,10 @@ enum class MeasuredFormat {
 // "two-column text", "spectral table", ...: for messages.
 [[nodiscard]] std::string_view formatName(MeasuredFormat format);
 
+// What a meter or a file states beside the spectrum, key and value as
+// written, in the file's order.
+using Readings = std::vector<std::pair<std::string, std::string>>;
+
 // One measured light as a file holds it.
 struct MeasuredSpectrum {
     std::string name;
@@ -33,7 +39,11 @@ struct MeasuredSpectrum {
     // What the values measure; an absolute light's values are in the SI unit
     // of its quantity (core::siUnit).
     core::SpectralQuantity quantity = core::SpectralQuantity::Relative;
-    std::string description;            // TM-27-14 Header/Description, else empty
+    std::string description;  // TM-27-14 Header/Description, else empty
+    // Every "key: value" line of a meter's export and TM-27-14's header
+    // fields; a key that repeats keeps its first value.
+    Readings reported;
+    std::optional<double> statedIlluminanceLx;  // the meter's own reading, lx
     std::vector<std::string> warnings;  // negative readings set to 0, range short of 380-780 nm
     std::string problem;                // why this light cannot be used; empty when it can
 };

@@ -31,6 +31,13 @@ inline constexpr std::size_t kSampleLines = 8;
 [[nodiscard]] core::Status checkRising(const std::vector<double>& wavelengthNm, double nm,
                                        std::string_view source, int line, std::string_view text);
 
+// Sets the light's quantity to unit's and its values to that quantity's SI
+// unit, each multiplied by unit.toSi in double and rounded once to float.
+void convertToSi(MeasuredSpectrum& spectrum, core::SpectralUnit unit);
+
+// Appends key and value, both trimmed, unless key is empty or already there.
+void addReading(Readings& readings, std::string_view key, std::string_view value);
+
 // "380nm" or "380[nm]" without its unit; empty when key does not end so.
 [[nodiscard]] std::optional<double> wavelengthKey(std::string_view key, std::string_view unit);
 

@@ -43,12 +43,23 @@ int lineOf(std::string_view text, std::ptrdiff_t offset) {
 
 std::string textOf(pugi::xml_node node) { return std::string(trimBlanks(node.child_value())); }
 
+// The fields of an element with text of their own (Header's Manufacturer,
+// Description ...; a distribution's SpectralQuantity ...), SpectralData aside.
+void addFields(pugi::xml_node node, Readings& readings) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || localName(c.name()) == "SpectralData") continue;
+        const std::string_view value = trimBlanks(c.child_value());
+        if (!value.empty()) addReading(readings, localName(c.name()), value);
+    }
+}
+
 core::Status readDistribution(pugi::xml_node distribution, std::string_view text,
                               std::string_view source, MeasuredSpectrum& spectrum) {
     // TM-27-14's irradiance, radiance and flux are in W per nm (per m², per
     // sr·m²); "relative" and any other word leave the light relative.
     spectrum.quantity = core::quantityNamed(textOf(child(distribution, "SpectralQuantity")))
                             .value_or(core::SpectralQuantity::Relative);
+    addFields(distribution, spectrum.reported);
     for (pugi::xml_node data = distribution.first_child(); data; data = data.next_sibling()) {
         if (data.type() != pugi::node_element || localName(data.name()) != "SpectralData") {
             continue;
@@ -104,6 +115,7 @@ Spectra readTm2714(std::string_view text, std::string_view source, std::string_v
     for (std::size_t i = 0; i < distributions.size(); ++i) {
         spectra[i].name = lightName(stem, i, distributions.size(), "");
         spectra[i].description = description;
+        addFields(child(root, "Header"), spectra[i].reported);
         if (auto status = readDistribution(distributions[i], text, source, spectra[i]); !status) {
             return status.error();
         }

@@ -225,7 +225,7 @@ TEST_F(MeasuredFiles, ImportRefusesAnUnusableFolderAtOnceAndClearsOldTemporaries
 }
 
 TEST_F(MeasuredFiles, JsonNamesTheFileStepAndRange) {
-    const fs::path lamp = write("lamp.xls", "Model\tX\n380nm\t1\n381nm\t1\n383nm\t1\n780nm\t1\n");
+    const fs::path lamp = write("lamp.xls", "Model\tX\n380nm\t1000\n381nm\t1000\n383nm\t1000\n780nm\t1000\n");
     std::ostringstream out, err;
     ASSERT_EQ(runRate({"--format", "json", lamp.string()}, out, err, false), kAllRated)
         << err.str();

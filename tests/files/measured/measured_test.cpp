@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ namespace {
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
+using Reading = std::pair<std::string, std::string>;
 
 std::string numbersLine(int count, char separator) {
     std::string text;
@@ -34,7 +36,7 @@ const std::string kTm2714 =
     "</IESTM2714>\n";
 const std::string kUprtek =
     "Model Name\tMK350D\r\nSerial Number\tMD00001\r\nCCT\t2712\r\nDuv\t0.0012\r\n"
-    "R1\t98.1\r\n380nm\t0.001\r\n381nm\t0.002\r\n382nm\t0.004\r\n";
+    "R1\t98.1\r\n380nm\t1\r\n381nm\t2\r\n382nm\t4\r\n";
 const std::string kSekonic =
     "\xEF\xBB\xBF"
     "Date Saved,2024/03/01 10:00\nTcp [K],2704\nDuv,0.0011\nTM-30 Rf,---\n"
@@ -116,7 +118,7 @@ TEST(ReadMeasured, ReadsEachLayout) {
          {380, 390},
          {{1, 3}, {2, 4}}},
         {"TM-27-14", kTm2714, {"lamp"}, {380, 385}, {{0.25f, 0.5f}}},
-        {"UPRtek", kUprtek, {"lamp"}, {380, 381, 382}, {{0.001f, 0.002f, 0.004f}}},
+        {"UPRtek: mW read as W", kUprtek, {"lamp"}, {380, 381, 382}, {{0.001f, 0.002f, 0.004f}}},
         {"Sekonic: the 1-nm block", kSekonic, {"lamp"}, {380, 381, 382}, {{0.11f, 0.12f, 0.13f}}},
     };
     for (const Case& c : cases) {
@@ -152,6 +154,86 @@ TEST(ReadMeasured, KeepsTheTm2714QuantityAndDescriptionWithAnyNamespace) {
         EXPECT_EQ(s.quantity, core::SpectralQuantity::Relative);  // not a quantity TM-27-14 names
         EXPECT_EQ(s.description, "lab lamp");
         EXPECT_THAT(s.wavelengthNm, ElementsAre(500));
+        EXPECT_THAT(s.reported, ElementsAre(Reading{"Description", "lab lamp"},
+                                            Reading{"SpectralQuantity", "W/nm"}));
+    }
+}
+
+// Each layout's quantity and unit, the values taken to the SI unit, and the
+// readings a file states beside its spectrum, kept as written.
+TEST(ReadMeasured, KnowsTheQuantityAndKeepsTheStatedReadings) {
+    constexpr auto kRelative = core::SpectralQuantity::Relative;
+    constexpr auto kE = core::SpectralQuantity::Irradiance;
+    struct Case {
+        std::string what, text;
+        core::SpectralQuantity quantity;
+        float firstValue;
+        std::vector<Reading> reported;
+        std::optional<double> lux;
+    };
+    const Case cases[] = {
+        {"UPRtek",
+         "Model Name\tMK350D\nLUX\t512.3\t\nCCT\t 2712 \n380nm\t250\n",
+         kE,
+         0.25f,
+         {{"Model Name", "MK350D"}, {"LUX", "512.3"}, {"CCT", "2712"}},
+         512.3},
+        {"Sekonic",
+         "Date Saved,2024/03/01 10:00\nIlluminance [lx],98.7\nTM-30 Rf,---\n"
+         "Spectral Data 380[nm],0.5\n",
+         kE,
+         0.5f,
+         {{"Date Saved", "2024/03/01 10:00"}, {"Illuminance [lx]", "98.7"}, {"TM-30 Rf", "---"}},
+         98.7},
+        {"a meter's illuminance that is no number",
+         "LUX\tover\n380nm\t1\n",
+         kE,
+         1e-3f,
+         {{"LUX", "over"}},
+         std::nullopt},
+        {"a header in µW/cm²", "nm,E (µW/cm2/nm)\n380,50\n", kE, 0.5f, {}, std::nullopt},
+        {"a header in mW/m²", "nm\tIrradiance [mW/m²/nm]\n380\t2\n", kE, 2e-3f, {}, std::nullopt},
+        {"a header of a radiance",
+         "nm;Radiance (W/sr/m2/nm)\n380;1,5\n",
+         core::SpectralQuantity::Radiance,
+         1.5f,
+         {},
+         std::nullopt},
+        {"a header of a flux",
+         "nm,flux (mW/nm)\n380,4\n",
+         core::SpectralQuantity::Flux,
+         4e-3f,
+         {},
+         std::nullopt},
+        {"a header without a unit", "nm,power\n380,4\n", kRelative, 4, {}, std::nullopt},
+        {"no header", "380 4\n", kRelative, 4, {}, std::nullopt},
+        {"TM-27-14 irradiance",
+         "<IESTM2714><Header><Manufacturer>Acme</Manufacturer></Header><SpectralDistribution>"
+         "<SpectralQuantity>Irradiance</SpectralQuantity>"
+         "<SpectralData wavelength=\"380\">0.75</SpectralData>"
+         "</SpectralDistribution></IESTM2714>",
+         kE,
+         0.75f,
+         {{"Manufacturer", "Acme"}, {"SpectralQuantity", "Irradiance"}},
+         std::nullopt},
+        {"TM-27-14 relative",
+         kTm2714,
+         kRelative,
+         0.25f,
+         {{"Manufacturer", "Acme"},
+          {"Description", "warm LED, 2700 K"},
+          {"SpectralQuantity", "relative"}},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto read = readMeasured(c.text, "lamp.txt", "lamp");
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        const MeasuredSpectrum& s = read.value().at(0);
+        EXPECT_EQ(s.quantity, c.quantity);
+        EXPECT_EQ(s.values.at(0), c.firstValue);
+        EXPECT_THAT(s.reported, ElementsAreArray(c.reported));
+        EXPECT_EQ(s.statedIlluminanceLx, c.lux);
     }
 }
 
