@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +22,6 @@
 #include "files/observer_tables.h"
 #include "python/rate_rows.h"
 #include "python/read_lights.h"
-#include "rate/output.h"
 
 namespace py = pybind11;
 
@@ -43,44 +43,22 @@ int threadCount(int threads) {
     return threads > 0 ? threads : std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-// The code points of a UTF-8 text; a byte that does not start a well-formed
-// sequence becomes U+FFFD.
-std::vector<char32_t> codePoints(std::string_view text) {
-    std::vector<char32_t> points;
-    points.reserve(text.size());
-    while (!text.empty()) {
-        const std::size_t length = rate::utf8Length(text);
-        if (length == 0) {
-            points.push_back(U'\uFFFD');
-            text.remove_prefix(1);
-            continue;
-        }
-        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-        char32_t point = length == 1 ? byte(0) : byte(0) & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) point = (point << 6) | (byte(k) & 0x3F);
-        points.push_back(point);
-        text.remove_prefix(length);
+// The errors of a batch of count lights as a numpy object array: the message
+// of each light that cannot be rated, the one empty str for every other, so
+// that a batch with few failures costs a pointer per light and its messages.
+py::array errorArray(std::size_t count, const std::vector<RowError>& errors) {
+    const py::str empty("");
+    py::array out = py::module_::import("numpy").attr("full")(py::ssize_t(count), empty,
+                                                              py::arg("dtype") = py::dtype("O"));
+    auto* const cells = static_cast<PyObject**>(out.mutable_data());
+    for (const RowError& error : errors) {
+        // A byte that is not well-formed UTF-8 (a file name, say) becomes U+FFFD.
+        PyObject* message = PyUnicode_DecodeUTF8(error.message.data(),
+                                                 py::ssize_t(error.message.size()), "replace");
+        if (message == nullptr) throw py::error_already_set();
+        Py_SETREF(cells[error.row], message);
     }
-    return points;
-}
-
-// A numpy str array of the texts, as wide as the longest.
-py::array stringArray(const std::vector<std::string>& texts) {
-    std::vector<std::vector<char32_t>> points(texts.size());
-    std::size_t width = 1;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i].empty()) continue;
-        points[i] = codePoints(texts[i]);
-        width = std::max(width, points[i].size());
-    }
-    const std::vector<py::ssize_t> shape = {py::ssize_t(texts.size())};
-    py::array array(py::dtype("U" + std::to_string(width)), shape);
-    auto* out = static_cast<char32_t*>(array.mutable_data());
-    std::fill_n(out, texts.size() * width, U'\0');
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        std::copy(points[i].begin(), points[i].end(), out + i * width);
-    }
-    return array;
+    return out;
 }
 
 // The layout of the rows: 39-value records when wavelengths is None, else
@@ -127,46 +105,80 @@ void checkWidth(const FloatArray& array, int ndim, std::size_t width, std::strin
     }
 }
 
+// The columns of columns(layout) that keys names, in the order asked; all of
+// them when keys is not given.  ValueError names a key that is not one.
+std::vector<std::size_t> wantedColumns(const std::vector<Column>& all,
+                                       const std::optional<std::vector<std::string>>& keys,
+                                       bool measured) {
+    std::vector<std::size_t> wanted;
+    if (!keys) {
+        for (std::size_t c = 0; c < all.size(); ++c) wanted.push_back(c);
+        return wanted;
+    }
+    for (const std::string& key : *keys) {
+        if (key == "error") continue;
+        const auto found = std::find_if(all.begin(), all.end(),
+                                        [&](const Column& column) { return column.key == key; });
+        if (found == all.end()) {
+            std::string known;
+            for (const Column& column : all)
+                known += std::string(known.empty() ? "" : ", ") += column.key;
+            throw py::value_error("\"" + key + "\" is not a key of " +
+                                  (measured ? "measured spectra" : "39-value records") +
+                                  "; the keys are " + known + " and error");
+        }
+        const auto c = std::size_t(found - all.begin());
+        if (std::find(wanted.begin(), wanted.end(), c) == wanted.end()) wanted.push_back(c);
+    }
+    return wanted;
+}
+
 py::dict rate(const FloatArray& spectra, const std::optional<FloatArray>& wavelengths, bool metrics,
-              int threads, std::size_t firstRow) {
-    const RowLayout layout = layoutOf(wavelengths, metrics);
+              int threads, std::size_t firstRow,
+              const std::optional<std::vector<std::string>>& keys) {
+    const RowLayout layout = layoutOf(wavelengths, metrics || keys.has_value());
     checkWidth(spectra, 2, layout.width(), "spectra");
     const auto count = std::size_t(spectra.shape(0));
     const std::span<const float> values(spectra.data(), count * layout.width());
     const std::vector<Column> outputColumns = columns(layout);
+    const std::vector<std::size_t> wanted = wantedColumns(outputColumns, keys, layout.measured());
 
     std::vector<py::array_t<float>> outputs;
-    std::vector<float*> buffers;
-    for (const Column& column : outputColumns) {
+    std::vector<float*> buffers(outputColumns.size(), nullptr);
+    for (const std::size_t c : wanted) {
         std::vector<py::ssize_t> shape = {py::ssize_t(count)};
-        if (column.width > 1) shape.push_back(column.width);
+        if (outputColumns[c].width > 1) shape.push_back(outputColumns[c].width);
         outputs.emplace_back(shape);
-        buffers.push_back(outputs.back().mutable_data());
+        buffers[c] = outputs.back().mutable_data();
     }
-    std::vector<std::string> errors(count);
+    std::vector<RowError> errors;
 
+    // Ctrl-C: the calling thread looks for signals while the workers rate;
+    // one that raises (KeyboardInterrupt) stops them.
+    bool interrupted = false;
+    const auto stop = [&] {
+        const py::gil_scoped_acquire acquire;
+        if (PyErr_CheckSignals() == 0) return false;
+        interrupted = true;
+        return true;
+    };
     std::optional<std::size_t> bad;
-    std::string failure;
     {
         const py::gil_scoped_release release;
         bad = firstNonFinite(values);
-        try {
-            if (!bad) {
-                rateRows(values, layout, g_tables->observer, g_tables->ratios, threadCount(threads),
-                         buffers, errors);
-            }
-        } catch (const std::exception& e) {
-            failure = std::string("the rating threads cannot be started: ") + e.what();
+        if (!bad) {
+            rateRows(values, layout, g_tables->observer, g_tables->ratios, threadCount(threads),
+                     buffers, errors, stop);
         }
     }
+    if (interrupted) throw py::error_already_set();
     if (bad) throw py::value_error(nonFiniteMessage(*bad, layout, firstRow));
-    if (!failure.empty()) throw std::runtime_error(failure);
 
     py::dict result;
-    for (std::size_t c = 0; c < outputs.size(); ++c) {
-        result[py::str(std::string(outputColumns[c].key))] = outputs[c];
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        result[py::str(std::string(outputColumns[wanted[k]].key))] = outputs[k];
     }
-    result["error"] = stringArray(errors);
+    result["error"] = errorArray(count, errors);
     return result;
 }
 
@@ -258,6 +270,21 @@ py::list columnList(bool measured, bool metrics) {
     return list;
 }
 
+// The CSV headings of each output of more than one value, as tinta-rate's
+// CSV names them.
+py::dict labelDict(bool measured, bool metrics) {
+    const float anyWavelengths[] = {380, 780};
+    const std::span<const float> wavelengths = measured ? anyWavelengths : std::span<const float>();
+    py::dict labels;
+    for (const Column& column : columns(RowLayout{wavelengths, metrics})) {
+        if (column.width == 1) continue;
+        py::list names;
+        for (const std::string_view label : column.labels) names.append(std::string(label));
+        labels[py::str(std::string(column.key))] = names;
+    }
+    return labels;
+}
+
 }  // namespace
 }  // namespace tinta::python
 
@@ -268,11 +295,12 @@ PYBIND11_MODULE(_core, module) {
     python::g_tables = python::Tables{observer.value(), core::loadLevelRatios()};
 
     module.doc() = "The compiled part of tinta; use the functions of the package tinta.";
+    module.attr("__version__") = TINTA_VERSION;
     module.def("rate", &python::rate, py::arg("spectra").noconvert(),
                py::arg("wavelengths").noconvert().none(true), py::arg("metrics"),
-               py::arg("threads"), py::arg("first_row") = 0,
+               py::arg("threads"), py::arg("first_row") = 0, py::arg("keys") = py::none(),
                "Rates C-ordered float32 spectra, (N, 39) or measured at wavelengths; returns a "
-               "dict of arrays.");
+               "dict of arrays, only those of keys when given.");
     module.def("records", &python::records, py::arg("spectra").noconvert(),
                py::arg("wavelengths").noconvert(),
                "The (N, 39) records of C-ordered float32 measured spectra.");
@@ -283,4 +311,6 @@ PYBIND11_MODULE(_core, module) {
                "The lights of a spectrum file: ([(name, wavelengths or None, values)], notes).");
     module.def("columns", &python::columnList, py::arg("measured"), py::arg("metrics"),
                "The numeric outputs of rate as (key, values per light) pairs.");
+    module.def("labels", &python::labelDict, py::arg("measured"), py::arg("metrics"),
+               "The CSV headings of each output of more than one value: {key: [label, ...]}.");
 }

@@ -2,9 +2,11 @@
 #include "python/rate_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "core/rating.h"
@@ -67,12 +69,34 @@ std::shared_ptr<const rate::MeasuredInput> batchSamples(const RowLayout& layout)
     return input;
 }
 
+// What the wanted columns need computed beyond the colorimetry.
+struct Needs {
+    bool gamut = false;    // areas, volume, capacity
+    bool oneNm = false;    // capacity_1nm
+    bool metrics = false;  // the colour-quality metrics
+};
+
+Needs needsOf(std::span<const rate::Column* const> table, std::span<float* const> outputs) {
+    const auto plain = rate::outputColumns(false);
+    Needs needs;
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        if (outputs[c] == nullptr) continue;
+        const std::string_view key = table[c]->key;
+        const bool isMetric = std::none_of(plain.begin(), plain.end(),
+                                           [&](const rate::Column& p) { return p.key == key; });
+        needs.metrics = needs.metrics || isMetric;
+        needs.oneNm = needs.oneNm || key == "capacity_1nm";
+        needs.gamut = needs.gamut || key == "areas" || key == "volume" || key == "capacity";
+    }
+    return needs;
+}
+
 // Lights are handed out in small runs so that the shared counter is not
 // contended, yet the last runs still spread over every thread.
 constexpr std::size_t kRun = 8;
 
-// Rates one light, or returns why it cannot be rated.
-std::string rateOne(std::span<const float> row, const RowLayout& layout,
+// Rates one light as far as needs asks, or returns why it cannot be rated.
+std::string rateOne(std::span<const float> row, const RowLayout& layout, const Needs& needs,
                     const core::ObserverTables& tables, const core::LevelRatio& ratios,
                     rate::RatedLight& light) {
     core::Spectrum spectrum;
@@ -83,16 +107,25 @@ std::string rateOne(std::span<const float> row, const RowLayout& layout,
     } else {
         std::copy_n(row.begin(), core::kBands, spectrum.begin());
     }
-    const auto rating = core::rateLight(spectrum, tables, ratios);
-    if (!rating.ok()) return rating.error().message;
-    light.colorimetry = rating.value().colorimetry;
-    light.summary = rating.value().summary;
-    if (layout.measured()) {
+    if (needs.gamut) {
+        const auto rating = core::rateLight(spectrum, tables, ratios);
+        if (!rating.ok()) return rating.error().message;
+        light.colorimetry = rating.value().colorimetry;
+        light.summary = rating.value().summary;
+    } else {
+        // The same colorimetry as the whole rating's, to the bit, without
+        // the search.
+        const auto colorimetry =
+            core::computeColorimetry(spectrum, core::expandSpectrum(spectrum), tables);
+        if (!colorimetry.ok()) return colorimetry.error().message;
+        light.colorimetry = colorimetry.value();
+    }
+    if (layout.measured() && needs.oneNm) {
         const auto fine = core::rateFineLight(core::oneNmBins(oneNm), tables, ratios);
         if (!fine.ok()) return "its 1-nm analysis: " + fine.error().message;
         light.capacity1nm = fine.value().summary.capacity;
     }
-    if (layout.metrics) {
+    if (needs.metrics) {
         light.quality = layout.measured() ? metrics::computeMetrics(oneNm)
                                           : metrics::computeMetricsOfBands(spectrum);
     }
@@ -104,7 +137,7 @@ std::string rateOne(std::span<const float> row, const RowLayout& layout,
 std::vector<Column> columns(const RowLayout& layout) {
     std::vector<Column> list;
     for (const rate::Column* column : tableColumns(layout)) {
-        list.push_back({column->key, column->count});
+        list.push_back({column->key, column->count, column->labels});
     }
     return list;
 }
@@ -120,30 +153,53 @@ core::Spectrum recordOf(std::span<const double> wavelengthNm, std::span<const fl
     return core::bandMeans(core::resampleTo1nm(wavelengthNm, values));
 }
 
-void rateRows(std::span<const float> values, const RowLayout& layout,
+bool rateRows(std::span<const float> values, const RowLayout& layout,
               const core::ObserverTables& tables, const core::LevelRatio& ratios, int jobs,
-              std::span<float* const> outputs, std::vector<std::string>& errors) {
+              std::span<float* const> outputs, std::vector<RowError>& errors,
+              const std::function<bool()>& stop) {
     const std::size_t width = layout.width();
     const std::vector<const rate::Column*> table = tableColumns(layout);
+    const Needs needs = needsOf(table, outputs);
     const std::shared_ptr<const rate::MeasuredInput> samples = batchSamples(layout);
-    rate::parallelFor(values.size() / width, jobs, kRun, [&](std::size_t i) {
+    std::mutex errorsMutex;
+    std::atomic<bool> stopped{false};
+    const auto work = [&](std::size_t i) {
+        if (stopped.load(std::memory_order_relaxed)) return;
         rate::RatedLight light;
+        std::string error;
         try {
             light.measured = samples;
-            errors[i] = rateOne(values.subspan(i * width, width), layout, tables, ratios, light);
+            error = rateOne(values.subspan(i * width, width), layout, needs, tables, ratios, light);
         } catch (const std::bad_alloc&) {
-            errors[i] = "out of memory";  // short enough for the string's own buffer
+            error = "out of memory";  // short enough for the string's own buffer
         }
-        const bool rated = errors[i].empty();
+        const bool rated = error.empty();
+        if (!rated) {
+            const std::lock_guard lock(errorsMutex);
+            try {
+                errors.push_back({i, std::move(error)});
+            } catch (const std::bad_alloc&) {
+                // The values stay NaN; the light's reason alone is lost.
+            }
+        }
         const rate::OutputRow row{"", &light};
         for (std::size_t c = 0; c < table.size(); ++c) {
+            if (outputs[c] == nullptr) continue;
             const int count = table[c]->count;
             float* const out = outputs[c] + i * std::size_t(count);
             for (int k = 0; k < count; ++k) {
                 out[k] = rated ? table[c]->number(row, k).value_or(kNaN) : kNaN;
             }
         }
-    });
+    };
+    const auto watch = [&](std::size_t) {
+        if (!stopped.load() && stop()) stopped.store(true);
+    };
+    rate::parallelFor(values.size() / width, jobs, kRun, work,
+                      stop ? std::function<void(std::size_t)>(watch) : nullptr);
+    std::sort(errors.begin(), errors.end(),
+              [](const RowError& a, const RowError& b) { return a.row < b.row; });
+    return !stopped.load();
 }
 
 }  // namespace tinta::python

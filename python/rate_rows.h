@@ -1,6 +1,7 @@
 // python/rate_rows.h
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +31,8 @@ struct RowLayout {
 struct Column {
     std::string_view key;
     int width = 1;
+    // The CSV headings of its values when width is above 1 (area10 ...).
+    std::span<const std::string_view> labels = {};
 };
 
 // The numeric outputs for input of this layout, in the order the package
@@ -45,18 +48,32 @@ struct Column {
 [[nodiscard]] core::Spectrum recordOf(std::span<const double> wavelengthNm,
                                       std::span<const float> values);
 
+// A light's failure: its index in the batch and why it cannot be rated.
+struct RowError {
+    std::size_t row = 0;
+    std::string message;
+};
+
 // Rates values.size() / layout.width() lights, stored one after the other, on
 // up to jobs threads; a measured spectrum is resampled first and rated as its
 // record and, for capacity_1nm, on its 1-nm bins.  outputs[c] receives
 // column c of columns(layout) for every light, row after row (width values
-// per light).  A value that does not apply to a light (a metric outside its
-// range) is NaN; so is every value of a light that cannot be rated, whose
-// reason goes to errors[i] (the others get an empty string).  errors must
-// hold one string per light.  A light whose rating runs out of memory is
-// reported in errors like any other failure; only a thread that cannot be
-// started throws (std::system_error).
-void rateRows(std::span<const float> values, const RowLayout& layout,
+// per light), or is null when that column is not wanted: only what the
+// wanted columns need is computed (the gamut search for areas, volume and
+// capacity, the 1-nm search for capacity_1nm, the metrics for theirs; the
+// colorimetry always, which refuses a light without power).  A value that
+// does not apply to a light (a metric outside its range) is NaN; so is every
+// value of a light that cannot be rated, whose reason is added to errors,
+// which then lists the failures by row.  A light whose rating runs out of
+// memory is reported in errors like any other failure.
+//
+// When stop is given, the calling thread calls it about ten times a second
+// while the work runs; once it returns true the lights not yet begun are
+// left as they are and rateRows returns false soon after.  It returns true
+// when every light was rated.
+bool rateRows(std::span<const float> values, const RowLayout& layout,
               const core::ObserverTables& tables, const core::LevelRatio& ratios, int jobs,
-              std::span<float* const> outputs, std::vector<std::string>& errors);
+              std::span<float* const> outputs, std::vector<RowError>& errors,
+              const std::function<bool()>& stop = {});
 
 }  // namespace tinta::python

@@ -12,6 +12,11 @@ read
     The lights of a spectrum file of any layout, as `Spectrum` tuples.
 gamut
     The nine lightness slices of one light's maximum gamut.
+records
+    The 39-value records of measured spectra, as `rate` resamples them.
+
+Warnings are of the class `TintaWarning`, so that they can be filtered:
+``warnings.simplefilter("ignore", tinta.TintaWarning)``.
 
 Modules
 -------
@@ -30,7 +35,16 @@ import numpy as np
 
 from . import _core
 
-__all__ = ["rate", "read", "gamut", "Spectrum", "BANDS_NM", "KEYS", "MEASURED_KEYS", "METRIC_KEYS"]
+__all__ = ["rate", "read", "gamut", "records", "Spectrum", "TintaWarning", "BANDS_NM", "KEYS", "MEASURED_KEYS",
+           "METRIC_KEYS", "__version__"]
+
+#: Tinta's version, that of the window and tinta-rate built with it.
+__version__ = _core.__version__
+
+
+class TintaWarning(UserWarning):
+    """A remark of Tinta's on its input (negative readings set to 0, a range
+    short of 380-780 nm, a light of a table left out), not a failure."""
 
 #: The wavelengths, in nm, of the 39 values of a record: 380, 390, ..., 760.
 BANDS_NM = np.arange(380, 770, 10)
@@ -126,12 +140,25 @@ def _thread_count(threads):
     return count
 
 
-def _rate_rows(spectra, *, wavelengths=None, metrics=False, threads=None, first_row=0):
-    """`rate` without the refusal of an empty batch, for the blocks of
-    tinta.dask; first_row offsets the row numbers in messages."""
+def _keys(keys):
+    """None, or keys as a list of str; the core checks that each is a key."""
+    if keys is None:
+        return None
+    if isinstance(keys, (str, bytes)):
+        raise TypeError(f"keys must be a list of str, not one {type(keys).__name__}: keys=[{keys!r}]")
+    keys = list(keys)
+    for key in keys:
+        if not isinstance(key, str):
+            raise TypeError(f"keys must be a list of str, but it holds {key!r}")
+    return keys
+
+
+def _rate_rows(spectra, *, wavelengths=None, metrics=False, keys=None, threads=None, first_row=0):
+    """`rate` for the blocks of tinta.dask: first_row offsets the row
+    numbers in messages."""
     wavelengths = _wavelengths(wavelengths)
     rows = _zero_negatives(_float32(spectra, "spectra", 2, _width(wavelengths)), first_row, stacklevel=4)
-    return _core.rate(rows, wavelengths, bool(metrics), _thread_count(threads), first_row)
+    return _core.rate(rows, wavelengths, bool(metrics), _thread_count(threads), first_row, _keys(keys))
 
 
 def _zero_negatives(rows, first_row, stacklevel):
@@ -152,12 +179,13 @@ def _zero_negatives(rows, first_row, stacklevel):
     warnings.warn(
         f"negative values set to 0 in {lights.size} "
         f"{'light' if lights.size == 1 else 'lights'} (row {shown}{more})",
+        TintaWarning,
         stacklevel=stacklevel,
     )
     return np.maximum(rows, 0)
 
 
-def rate(spectra, *, wavelengths=None, metrics=False, threads=None):
+def rate(spectra, *, wavelengths=None, metrics=False, keys=None, threads=None):
     """Rate lights: 39-value records, or measured spectra at any step.
 
     Parameters
@@ -183,6 +211,14 @@ def rate(spectra, *, wavelengths=None, metrics=False, threads=None):
         a record's values taken as samples at 380, 390, ..., 760 nm.  A
         metric undefined for a light (a rendering index outside 1000-25000 K
         or beyond |Duv| 0.05) is NaN.
+    keys : sequence of str, optional
+        Compute and return only these keys (and ``error``), in this order:
+        any key of `KEYS`, `MEASURED_KEYS` for measured spectra, or
+        `METRIC_KEYS`, whatever ``metrics`` says.  Only what they need is
+        computed: the gamut search only for ``areas``, ``volume`` and
+        ``capacity``, the 1-nm one only for ``capacity_1nm``, the metrics
+        only for theirs, so that ``keys=["cct", "ra"]`` costs the metrics
+        alone.
     threads : int, optional
         Number of threads to rate on; None for one per core.  The results
         do not depend on it.
@@ -204,14 +240,17 @@ def rate(spectra, *, wavelengths=None, metrics=False, threads=None):
     Raises
     ------
     TypeError
-        When spectra does not hold real numbers, or threads is not a whole
-        number.
+        When spectra does not hold real numbers, threads is not a whole
+        number, or keys is not a list of str.
     ValueError
         When spectra does not have shape (N, 39) or (N, len(wavelengths)),
-        holds no light, or holds a value that is not finite in single
-        precision; when wavelengths has fewer than two values, or values
-        that are not finite or do not ascend strictly; when threads is not
-        in 1 ... 65536.
+        or holds a value that is not finite in single precision; when
+        wavelengths has fewer than two values, or values that are not
+        finite or do not ascend strictly; when threads is not in 1 ...
+        65536; when a key is not one of this input's.  A batch of no lights
+        gives arrays of no rows.
+    KeyboardInterrupt
+        On Ctrl-C: the rating stops within a tenth of a second or so.
 
     Examples
     --------
@@ -222,11 +261,7 @@ def rate(spectra, *, wavelengths=None, metrics=False, threads=None):
     >>> np.isnan(result["capacity"][1]), result["error"][1] != ""
     (True, True)
     """
-    wavelengths = _wavelengths(wavelengths)
-    rows = _float32(spectra, "spectra", 2, _width(wavelengths))
-    if rows.shape[0] == 0:
-        raise ValueError(f"spectra holds no lights: its shape is {rows.shape}")
-    return _core.rate(_zero_negatives(rows, 0, stacklevel=3), wavelengths, bool(metrics), _thread_count(threads), 0)
+    return _rate_rows(spectra, wavelengths=wavelengths, metrics=metrics, keys=keys, threads=threads)
 
 
 def read(path):
@@ -252,10 +287,11 @@ def read(path):
     ------
     FileNotFoundError
         When there is nothing at path.
+    IsADirectoryError
+        When path is a folder.
     ValueError
-        When path is a folder, is not a regular file, is too large, or is
-        not a spectrum file of any layout; the message names the file and
-        line.
+        When path is not a regular file, is too large, or is not a spectrum
+        file of any layout; the message names the file and line.
 
     Examples
     --------
@@ -269,9 +305,11 @@ def read(path):
     path = os.fspath(path)
     if not os.path.lexists(path):
         raise FileNotFoundError(f"no such file: {path}")
+    if os.path.isdir(path):
+        raise IsADirectoryError(f"{path} is a folder; tinta.read reads one file, tinta-rate rates a folder")
     lights, notes = _core.read(path)
     for note in notes:
-        warnings.warn(f"{path}: {note}", stacklevel=2)
+        warnings.warn(f"{path}: {note}", TintaWarning, stacklevel=2)
     return [Spectrum(*light) for light in lights]
 
 
@@ -314,7 +352,35 @@ def gamut(spectrum, *, wavelengths=None):
     return _core.gamut(_float32(spectrum, "spectrum", 1, _width(wavelengths)), wavelengths)
 
 
-def _records(spectra, wavelengths):
-    """The (N, 39) float32 records of measured spectra, by `rate`'s rule."""
+def records(spectra, *, wavelengths):
+    """The 39-value records of measured spectra, by `rate`'s resampling.
+
+    Parameters
+    ----------
+    spectra : array_like, shape (N, len(wavelengths))
+        Measured spectra, one light per row.
+    wavelengths : array_like, shape (W,)
+        Their wavelengths in nm, strictly ascending.
+
+    Returns
+    -------
+    numpy.ndarray
+        float32 of shape (N, 39): each spectrum's means over the 10-nm bands
+        380-389 nm ... 760-769 nm of its linear interpolation to every
+        nanometre, the record `rate` rates it as.
+
+    Raises
+    ------
+    TypeError, ValueError
+        As `rate` does for such spectra and wavelengths.
+
+    Examples
+    --------
+    >>> import numpy as np, tinta
+    >>> tinta.records([[1.0, 1.0]], wavelengths=[380, 780]).shape
+    (1, 39)
+    """
     wavelengths = _wavelengths(wavelengths)
+    if wavelengths is None:
+        raise TypeError("records needs the wavelengths of the measured spectra")
     return _core.records(_float32(spectra, "spectra", 2, len(wavelengths)), wavelengths)

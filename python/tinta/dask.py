@@ -1,25 +1,81 @@
-"""tinta.rate on dask arrays.
+"""tinta.rate on dask arrays, and files rated where they lie.
 
 The rating of a block of rows is `tinta.rate` itself, run wherever dask
 puts the block: on the threads of a laptop or on the workers of a
 ``distributed`` cluster.  The results equal `tinta.rate` on the same data
-bit for bit, since each light is rated on its own.
+bit for bit, since each light is rated on its own.  `rate_files` has each
+worker read and rate its own share of a list of files, so that only their
+names travel to it.
+
+To use a cluster that is already running, connect a client to its
+scheduler before computing; dask then runs every graph there::
+
+    from distributed import Client
+    client = Client("tcp://scheduler-host:8786")
+    frame = tinta.dask.rate_files(paths).compute()
 """
 
 import functools
 import inspect
 import operator
+import os
+import threading
+import warnings
 
 import numpy as np
 
 import tinta
 
-__all__ = ["rate"]
+__all__ = ["rate", "rate_files"]
+
+# A block rated on all of its process's threads waits for the one before it,
+# so that the blocks a worker runs side by side do not share its cores out
+# among more threads than it has.
+_one_block_at_a_time = threading.Lock()
 
 
-def _rate_block(block, kw, block_info=None):
+def _worker_threads():
+    """The threads of the distributed worker running this task; None (every
+    core) outside one."""
+    try:
+        from distributed import get_worker
+
+        return get_worker().nthreads
+    except (ImportError, ValueError):
+        return None
+
+
+def _rate_here(rate, threads):
+    """rate(threads) on the threads asked for, or on those of this worker one
+    block at a time when threads is None."""
+    if threads is not None:
+        return rate(threads)
+    with _one_block_at_a_time:
+        return rate(_worker_threads())
+
+
+def _rate_block(block, kw, threads, block_info=None):
     first_row = block_info[0]["array-location"][0][0] if block_info else 0
-    return tinta._rate_rows(block, first_row=first_row, **dict(kw))
+    return _rate_here(lambda t: tinta._rate_rows(block, first_row=first_row, threads=t, **dict(kw)), threads)
+
+
+def _checked(kw):
+    """The keywords of tinta.rate, checked now rather than on the workers:
+    (the keywords without threads, threads, the empty result they give)."""
+    inspect.signature(tinta.rate).bind(None, **kw)  # a misspelt keyword fails here
+    kw = dict(kw)
+    threads = kw.pop("threads", None)
+    if threads is not None:
+        threads = tinta._thread_count(threads)
+    wavelengths = tinta._wavelengths(kw.get("wavelengths"))
+    if wavelengths is not None:
+        kw["wavelengths"] = wavelengths
+    if kw.get("keys") is not None:
+        kw["keys"] = tinta._keys(kw["keys"])
+    # An empty batch checks the wavelengths and keys, and gives the keys in
+    # their order with the shapes and dtypes of their arrays.
+    empty = tinta.rate(np.empty((0, tinta._width(wavelengths)), np.float32), **kw)
+    return kw, threads, empty
 
 
 def rate(array, **kw):
@@ -32,14 +88,17 @@ def rate(array, **kw):
         len(wavelengths) for measured spectra.  Chunked along the rows;
         chunks along the columns are joined.
     **kw
-        The keywords of `tinta.rate`.  ``threads`` counts the threads per
-        block; it is 1 unless given, since dask already rates blocks side by
-        side.
+        The keywords of `tinta.rate`.  Without ``threads`` each block is
+        rated on every thread of the worker that runs it (every core off a
+        cluster), one block at a time per worker; ``threads`` counts the
+        threads per block, and blocks then run side by side as dask puts
+        them.
 
     Returns
     -------
     dict of str to dask.array.Array
-        The keys, shapes and dtypes of `tinta.rate`, chunked along the rows
+        The keys, shapes and dtypes of `tinta.rate` (``keys=`` included;
+        ``error`` an object array of whole messages), chunked along the rows
         as array is.  Each block is rated once for all keys when they are
         computed together, as ``dask.compute(result)`` does; computing keys
         one at a time rates the blocks again for each.
@@ -49,9 +108,9 @@ def rate(array, **kw):
     TypeError
         When array is not a dask array or does not hold real numbers.
     ValueError
-        When array does not have shape (N, W) or holds no light, or the
-        keywords are not usable.  A value that is not finite is refused with
-        ValueError when its block is computed, naming its row in array.
+        When array does not have shape (N, W), or the keywords are not
+        usable.  A value that is not finite is refused with ValueError when
+        its block is computed, naming its row in array.
 
     Examples
     --------
@@ -66,38 +125,172 @@ def rate(array, **kw):
 
     if not isinstance(array, da.Array):
         raise TypeError(f"array must be a dask.array.Array, not {type(array).__name__}; tinta.rate takes numpy arrays")
-    kw = {"threads": 1, **kw}
-    inspect.signature(tinta.rate).bind(None, **kw)  # a misspelt keyword fails now, not on the workers
-    tinta._thread_count(kw["threads"])
-    wavelengths = tinta._wavelengths(kw.get("wavelengths"))
-    if wavelengths is not None:
-        tinta._records(np.empty((0, len(wavelengths))), wavelengths)  # refuses them now if it would later
-        kw["wavelengths"] = wavelengths
-    tinta._check_kind_and_shape(array.dtype, array.shape, "array", 2, tinta._width(wavelengths))
+    kw, threads, empty = _checked(kw)
+    tinta._check_kind_and_shape(array.dtype, array.shape, "array", 2, tinta._width(kw.get("wavelengths")))
     if array.shape[0] == 0:
-        raise ValueError(f"array holds no lights: its shape is {array.shape}")
+        return {key: da.from_array(value, chunks=value.shape) for key, value in empty.items()}
     if len(array.chunks[1]) > 1:
         array = array.rechunk({1: -1})
 
-    token = dask.base.tokenize(array, kw)
+    token = dask.base.tokenize(array, kw, threads)
     # One task per block rates it, and a small task per key takes that key's
     # array out, so the spectra travel once and every key shares the rating.
     # The blocks of `rated` are dicts, not arrays: it is never computed as an
     # array itself.
     rated = array.map_blocks(
-        functools.partial(_rate_block, kw=tuple(sorted(kw.items()))),
+        functools.partial(_rate_block, kw=tuple(sorted(kw.items())), threads=threads),
         drop_axis=1,
         dtype=object,
         meta=np.empty((0,), dtype=object),
         name=f"tinta-rate-{token}",
     )
     result = {}
-    for key, width in tinta._columns(wavelengths is not None, bool(kw.get("metrics"))):
-        extra = {} if width == 1 else {"new_axis": 1, "chunks": (array.chunks[0], (width,))}
-        meta = np.empty((0,) * (1 if width == 1 else 2), dtype=np.float32)
-        result[key] = rated.map_blocks(operator.itemgetter(key), dtype=np.float32, meta=meta,
+    for key, meta in empty.items():
+        extra = {} if meta.ndim == 1 else {"new_axis": 1, "chunks": (array.chunks[0], meta.shape[1:])}
+        result[key] = rated.map_blocks(operator.itemgetter(key), dtype=meta.dtype, meta=meta,
                                        name=f"tinta-{key}-{token}", **extra)
-    # The width of the str blocks differs; joining them widens to the longest.
-    result["error"] = rated.map_blocks(operator.itemgetter("error"), dtype=np.str_,
-                                       meta=np.empty((0,), dtype=np.str_), name=f"tinta-error-{token}")
     return result
+
+
+def _frame_columns(result, labels):
+    """The columns of a data frame from tinta.rate's arrays: one per value,
+    headed as tinta-rate's CSV heads them (area10 ... area90)."""
+    columns = {}
+    for key, values in result.items():
+        if values.ndim == 1:
+            columns[key] = values
+        else:
+            for label, column in zip(labels[key], values.T):
+                columns[label] = column
+    return columns
+
+
+def _rate_file_list(paths, kw, threads, labels, keys):
+    """The data frame of the lights of paths, read and rated here."""
+    import pandas as pd
+
+    names, files, lights, failures = [], [], [], {}
+    for path in paths:
+        try:
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore", tinta.TintaWarning)
+                read = tinta.read(path)
+        except (OSError, ValueError) as error:
+            failures[len(names)] = str(error)
+            names.append(os.path.splitext(os.path.basename(path))[0])
+            files.append(path)
+            lights.append(None)
+            continue
+        for light in read:
+            names.append(light.name)
+            files.append(path if light.wavelengths is not None else None)
+            lights.append(light)
+
+    count = len(names)
+    frame_keys = [key for key in keys if key != "error"]
+    arrays = {}
+    errors = np.full(count, "", dtype=object)
+    for row, message in failures.items():
+        errors[row] = message
+    # The lights of one layout (records, or one set of wavelengths) are
+    # rated together.
+    groups = {}
+    for row, light in enumerate(lights):
+        if light is not None:
+            layout = None if light.wavelengths is None else light.wavelengths.tobytes()
+            groups.setdefault(layout, []).append(row)
+    for rows in groups.values():
+        wavelengths = lights[rows[0]].wavelengths
+        wanted = [key for key in frame_keys if wavelengths is not None or key not in _MEASURED_ONLY]
+        result = _rate_here(lambda t: tinta.rate(np.stack([lights[row].values for row in rows]),
+                                                 wavelengths=wavelengths, keys=wanted, threads=t, **kw), threads)
+        for key in wanted:
+            if key not in arrays:
+                shape = (count,) + result[key].shape[1:]
+                arrays[key] = np.full(shape, np.nan, dtype=np.float32)
+            arrays[key][rows] = result[key]
+        errors[rows] = result["error"]
+    empty = tinta.rate(np.empty((0, 2), np.float32), wavelengths=[380, 780], keys=frame_keys, **kw)
+    for key in frame_keys:
+        if key not in arrays:
+            arrays[key] = np.full((count,) + empty[key].shape[1:], np.nan, dtype=np.float32)
+    columns = {"name": np.array(names, dtype=object), "file": np.array(files, dtype=object)}
+    columns.update(_frame_columns(arrays, labels))
+    columns["error"] = errors
+    return pd.DataFrame(columns)
+
+
+_MEASURED_ONLY = tuple(key for key in tinta.MEASURED_KEYS if key not in tinta.KEYS)
+
+
+def rate_files(paths, *, metrics=False, keys=None, threads=None, files_per_partition=1000):
+    r"""Rate spectrum files where dask runs: each task reads and rates its
+    own share of the files.
+
+    Only the file names go into the graph, so a cluster whose workers see
+    the files (a shared folder) rates them without their contents passing
+    through the client; what comes back is a row of numbers per light.
+
+    Parameters
+    ----------
+    paths : sequence of str or os.PathLike
+        The files, each in any layout `tinta.read` reads.  Workers open them
+        by these names.
+    metrics : bool, optional
+        Add the metrics, as for `tinta.rate`.
+    keys : sequence of str, optional
+        Only these keys of `tinta.MEASURED_KEYS` and `tinta.METRIC_KEYS`,
+        as for `tinta.rate`.
+    threads : int, optional
+        Threads per task; by default every thread of the worker, one task at
+        a time per worker.
+    files_per_partition : int, optional
+        How many files a task reads and rates.
+
+    Returns
+    -------
+    dask.dataframe.DataFrame
+        A row per light, in the order of paths and of the lights in each
+        file: ``name``; ``file``, the path of a measured light (None for a
+        39-value ``.spd`` record); a float32 column per value of the keys,
+        headed as tinta-rate's CSV heads them (``area10`` ... ``area90``,
+        ``first_nm``, ``last_nm``, ``r1`` ...); ``error``, why a light
+        cannot be rated or a file cannot be read ("" when it can; such a
+        file gets one row, named after it, with NaN values).  The values
+        equal tinta-rate's for the same files, bit for bit; the keys of
+        measured lights are NaN for a record, as they are null in
+        tinta-rate's JSON.  The reader's remarks (warnings) are not kept.
+
+    Raises
+    ------
+    TypeError, ValueError
+        When the keywords are not usable, or files_per_partition is not a
+        positive whole number.
+
+    Examples
+    --------
+    >>> import dask, pathlib, tempfile, tinta.dask
+    >>> path = pathlib.Path(tempfile.mkdtemp()) / "lamp.csv"
+    >>> _ = path.write_text("nm,power\n380,0.5\n580,1.0\n780,0.5\n")
+    >>> frame = tinta.dask.rate_files([path]).compute(scheduler="sync")
+    >>> frame["name"].tolist(), round(float(frame["capacity"][0]), 2)
+    (['lamp'], 0.87)
+    """
+    import dask
+    import dask.dataframe as dd
+
+    if isinstance(paths, (str, bytes, os.PathLike)):
+        paths = [paths]
+    paths = [os.fspath(path) for path in paths]
+    if isinstance(files_per_partition, bool) or not isinstance(files_per_partition, int) or files_per_partition < 1:
+        raise ValueError(f"files_per_partition must be a positive whole number, not {files_per_partition!r}")
+    kw, threads, empty = _checked({"wavelengths": [380, 780], "metrics": metrics, "keys": keys, "threads": threads})
+    keys = list(empty)
+    kw = {"metrics": bool(metrics)}
+    labels = tinta._core.labels(True, True)
+    meta = _rate_file_list([], kw, threads, labels, keys)
+    parts = [dask.delayed(_rate_file_list, pure=True)(paths[i:i + files_per_partition], kw, threads, labels, keys)
+             for i in range(0, len(paths), files_per_partition)]
+    if not parts:
+        return dd.from_pandas(meta, npartitions=1)
+    return dd.from_delayed(parts, meta=meta, verify_meta=False)

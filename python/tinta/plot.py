@@ -1,8 +1,10 @@
 """matplotlib plots of one light.
 
-Each function takes one light's spectrum (and ``wavelengths=`` for measured
-data) and an optional ``ax=``, draws on that Axes or on a new figure's, and
-returns the Axes.  Nothing here picks a backend, so the plots work on Agg.
+Each function takes one light, as a `tinta.Spectrum` (from `tinta.read`) or
+as an array of its values (with ``wavelengths=`` for measured data), and an
+optional ``ax=``; it draws on that Axes or on a new figure's, titles it
+with the light's name, and returns the Axes.  Nothing here picks a backend,
+so the plots work on Agg.
 """
 
 import numpy as np
@@ -10,6 +12,10 @@ import numpy as np
 import tinta
 
 __all__ = ["gamut", "spectrum", "vector_graphic"]
+
+#: The colours of the 16 hue bins of ANSI/IES TM-30-20, bin 1 first.
+HUE_BIN_COLOURS = ("#e62828", "#e74b4b", "#fb812e", "#ffb529", "#cbca46", "#7eb94c", "#41c06d", "#009c7c",
+                   "#16bcb0", "#00a4bf", "#0085c3", "#3b62aa", "#4568ae", "#6a4e85", "#9d69a1", "#a74f81")
 
 
 def _axes(ax):
@@ -20,14 +26,34 @@ def _axes(ax):
     return plt.figure().add_subplot()
 
 
+def _light(spectrum, wavelengths, name):
+    """(values, wavelengths, name, unit) of a Spectrum or of plain values;
+    a name or wavelengths given beside a Spectrum win over its own."""
+    if isinstance(spectrum, tinta.Spectrum):
+        unit = getattr(spectrum, "unit", None)
+        return (spectrum.values, spectrum.wavelengths if wavelengths is None else wavelengths,
+                spectrum.name if name is None else name, unit)
+    return spectrum, wavelengths, name, None
+
+
+def _title(ax, name, *more):
+    text = "  ".join(part for part in (name, *more) if part)
+    if text:
+        ax.set_title(text)
+
+
 # The parameters of a plot of one rated light, written once: each docstring
 # that holds the line "{light parameters: FUNCTION}" gets them there, with
 # the function whose input the spectrum is.
 _LIGHT_PARAMETERS = """\
-    spectrum : array_like, shape (39,) or (len(wavelengths),)
-        The light, as for {function}.
+    spectrum : tinta.Spectrum or array_like, shape (39,) or (len(wavelengths),)
+        The light: a Spectrum as `tinta.read` gives it, or its values as for
+        {function}.
     wavelengths : array_like, shape (W,), optional
-        The wavelengths in nm of a measured spectrum.
+        The wavelengths in nm of a measured spectrum (a Spectrum brings its
+        own).
+    name : str, optional
+        The light's name, for the title (a Spectrum brings its own).
     ax : matplotlib.axes.Axes, optional
         Where to draw; a new figure's Axes when None.
 """
@@ -41,7 +67,7 @@ def _light_parameters(function):
 
 
 @_light_parameters
-def gamut(spectrum, *, wavelengths=None, ax=None):
+def gamut(spectrum, *, wavelengths=None, name=None, ax=None):
     """The nine slices of a light's maximum gamut in the u*v* plane.
 
     Parameters
@@ -52,50 +78,63 @@ def gamut(spectrum, *, wavelengths=None, ax=None):
     -------
     matplotlib.axes.Axes
         The Axes, with one closed outline per slice labelled by its L*,
-        darker for darker slices, and equal scales on both axes.
+        darker for darker slices, equal scales on both axes (CIE 1976
+        L*u*v*, with the light as the white), the legend inside.
 
     Examples
     --------
     >>> import matplotlib, numpy as np, tinta.plot
     >>> matplotlib.use("Agg")
-    >>> ax = tinta.plot.gamut(np.full(39, 100.0))
-    >>> len(ax.lines), ax.get_xlabel()
-    (9, 'u*')
+    >>> ax = tinta.plot.gamut(np.full(39, 100.0), name="equal energy")
+    >>> len(ax.lines), ax.get_xlabel(), ax.get_title()
+    (9, 'u* (CIE 1976 L*u*v*)', 'equal energy')
     """
     import matplotlib
 
+    values, wavelengths, name, _ = _light(spectrum, wavelengths, name)
+    slices = tinta.gamut(values, wavelengths=wavelengths)
     ax = _axes(ax)
     colours = matplotlib.colormaps["viridis"]
-    for n, points in enumerate(tinta.gamut(spectrum, wavelengths=wavelengths)):
+    for n, points in enumerate(slices):
         closed = np.vstack([points, points[:1]]) if len(points) else points
         ax.plot(closed[:, 0], closed[:, 1], color=colours(n / 8), label=f"L* = {10 * (n + 1)}")
-    ax.set_xlabel("u*")
-    ax.set_ylabel("v*")
+    ax.set_xlabel("u* (CIE 1976 L*u*v*)")
+    ax.set_ylabel("v* (CIE 1976 L*u*v*)")
     ax.set_aspect("equal", adjustable="datalim")
     ax.grid(True, color="0.9", linewidth=0.5)
-    ax.legend(fontsize="small", loc="upper left", bbox_to_anchor=(1.02, 1))
+    ax.legend(fontsize="x-small", loc="best", ncols=3, title="slice", title_fontsize="x-small")
+    _title(ax, name)
     return ax
 
 
-def spectrum(spectrum, *, wavelengths=None, ax=None):
+def spectrum(spectrum, *, wavelengths=None, name=None, ax=None):
     """A light's spectrum.
 
     Parameters
     ----------
-    spectrum : array_like, shape (39,) or (len(wavelengths),)
-        The light: a 39-value record, drawn as the steps the analysis uses
-        (each value over its 10 nm), or a measured spectrum.
+    spectrum : tinta.Spectrum or array_like, shape (39,) or (len(wavelengths),)
+        The light: a Spectrum as `tinta.read` gives it, a 39-value record,
+        drawn as the steps the analysis uses (each value over its 10 nm),
+        or a measured spectrum.
     wavelengths : array_like, shape (W,), optional
         The wavelengths in nm of a measured spectrum; it is drawn as a line,
-        with the 39 band means of `tinta.rate`'s resampling as steps over
+        with the 39 band means of `tinta.rate`'s resampling as steps behind
         it.
+    name : str, optional
+        The light's name, for the title (a Spectrum brings its own).
     ax : matplotlib.axes.Axes, optional
         Where to draw; a new figure's Axes when None.
 
     Returns
     -------
     matplotlib.axes.Axes
-        The Axes, wavelength in nm across, relative power up.
+        The Axes, wavelength in nm across, the power up: in the Spectrum's
+        unit when it has one, else relative; the legend inside.
+
+    Raises
+    ------
+    TypeError, ValueError
+        As `tinta.rate` does for such a light.
 
     Examples
     --------
@@ -103,28 +142,34 @@ def spectrum(spectrum, *, wavelengths=None, ax=None):
     >>> matplotlib.use("Agg")
     >>> nm = np.arange(380, 781, 5)
     >>> ax = tinta.plot.spectrum(np.exp(-((nm - 550) / 40.0) ** 2), wavelengths=nm)
-    >>> [line.get_label() for line in ax.lines]
-    ['measured', 'band means']
+    >>> [line.get_label() for line in ax.lines], ax.get_ylabel()
+    (['band means', 'measured'], 'relative spectral power')
     """
-    ax = _axes(ax)
+    values, wavelengths, name, unit = _light(spectrum, wavelengths, name)
+    values = np.asarray(values)
     edges = np.append(tinta.BANDS_NM, tinta.BANDS_NM[-1] + 10)
+    width = len(tinta.BANDS_NM) if wavelengths is None else len(wavelengths)
+    if values.shape != (width,):
+        raise ValueError(f"spectrum must have shape ({width},), not {values.shape}")
+    ax = _axes(ax)
     if wavelengths is None:
-        values = tinta._float32(spectrum, "spectrum", 1)
-        ax.stairs(values, edges, label="record")
+        ax.stairs(values.astype(np.float32), edges, label="record")
     else:
-        nm = tinta._wavelengths(wavelengths)
-        values = tinta._float32(spectrum, "spectrum", 1, len(nm))
-        ax.plot(nm, values, label="measured")
-        means = tinta._records(values[np.newaxis], nm)[0]
-        ax.plot(edges, np.append(means, means[-1]), drawstyle="steps-post", label="band means")
+        nm = np.asarray(wavelengths, dtype=float)
+        means = tinta.records(values[np.newaxis], wavelengths=nm)
+        ax.plot(edges, np.append(means[0], means[0, -1]), drawstyle="steps-post", color="0.6", linewidth=1,
+                label="band means")
+        ax.plot(nm, values, color="C0", label="measured")
     ax.set_xlabel("wavelength (nm)")
-    ax.set_ylabel("relative power")
-    ax.legend(fontsize="small")
+    ax.set_ylabel(f"spectral power ({unit})" if unit else "relative spectral power")
+    ax.set_ylim(bottom=0)
+    ax.legend(fontsize="small", loc="best")
+    _title(ax, name)
     return ax
 
 
 @_light_parameters
-def vector_graphic(spectrum, *, wavelengths=None, ax=None):
+def vector_graphic(spectrum, *, wavelengths=None, name=None, ax=None):
     """The ANSI/IES TM-30-20 colour vector graphic of a light.
 
     In the a'b' plane of CAM02-UCS, each of the 16 hue bins of 22.5 degrees
@@ -137,6 +182,11 @@ def vector_graphic(spectrum, *, wavelengths=None, ax=None):
     inward where less, and counter-clockwise where it turns their hue
     towards the next bin's (red towards yellow).
 
+    Drawn in TM-30's look: the 16 bins as wedges of their hue on the
+    background, the reference circle in black, the test light's polygon in
+    red, an arrow per bin in its bin's colour and the bin numbers round the
+    edge.
+
     Parameters
     ----------
     {light parameters: `tinta.rate` with ``metrics=True``}
@@ -144,9 +194,10 @@ def vector_graphic(spectrum, *, wavelengths=None, ax=None):
     Returns
     -------
     matplotlib.axes.Axes
-        The Axes, with the reference circle, the test light's closed
-        polygon through its 16 points, one arrow per bin and Rf and Rg in
-        the title.
+        The Axes, with the reference circle and the test light's closed
+        polygon through its 16 points as its two lines, one arrow per bin
+        and the 16 bin numbers as its texts, the wedges as its patches, and
+        the name with Rf and Rg in the title.
 
     Raises
     ------
@@ -162,10 +213,14 @@ def vector_graphic(spectrum, *, wavelengths=None, ax=None):
     >>> ax.get_title(), [line.get_label() for line in ax.lines]
     ('Rf 95  Rg 104', ['reference', 'test'])
     """
-    import matplotlib
+    from matplotlib.patches import Wedge
 
-    values = tinta._float32(spectrum, "spectrum", 1, tinta._width(wavelengths))
-    result = tinta.rate(values[np.newaxis], wavelengths=wavelengths, metrics=True)
+    values, wavelengths, name, _ = _light(spectrum, wavelengths, name)
+    values = np.asarray(values)
+    result = tinta.rate(values[np.newaxis] if values.ndim == 1 else values, wavelengths=wavelengths,
+                        keys=["rf", "rg", "rcs_h", "rhs_h"])
+    if len(result["error"]) != 1:
+        raise ValueError(f"spectrum must be one light, not of shape {values.shape}")
     if result["error"][0]:
         raise ValueError(f"the light cannot be rated: {result['error'][0]}")
     chroma = 1 + result["rcs_h"][0].astype(float) / 100
@@ -177,19 +232,28 @@ def vector_graphic(spectrum, *, wavelengths=None, ax=None):
     angles = (np.arange(16) + 0.5) * np.pi / 8
     cos, sin = np.cos(angles), np.sin(angles)
     x, y = chroma * cos - hue * sin, chroma * sin + hue * cos
+    limit = max(1.5, float(np.max(np.abs(np.concatenate([x, y])))) + 0.25)
+    for j in range(16):
+        ax.add_patch(Wedge((0, 0), limit * 1.5, 22.5 * j, 22.5 * (j + 1), facecolor=HUE_BIN_COLOURS[j],
+                           alpha=0.35, edgecolor="white", linewidth=0.5, zorder=0))
     circle = np.linspace(0, 2 * np.pi, 361)
-    ax.plot(np.cos(circle), np.sin(circle), color="0.3", linewidth=1, label="reference")
-    ax.plot(np.append(x, x[0]), np.append(y, y[0]), color="red", linewidth=1.5, label="test")
-    hues = matplotlib.colormaps["hsv"]
+    ax.plot(np.cos(circle), np.sin(circle), color="black", linewidth=1.5, label="reference")
+    ax.plot(np.append(x, x[0]), np.append(y, y[0]), color="red", linewidth=2, label="test")
     for j in range(16):
         ax.annotate("", xy=(x[j], y[j]), xytext=(cos[j], sin[j]),
-                    arrowprops={"arrowstyle": "->", "color": hues(j / 16)})
-    ax.set_title(f"Rf {result['rf'][0]:.0f}  Rg {result['rg'][0]:.0f}")
+                    arrowprops={"arrowstyle": "-|>", "color": HUE_BIN_COLOURS[j], "linewidth": 1.5,
+                                "shrinkA": 0, "shrinkB": 0})
+    edge = limit - 0.12
+    for j in range(16):
+        ax.text(edge * cos[j], edge * sin[j], str(j + 1), ha="center", va="center", fontsize="small",
+                color="0.15")
+    _title(ax, name, f"Rf {result['rf'][0]:.0f}  Rg {result['rg'][0]:.0f}")
     ax.set_aspect("equal")
-    limit = max(1.3, float(np.max(np.abs(np.concatenate([x, y])))) + 0.1)
     ax.set_xlim(-limit, limit)
     ax.set_ylim(-limit, limit)
     ax.set_xticks([])
     ax.set_yticks([])
-    ax.legend(fontsize="small", loc="upper right")
+    ax.set_xlabel("a' (CAM02-UCS), relative to the reference chroma")
+    ax.set_ylabel("b' (CAM02-UCS), relative to the reference chroma")
+    ax.legend(fontsize="small", loc="lower right", framealpha=0.9)
     return ax

@@ -1,4 +1,8 @@
-"""tinta.dask.rate gives tinta.rate's results, on threads and on a cluster of processes."""
+"""tinta.dask.rate gives tinta.rate's results, on threads and on a cluster of
+processes, and tinta.dask.rate_files tinta-rate's."""
+
+import shutil
+import socket
 
 import dask
 import dask.array as da
@@ -7,6 +11,25 @@ import pytest
 
 import tinta
 import tinta.dask
+from conftest import LIGHTS, float32_of, run_tinta_rate, write_csv
+
+
+@pytest.fixture(scope="module")
+def cluster():
+    """A client of two worker processes of two threads, started while port
+    8787, the dashboard's default, is taken: the cluster asks for free ports
+    and does not depend on that one."""
+    distributed = pytest.importorskip("distributed")
+    with socket.socket() as taken:
+        taken.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            taken.bind(("", 8787))
+            taken.listen()
+        except OSError:
+            pass  # something else listens there already
+        with distributed.LocalCluster(n_workers=2, threads_per_worker=2, processes=True, dashboard_address=":0",
+                                      silence_logs=40) as local, distributed.Client(local, set_as_default=False) as client:
+            yield client
 
 
 def batch_with_a_failure(varied_lights):
@@ -33,17 +56,61 @@ def test_uneven_blocks_on_threads_give_the_local_results(varied_lights):
     assert_same_bits(result, tinta.rate(spectra))
 
 
-def test_a_cluster_of_two_worker_processes_gives_the_local_results(varied_lights):
-    distributed = pytest.importorskip("distributed")
+def test_a_cluster_of_two_worker_processes_gives_the_local_results(varied_lights, cluster):
     spectra = batch_with_a_failure(varied_lights)
-    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                                  dashboard_address=None, silence_logs=40) as cluster, \
-            distributed.Client(cluster) as client:
-        lazy = tinta.dask.rate(da.from_array(spectra, chunks=40))
-        result = client.compute(lazy).result()
-        workers = client.run(lambda: __import__("os").getpid())
+    spectra[123] = 0
+    for threads in (None, 1):
+        lazy = tinta.dask.rate(da.from_array(spectra, chunks=40), threads=threads)
+        result = cluster.compute(lazy).result()
+        assert_same_bits(result, tinta.rate(spectra))
+    # Whole messages from both blocks, in the layout of tinta.rate's.
+    assert result["error"].dtype == object and result["error"][123] == result["error"][17] != ""
+    workers = cluster.run(lambda: __import__("os").getpid())
     assert len(set(workers.values())) == 2
-    assert_same_bits(result, tinta.rate(spectra))
+
+
+def test_a_block_is_rated_on_the_threads_of_its_worker(cluster):
+    threads = cluster.submit(tinta.dask._worker_threads, pure=False).result()
+    assert threads == 2 and tinta.dask._worker_threads() is None
+
+
+def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, cluster, tinta_rate_program, tmp_path):
+    # Measured files of two layouts, records, a table of lights with one
+    # that cannot be rated, and a file that is not a spectrum, over three
+    # partitions.
+    nm = np.arange(380, 781, 5)
+    for i in range(5):
+        values = np.interp(nm, tinta.BANDS_NM, varied_lights[i])
+        (tmp_path / f"lamp{i}.csv").write_text("nm,power\n" + "".join(f"{w},{v:.6g}\n" for w, v in zip(nm, values)))
+    (tmp_path / "fine.txt").write_text("".join(f"{w}\t{1 + (w % 7) / 10}\n" for w in range(360, 831)))
+    shutil.copy(LIGHTS / "CIE-F2.spd", tmp_path / "F2.spd")
+    table = np.concatenate([varied_lights[10:14], np.zeros((1, 39), np.float32)])
+    write_csv(tmp_path / "table.csv", [f"row{i}" for i in range(len(table))], table)
+    (tmp_path / "notes.txt").write_text("not a spectrum\n")
+    paths = sorted(str(path) for path in tmp_path.iterdir())
+
+    rows, stderr = run_tinta_rate(tinta_rate_program, "--metrics", *paths)
+    frame = tinta.dask.rate_files(paths, metrics=True, files_per_partition=3)
+    assert frame.npartitions == 3
+    frame = cluster.compute(frame).result()
+
+    rated = frame[frame["error"] == ""]
+    assert rated["name"].tolist() == [row["name"] for row in rows]
+    labels = tinta._core.labels(True, True)
+    for (_, got), expected in zip(rated.iterrows(), rows):
+        assert got["file"] == expected["file"]
+        for key, value in expected.items():
+            if key in ("name", "file"):
+                continue
+            columns = labels.get(key, [key])
+            values = [None] * len(columns) if value is None else np.atleast_1d(value)
+            want = np.array(values, dtype=np.float32)
+            np.testing.assert_array_equal(got[columns].to_numpy(np.float32).view(np.uint32), want.view(np.uint32),
+                                          err_msg=f"{expected['name']}: {key}")
+    failed = frame[frame["error"] != ""]
+    assert failed["name"].tolist() == ["notes", "row4"]
+    assert "notes.txt" in failed["error"].iloc[0] and failed["error"].iloc[1] in stderr
+    assert failed.drop(columns=["name", "file", "error"]).isna().all(axis=None)
 
 
 def test_a_bad_value_is_named_by_its_row_in_the_whole_array():
@@ -59,7 +126,6 @@ def test_a_bad_value_is_named_by_its_row_in_the_whole_array():
     [
         (np.full((2, 39), 1.0), {}, TypeError, "must be a dask.array.Array"),
         (da.zeros((4, 38)), {}, ValueError, r"shape \(N, 39\), not \(4, 38\)"),
-        (da.zeros((0, 39)), {}, ValueError, "holds no lights"),
         (da.zeros((4, 39), dtype=complex), {}, TypeError, "real numbers"),
         (da.zeros((4, 39)), {"thread": 2}, TypeError, "thread"),
         (da.zeros((4, 39)), {"threads": 0}, ValueError, "threads must be at least 1"),

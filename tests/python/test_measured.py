@@ -38,7 +38,7 @@ def test_a_measured_light_rates_as_its_band_means(varied_lights):
     measured = rng.uniform(0.2, 1.0, (40, len(nm))) * np.interp(nm, tinta.BANDS_NM, varied_lights[0])
     measured[3] = 0
     result = tinta.rate(measured, wavelengths=nm)
-    records = tinta._records(measured, nm)
+    records = tinta.records(measured, wavelengths=nm)
     assert records.shape == (40, 39) and records.dtype == np.float32
     as_records = tinta.rate(records)
     for key in tinta.KEYS:
@@ -63,7 +63,7 @@ def test_zero_outside_the_measured_range():
 def test_gamut_of_a_measured_light_is_that_of_its_record():
     nm = np.arange(380.0, 781.0, 5.0)
     values = illuminant_a(nm)
-    record = tinta._records(values[np.newaxis], nm)[0]
+    record = tinta.records(values[np.newaxis], wavelengths=nm)[0]
     for measured, from_record in zip(tinta.gamut(values, wavelengths=nm), tinta.gamut(record)):
         np.testing.assert_array_equal(measured, from_record)
 

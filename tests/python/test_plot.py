@@ -3,6 +3,7 @@
 import io
 
 import matplotlib.pyplot as plt
+from matplotlib.text import Annotation
 import numpy as np
 import pytest
 
@@ -65,7 +66,7 @@ def test_the_vector_graphic_puts_each_bin_at_its_chroma_and_hue_shift():
     np.testing.assert_allclose(along, 1 + m["rcs_h"][0] / 100, rtol=1e-6)
     np.testing.assert_allclose(across, m["rhs_h"][0], atol=1e-6)
     assert np.abs(across).max() > 0.25
-    arrows = ax.texts
+    arrows = [text for text in ax.texts if isinstance(text, Annotation)]
     assert len(arrows) == 16
     np.testing.assert_allclose([a.xyann for a in arrows], np.c_[np.cos(centre), np.sin(centre)])
     np.testing.assert_allclose([a.xy for a in arrows], test[:16])

@@ -1,5 +1,10 @@
 """tinta.rate and tinta.gamut against tinta-rate, and their refusals."""
 
+import os
+import signal
+import threading
+import time
+
 import numpy as np
 import pytest
 
@@ -77,12 +82,80 @@ def test_float32_input_is_not_copied():
 
 
 @pytest.mark.parametrize(
+    "kw",
+    [{}, {"metrics": True}, {"wavelengths": np.arange(380.0, 781.0, 5)}, {"keys": ["cct", "areas", "x"]},
+     {"wavelengths": [400.0, 700.0], "metrics": True}],
+    ids=["records", "metrics", "measured", "keys", "measured metrics"],
+)
+def test_an_empty_batch_gives_the_keys_with_no_rows(kw):
+    width = len(kw.get("wavelengths", tinta.BANDS_NM))
+    one = tinta.rate(np.ones((1, width)), **kw)
+    empty = tinta.rate(np.ones((0, width)), **kw)
+    assert list(empty) == list(one)
+    for key, values in one.items():
+        assert empty[key].shape == (0,) + values.shape[1:] and empty[key].dtype == values.dtype, key
+
+
+def test_keys_give_the_bits_of_the_whole_rating_and_nothing_else(varied_lights):
+    spectra = np.concatenate([varied_lights[:40], np.zeros((1, 39), np.float32)])
+    nm = np.arange(380.0, 781.0, 10)
+    measured = np.concatenate([spectra, spectra[:, -2:]], axis=1)
+    for kw, keys in [({}, ["cct", "ra"]), ({}, ["capacity", "x"]), ({}, ["rhs_h", "blue", "areas", "error"]),
+                     ({"wavelengths": nm}, ["capacity_1nm", "range_nm"]), ({"wavelengths": nm}, ["cct", "un"])]:
+        rows = measured if "wavelengths" in kw else spectra
+        whole = tinta.rate(rows, metrics=True, **kw)
+        result = tinta.rate(rows, keys=keys, **kw)
+        assert list(result) == [key for key in keys if key != "error"] + ["error"]
+        for key in result:
+            np.testing.assert_array_equal(result[key], whole[key], err_msg=f"{keys}: {key}")
+        assert "no power" in result["error"][-1]
+
+
+@pytest.mark.parametrize(
+    "kw, error, words",
+    [
+        ({"keys": ["capacity", "cc"]}, ValueError, r'"cc" is not a key of 39-value records; the keys are x, y, .* and error'),
+        ({"keys": ["capacity_1nm"]}, ValueError, '"capacity_1nm" is not a key of 39-value records'),
+        ({"keys": ["area10"]}, ValueError, '"area10" is not a key'),
+        ({"keys": "cct"}, TypeError, r"list of str, not one str: keys=\['cct'\]"),
+        ({"keys": ["cct", 3]}, TypeError, "holds 3"),
+    ],
+)
+def test_refuses_keys_it_does_not_have(kw, error, words):
+    with pytest.raises(error, match=words):
+        tinta.rate(np.ones((2, 39)), **kw)
+
+
+def test_errors_cost_memory_only_for_the_lights_that_have_them():
+    spectra = np.ones((100_000, 39), np.float32)
+    spectra[99_999] = 0
+    error = tinta.rate(spectra, keys=["x"])["error"]
+    assert error.dtype == object and error.nbytes == 8 * len(spectra)  # a pointer each
+    assert len({id(message) for message in error[:-1]}) == 1 and error[0] == ""  # one shared ""
+    assert error[-1].startswith("the light has no power")
+
+
+def test_ctrl_c_stops_the_rating():
+    # About 5 s of work on two threads; Ctrl-C after 0.3 s stops it at
+    # once, and the next call rates as usual.
+    spectra = np.ones((400_000, 39), np.float32)
+    timer = threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT))
+    start = time.perf_counter()
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        tinta.rate(spectra, keys=["cct"], threads=2)
+    elapsed = time.perf_counter() - start
+    timer.join()
+    assert elapsed < 2, elapsed
+    assert tinta.rate(spectra[:3], threads=2)["error"].tolist() == ["", "", ""]
+
+
+@pytest.mark.parametrize(
     "spectra, error, words",
     [
         (np.full(39, 100.0), ValueError, r"shape \(N, 39\), not \(39,\); one light is spectra\[np.newaxis\]"),
         (np.full((2, 40), 100.0), ValueError, r"shape \(N, 39\), not \(2, 40\)"),
         (np.full((2, 39, 1), 100.0), ValueError, r"not \(2, 39, 1\)"),
-        (np.zeros((0, 39)), ValueError, "holds no lights"),
         (np.zeros((3, 0)), ValueError, r"not \(3, 0\)"),
         (np.full((2, 39), 1 + 1j), TypeError, "real numbers, not complex128"),
         (np.full((2, 39), True), TypeError, "not bool"),

@@ -86,14 +86,14 @@ def test_records_are_read_without_wavelengths(file_name, names, files, tinta_rat
 
 def test_remarks_and_lights_left_out_are_warnings(tmp_path):
     (tmp_path / "short.txt").write_text("nm,power\n400,1.0\n500,-0.25\n700,0.5\n")
-    with pytest.warns(UserWarning) as caught:
+    with pytest.warns(tinta.TintaWarning) as caught:
         (light,) = tinta.read(tmp_path / "short.txt")
     assert light.values.tolist() == [1.0, 0.0, 0.5]
     assert any("negative" in str(w.message) for w in caught)
     assert any("380-780" in str(w.message) for w in caught)
 
     (tmp_path / "rows.csv").write_text("good," + ",".join(["1"] * 39) + "\nbad," + ",".join(["x"] * 39) + "\n")
-    with pytest.warns(UserWarning, match="bad is left out"):
+    with pytest.warns(tinta.TintaWarning, match="bad is left out"):
         lights = tinta.read(tmp_path / "rows.csv")
     assert [light.name for light in lights] == ["good"]
 
@@ -108,7 +108,7 @@ def test_a_clean_file_gives_no_warning(files):
     "make, error, words",
     [
         (lambda folder: folder / "missing.txt", FileNotFoundError, "no such file"),
-        (lambda folder: folder, ValueError, "is a folder"),
+        (lambda folder: folder, IsADirectoryError, "is a folder"),
         (lambda folder: _write(folder / "words.txt", "nm,power\n400,1\nfive hundred,2\n"), ValueError, "words.txt"),
         (lambda folder: _write(folder / "falling.txt", "400,1\n500,2\n450,3\n"), ValueError, "falling.txt"),
         (lambda folder: _write(folder / "empty.txt", ""), ValueError, "empty.txt"),

@@ -1,0 +1,27 @@
+"""The compiled part of tinta; use the functions of the package tinta."""
+
+import os
+from typing import Optional, Sequence
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: str
+
+_Float32 = npt.NDArray[np.float32]
+
+def rate(
+    spectra: _Float32,
+    wavelengths: Optional[_Float32],
+    metrics: bool,
+    threads: int,
+    first_row: int = 0,
+    keys: Optional[Sequence[str]] = None,
+) -> dict[str, np.ndarray]: ...
+def records(spectra: _Float32, wavelengths: _Float32) -> _Float32: ...
+def gamut(spectrum: _Float32, wavelengths: Optional[_Float32]) -> list[npt.NDArray[np.int16]]: ...
+def read(
+    path: str | os.PathLike[str],
+) -> tuple[list[tuple[str, Optional[_Float32], _Float32]], list[str]]: ...
+def columns(measured: bool, metrics: bool) -> list[tuple[str, int]]: ...
+def labels(measured: bool, metrics: bool) -> dict[str, list[str]]: ...
