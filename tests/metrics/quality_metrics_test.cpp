@@ -291,6 +291,14 @@ TEST(QualityMetrics, HueBinsAreWholeStepsOfTheHueAngle) {
         }
     }
     EXPECT_EQ(hueBin(0, 0), 0);
+    // A hue exactly on an edge that a double can hold (the axes and the
+    // diagonals) opens the bin it starts: floor(angle / 22.5 degrees).
+    const struct {
+        double a, b;
+        int bin;
+    } onEdges[] = {{5, 0, 0},  {5, 5, 2},    {0, 5, 4},   {-5, 5, 6},
+                   {-5, 0, 8}, {-5, -5, 10}, {0, -5, 12}, {5, -5, 14}};
+    for (const auto& e : onEdges) EXPECT_EQ(hueBin(e.a, e.b), e.bin) << e.a << ", " << e.b;
 }
 
 }  // namespace
