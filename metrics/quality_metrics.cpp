@@ -93,4 +93,19 @@ QualityMetrics computeMetricsOfBands(const core::Spectrum& bands) {
     return computeMetrics(oneNm);
 }
 
+void withholdCctMetrics(QualityMetrics& metrics, double firstNm, double lastNm) {
+    if (firstNm <= kRenderingFirstNm && lastNm >= kRenderingLastNm) return;
+    metrics.cct.reset();
+    metrics.duv.reset();
+    metrics.ra.reset();
+    metrics.r.reset();
+    metrics.rf.reset();
+    metrics.rg.reset();
+    metrics.rfH.reset();
+    metrics.rcsH.reset();
+    metrics.rhsH.reset();
+    metrics.reason =
+        "the measurement does not span 400-700 nm: no CCT, Duv, Ra, Rf or Rg, which need it";
+}
+
 }  // namespace tinta::metrics

@@ -41,6 +41,21 @@ struct QualityMetrics {
 // the light-independent tables are made once and only read.
 [[nodiscard]] QualityMetrics computeMetrics(LightSpan light);
 
+// The wavelengths a measurement must span for the metrics that rest on a
+// CCT: the CIE 13.3 and CIE 224 samples reflect over 380-780 nm, and a
+// light measured over less is missing power where the eye sees it best;
+// outside 400-700 nm the observer and the samples' weights are small, so a
+// measurement that spans 400-700 nm gives those metrics as its standard
+// means them.
+inline constexpr double kRenderingFirstNm = 400;
+inline constexpr double kRenderingLastNm = 700;
+
+// For a light measured from firstNm to lastNm only: when that does not span
+// kRenderingFirstNm ... kRenderingLastNm, empties every metric that rests on
+// a CCT (CCT, Duv, Ra, R1-R14, Rf, Rg, the hue bins and what derives from
+// them) and says why in reason; the others stay.  Otherwise changes nothing.
+void withholdCctMetrics(QualityMetrics& metrics, double firstNm, double lastNm);
+
 // A light given as Tinta's 39 values, taken as point samples at 380, 390,
 // ..., 760 nm, linear in between and zero beyond 760 nm (the measured-spectra
 // rule, core::resampleTo1nm).  Unlike the analysis's step expansion, which

@@ -128,6 +128,10 @@ std::string rateOne(std::span<const float> row, const RowLayout& layout, const N
     if (needs.metrics) {
         light.quality = layout.measured() ? metrics::computeMetrics(oneNm)
                                           : metrics::computeMetricsOfBands(spectrum);
+        if (layout.measured()) {
+            metrics::withholdCctMetrics(*light.quality, layout.wavelengthNm.front(),
+                                        layout.wavelengthNm.back());
+        }
     }
     return {};
 }

@@ -81,6 +81,10 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
     if (metrics) {
         outcome.rated->quality = light.measured ? metrics::computeMetrics(light.measured->oneNm)
                                                 : metrics::computeMetricsOfBands(spectrum);
+        if (light.measured) {
+            metrics::withholdCctMetrics(*outcome.rated->quality, light.measured->firstNm,
+                                        light.measured->lastNm);
+        }
         if (!outcome.rated->quality->reason.empty())
             addNote(outcome, outcome.rated->quality->reason);
     }

@@ -97,3 +97,25 @@ def test_refuses_unusable_wavelengths(wavelengths, width, error, words):
         tinta.rate(np.ones((2, width)), wavelengths=wavelengths)
     with pytest.raises(error, match=words):
         tinta.dask.rate(da.ones((2, width)), wavelengths=wavelengths)
+
+
+@pytest.mark.parametrize("first, last, given", [
+    (380, 780, True), (400, 700, True), (400, 650, False), (410, 780, False), (300, 699, False)])
+def test_a_partial_measurement_gets_no_cct_based_metrics(first, last, given, tinta_rate_program, tmp_path):
+    from conftest import run_tinta_rate
+
+    nm = np.arange(first, last + 1, 5.0)
+    if nm[-1] != last:
+        nm = np.append(nm, last)
+    values = illuminant_a(nm)
+    result = tinta.rate(values[np.newaxis], wavelengths=nm, metrics=True)
+    assert np.isfinite(result["capacity"][0]) and np.isfinite(result["x"][0])
+    for key in ("cct", "duv", "ra", "rf", "rg"):
+        assert np.isfinite(result[key][0]) == given, key
+    assert np.isfinite(result["rf_h"][0]).all() == given
+
+    path = tmp_path / "lamp.csv"
+    path.write_text("nm,power\n" + "".join(f"{w:g},{v!r}\n" for w, v in zip(nm, values)))
+    rows, stderr = run_tinta_rate(tinta_rate_program, "--metrics", path)
+    assert (rows[0]["cct"] is not None) == given and (rows[0]["ra"] is not None) == given
+    assert ("does not span 400-700 nm" in stderr) != given
