@@ -273,8 +273,8 @@ py::list columnList(bool measured, bool metrics) {
 // The CSV headings of each output of more than one value, as tinta-rate's
 // CSV names them.
 py::dict labelDict(bool measured, bool metrics) {
-    const float anyWavelengths[] = {380, 780};
-    const std::span<const float> wavelengths = measured ? anyWavelengths : std::span<const float>();
+    std::vector<double> wavelengths;
+    if (measured) wavelengths = {380, 780};
     py::dict labels;
     for (const Column& column : columns(RowLayout{wavelengths, metrics})) {
         if (column.width == 1) continue;
