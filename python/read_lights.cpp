@@ -1,8 +1,8 @@
 // python/read_lights.cpp
 #include "python/read_lights.h"
 
+#include "files/measured/companion.h"
 #include "files/measured/measured_file.h"
-#include "files/spd_file.h"
 #include "rate/gather.h"
 
 namespace tinta::python {
@@ -29,9 +29,22 @@ core::Status addRecords(const std::filesystem::path& path, ReadFile& file) {
     for (rate::LightInput& input : inputs) {
         core::Spectrum spectrum = input.spectrum;
         if (input.problem.empty() && !input.file.empty()) {
-            auto loaded = files::loadSpectrumFile(input.file);
+            // An imported light is its measurement, when it has one beside it.
+            auto loaded = files::loadStoredLight(input.file);
             if (!loaded.ok()) return loaded.error();
-            spectrum = loaded.value();
+            if (!loaded.value().note.empty()) {
+                file.notes.push_back(input.name + ": " + loaded.value().note);
+            }
+            if (loaded.value().measurement) {
+                files::MeasuredSpectrum& measurement = *loaded.value().measurement;
+                for (const std::string& warning : measurement.warnings) {
+                    file.notes.push_back(input.name + ": " + warning);
+                }
+                file.lights.push_back({std::move(input.name), std::move(measurement.wavelengthNm),
+                                       std::move(measurement.values)});
+                continue;
+            }
+            spectrum = loaded.value().values;
         }
         if (!input.problem.empty()) {
             // A file of one light that cannot be read is the file's failure.

@@ -8,7 +8,7 @@
 #include "core/rating.h"
 #include "core/readings.h"
 #include "files/gamut_export.h"
-#include "files/spd_file.h"
+#include "files/measured/companion.h"
 
 namespace tinta::rate {
 namespace {
@@ -41,13 +41,22 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         return outcome;
     }
     core::Spectrum spectrum = light.spectrum;
+    std::shared_ptr<const MeasuredInput> measured = light.measured;
     if (!light.file.empty()) {
-        auto loaded = files::loadSpectrumFile(light.file);
+        // A stored light with its measurement beside it is rated from that,
+        // as the measured file would be.
+        auto loaded = files::loadStoredLight(light.file);
         if (!loaded.ok()) {
             outcome.problem = loaded.error().message;
             return outcome;
         }
-        spectrum = loaded.value();
+        spectrum = loaded.value().values;
+        if (loaded.value().measurement) {
+            measured = measuredInput(std::move(*loaded.value().measurement),
+                                     loaded.value().companion.string());
+            spectrum = measured->bands;
+        }
+        if (!loaded.value().note.empty()) addNote(outcome, loaded.value().note);
     }
     // A measured light's negative readings were set to 0 as it was read.
     if (const std::size_t negative = core::zeroNegatives(spectrum); negative > 0) {
@@ -65,8 +74,8 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
     }
     outcome.rated = RatedLight{rating.value().colorimetry, rating.value().summary, {}, {}, {}, {}};
     noteCollapsed(outcome, rating.value().summary, "");
-    if (light.measured) {
-        auto fine = core::rateFineLight(light.measured->oneNmBins, tables, ratios);
+    if (measured) {
+        auto fine = core::rateFineLight(measured->oneNmBins, tables, ratios);
         if (!fine.ok()) {
             outcome.rated.reset();
             outcome.problem = "cannot be rated at 1 nm: " + fine.error().message;
@@ -74,16 +83,16 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         }
         outcome.rated->capacity1nm = fine.value().summary.capacity;
         noteCollapsed(outcome, fine.value().summary, " at 1 nm");
-        outcome.rated->measured = light.measured;
-        outcome.rated->quantity = light.measured->quantity;
-        for (const std::string& warning : light.measured->warnings) addNote(outcome, warning);
+        outcome.rated->measured = measured;
+        outcome.rated->quantity = measured->quantity;
+        for (const std::string& warning : measured->warnings) addNote(outcome, warning);
     }
     if (metrics) {
-        outcome.rated->quality = light.measured ? metrics::computeMetrics(light.measured->oneNm)
-                                                : metrics::computeMetricsOfBands(spectrum);
-        if (light.measured) {
-            metrics::withholdCctMetrics(*outcome.rated->quality, light.measured->firstNm,
-                                        light.measured->lastNm);
+        outcome.rated->quality = measured ? metrics::computeMetrics(measured->oneNm)
+                                          : metrics::computeMetricsOfBands(spectrum);
+        if (measured) {
+            metrics::withholdCctMetrics(*outcome.rated->quality, measured->firstNm,
+                                        measured->lastNm);
         }
         if (!outcome.rated->quality->reason.empty())
             addNote(outcome, outcome.rated->quality->reason);

@@ -1,10 +1,14 @@
 #include "rate/import.h"
 
+#include <chrono>
+#include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "core/result.h"
 #include "files/folders.h"
 #include "files/free_name.h"
+#include "files/measured/companion.h"
 #include "files/spd_file.h"
 #include "files/write_file.h"
 #include "rate/csv_table.h"
@@ -21,12 +25,16 @@ constexpr std::string_view kImportHelp =
 
 Stores each light of the PATHs (any file or folder tinta-rate rates) as
 NAME.spd in the window's data folder ~/zzzzz, or in DIR, where the window's
-file list shows it.  A measured spectrum is stored as its 39 band means, the
-numbers tinta-rate rates it by.  NAME is the light's name with "/", "\", "*",
+file list shows it: its 39 values (a measured spectrum's band means) scaled
+so that the largest is 100.  A measured spectrum is kept as measured beside
+it, in NAME.spdx (IES TM-27-14 XML: its wavelengths, values and quantity),
+from which the window, tinta-rate and tinta.read rate it as they rate the
+measured file, at 1 nm too.  NAME is the light's name with "/", "\", "*",
 "?", "[", "]" and control characters made "_", and "+", "++", "+++", "+4",
 "+5", ... appended while anything of that name is there: nothing is ever
-replaced, also when other runs import into the same folder at once.  Prints "name → file" for each light.  Exit status:
-0 when every light was stored, 1 when any failed, 2 for a usage error.
+replaced, also when other runs import into the same folder at once.
+Prints "name → file" for each light.  Exit status: 0 when every light was
+stored, 1 when any failed, 2 for a usage error.
 )";
 
 struct ImportOptions {
@@ -55,6 +63,16 @@ core::Result<ImportOptions> parseImportOptions(const std::vector<std::string>& a
     return options;
 }
 
+// The day in UTC, "2027-01-03", for the companion's creation date.
+std::string today() {
+    const std::chrono::year_month_day day{
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(day.year()), unsigned(day.month()),
+                  unsigned(day.day()));
+    return text;
+}
+
 std::string spectrumText(const core::Spectrum& spectrum) {
     std::string text;
     for (const float value : spectrum) {
@@ -73,23 +91,40 @@ bool importOne(const LightInput& light, const std::filesystem::path& folder,
         return false;
     }
     core::Spectrum spectrum = light.spectrum;
+    const files::MeasuredSpectrum* measurement =
+        light.measured ? &light.measured->measurement : nullptr;
+    std::optional<files::StoredLight> stored;
     if (!light.file.empty()) {
-        auto loaded = files::loadSpectrumFile(light.file);
+        // A stored light takes its measurement along, when it has one.
+        auto loaded = files::loadStoredLight(light.file);
         if (!loaded) {
             err << oneLine(loaded.error().message) << '\n';
             return false;
         }
-        spectrum = loaded.value();
+        stored = std::move(loaded.value());
+        spectrum = stored->values;
+        if (stored->measurement) {
+            measurement = &*stored->measurement;
+            spectrum = files::resampleMeasured(*measurement).bands;
+        }
+        if (!stored->note.empty()) {
+            err << oneLine(light.origin() + ": note: " + stored->note) << '\n';
+        }
     }
     if (light.measured) {
         for (const std::string& warning : light.measured->warnings) {
             err << oneLine(light.origin() + ": " + light.name + ": note: " + warning) << '\n';
         }
     }
-    const std::string text = spectrumText(spectrum);
-    const files::NamedFile file{".spd", text};
+    const std::string text = spectrumText(files::scaledToHundred(spectrum));
+    std::string companion;
+    std::vector<files::NamedFile> group{{".spd", text}};
+    if (measurement != nullptr) {
+        companion = files::companionText(*measurement, {light.source, today(), "Tinta"});
+        group.push_back({files::kCompanionExtension, companion});
+    }
     const auto stem = files::writeUnderFreeName(
-        folder, files::safeFileStem(light.name.empty() ? "X" : light.name), {&file, 1}, names);
+        folder, files::safeFileStem(light.name.empty() ? "X" : light.name), group, names);
     if (!stem) {
         err << oneLine(stem.error().message) << '\n';
         return false;

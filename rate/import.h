@@ -10,7 +10,10 @@ namespace tinta::rate {
 // "tinta-rate import [--into DIR] PATH...": writes each light that the
 // PATHs hold (any layout tinta-rate reads) as NAME.spd into DIR, or into
 // home's data folder (home/zzzzz) without --into, so that the window lists
-// it.  A measured light is stored as its 39 band means.  NAME is the
+// it.  The file holds the light's 39 values (a measured light's band
+// means) scaled so that the largest is 100; a measured light also gets its
+// spectrum as measured in NAME.spdx beside it (files/measured/companion.h),
+// the two written as one group under one free name.  NAME is the
 // light's name made safe as the window makes a new light's (files::
 // safeFileStem), with "+" appended while a file of that name is there; the
 // file is written whole or not at all, its values with the digits that read

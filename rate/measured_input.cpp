@@ -5,6 +5,24 @@
 
 namespace tinta::rate {
 
+std::shared_ptr<const MeasuredInput> measuredInput(files::MeasuredSpectrum spectrum,
+                                                   const std::string& file) {
+    const files::ResampledSpectrum resampled = files::resampleMeasured(spectrum);
+    auto measured = std::make_shared<MeasuredInput>();
+    measured->bands = resampled.bands;
+    measured->oneNmBins = core::oneNmBins(resampled.oneNm);
+    measured->oneNm = resampled.oneNm;
+    measured->file = file;
+    measured->stepNm = resampled.stepNm;
+    measured->firstNm = resampled.firstNm;
+    measured->lastNm = resampled.lastNm;
+    measured->warnings = std::move(spectrum.warnings);
+    measured->quantity = spectrum.quantity;
+    spectrum.warnings.clear();
+    measured->measurement = std::move(spectrum);
+    return measured;
+}
+
 std::optional<files::MeasuredFormat> gatherMeasured(const std::filesystem::path& path,
                                                     std::vector<LightInput>& lights) {
     auto load = files::loadMeasuredFile(path);
@@ -18,22 +36,12 @@ std::optional<files::MeasuredFormat> gatherMeasured(const std::filesystem::path&
     }
     if (load.value().spectra.empty()) return load.value().format;
     for (files::MeasuredSpectrum& spectrum : load.value().spectra) {
-        const files::ResampledSpectrum resampled = files::resampleMeasured(spectrum);
         LightInput light;
         light.source = path.string();
         light.name = spectrum.name;
-        light.spectrum = resampled.bands;
         light.problem = spectrum.problem;
-        auto measured = std::make_shared<MeasuredInput>();
-        measured->oneNmBins = core::oneNmBins(resampled.oneNm);
-        measured->oneNm = resampled.oneNm;
-        measured->file = path.string();
-        measured->stepNm = resampled.stepNm;
-        measured->firstNm = resampled.firstNm;
-        measured->lastNm = resampled.lastNm;
-        measured->warnings = std::move(spectrum.warnings);
-        measured->quantity = spectrum.quantity;
-        light.measured = std::move(measured);
+        light.measured = measuredInput(std::move(spectrum), path.string());
+        light.spectrum = light.measured->bands;
         lights.push_back(std::move(light));
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 // rate/measured_input.h
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct LightInput;
 
 // What a light read from a measured spectrum brings beyond its 39 band means.
 struct MeasuredInput {
+    core::Spectrum bands{};             // the 39 band means
     core::FineSpectrum oneNmBins{};     // the 1-nm spectrum, 380 ... 769 nm, for capacity_1nm
     core::OneNmSpectrum oneNm{};        // the same up to 780 nm, for --metrics
     std::string file;                   // the file it was read from, as given
@@ -21,7 +23,14 @@ struct MeasuredInput {
     double firstNm = 0, lastNm = 0;     // the measured range
     std::vector<std::string> warnings;  // negative readings set to 0, a short range
     core::SpectralQuantity quantity = core::SpectralQuantity::Relative;  // oneNm's, in its SI unit
+    // The spectrum as the file holds it (its own wavelengths, its quantity),
+    // for import's companion file; its warnings are the ones above.
+    files::MeasuredSpectrum measurement;
 };
+
+// The measured input of spectrum, read from file (as shown in messages).
+[[nodiscard]] std::shared_ptr<const MeasuredInput> measuredInput(files::MeasuredSpectrum spectrum,
+                                                                 const std::string& file);
 
 // Appends the lights of the file at path when it holds measured spectra (any
 // layout but a 39-value record or a table with a light per row), each with

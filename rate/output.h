@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/utf8.h"
 #include "rate/columns.h"
 
 namespace tinta::rate {
@@ -43,10 +44,7 @@ void appendOutputRow(std::string& text, Format format, const OutputRow& row, boo
 // stays on its one line.
 [[nodiscard]] std::string oneLine(std::string_view text);
 
-// The length in bytes of the well-formed UTF-8 sequence at the start of text
-// (no overlong forms, surrogates or code points above U+10FFFF), or 0 when
-// text is empty or does not start with one.
-[[nodiscard]] std::size_t utf8Length(std::string_view text);
+using core::utf8Length;
 
 // Appends the shortest decimal text that reads back as exactly value ("."
 // as the mark, an exponent only where it is shorter).

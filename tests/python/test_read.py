@@ -2,6 +2,7 @@
 equals tinta-rate on the same files, bit for bit."""
 
 import shutil
+import subprocess
 import warnings
 
 import numpy as np
@@ -82,6 +83,23 @@ def test_records_are_read_without_wavelengths(file_name, names, files, tinta_rat
         for key in tinta.KEYS[:-1]:
             want = np.array(row[key], dtype=np.float32)
             np.testing.assert_array_equal(result[key][0].view(np.uint32), want.view(np.uint32), err_msg=key)
+
+
+def test_an_imported_light_is_read_as_its_measurement(tmp_path, tinta_rate_program):
+    """tinta-rate import keeps the meter's spectrum beside NAME.spd; tinta.read
+    gives it back, and rating it matches tinta-rate on the .spd, at 1 nm too."""
+    done = subprocess.run([str(tinta_rate_program), "import", "--into", str(tmp_path), str(LIGHTS / "meters" / "meter-led.xls")],
+                          capture_output=True, text=True, check=False)
+    assert done.returncode == 0, done.stderr
+    (light,) = tinta.read(tmp_path / "meter-led.spd")
+    (measured,) = tinta.read(LIGHTS / "meters" / "meter-led.xls")
+    np.testing.assert_array_equal(light.wavelengths, measured.wavelengths)
+    np.testing.assert_array_equal(light.values, measured.values)
+    (row,), _ = run_tinta_rate(tinta_rate_program, tmp_path / "meter-led.spd")
+    result = rate_as_read(light)
+    for key in tinta.MEASURED_KEYS[:-1]:
+        want = np.array(row[key], dtype=np.float32)
+        np.testing.assert_array_equal(result[key][0].view(np.uint32), want.view(np.uint32), err_msg=key)
 
 
 def test_remarks_and_lights_left_out_are_warnings(tmp_path):

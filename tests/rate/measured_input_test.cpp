@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "core/rating.h"
 #include "core/resample.h"
+#include "files/measured/measured_file.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "folder_test.h"
@@ -25,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing::Not;
 
 class MeasuredFiles : public FolderTest {};
 
@@ -125,7 +128,7 @@ ImportRun import(const std::vector<std::string>& args, const fs::path& home) {
     return {status, out.str(), err.str()};
 }
 
-TEST_F(MeasuredFiles, ImportStoresBandMeansThatReadBackExactly) {
+TEST_F(MeasuredFiles, ImportStoresTheValuesScaledToAHundred) {
     const fs::path table = write("two.txt", "nm;warm/1;cool\n380;0,1;1e-7\n780;1,5;3\n");
     const fs::path lamp = write("lamp.csv", lampText());
     const ImportRun first = import({table.string(), lamp.string()}, m_root);
@@ -136,9 +139,15 @@ TEST_F(MeasuredFiles, ImportStoresBandMeansThatReadBackExactly) {
                              (data / "lamp.spd").string() + "\n");
     std::vector<LightInput> lights;
     gatherLights(table, lights);
+    // The values scaled so that the largest is 100, each within a rounding.
     const auto stored = files::loadSpectrumFile(data / "cool.spd");
     ASSERT_TRUE(stored.ok()) << stored.error().message;
-    EXPECT_EQ(stored.value(), lights[1].spectrum);  // every float to the bit
+    const core::Spectrum& read = lights[1].spectrum;
+    const float largest = *std::max_element(read.begin(), read.end());
+    EXPECT_EQ(*std::max_element(stored.value().begin(), stored.value().end()), 100.0f);
+    for (int i = 0; i < core::kBands; ++i) {
+        EXPECT_FLOAT_EQ(stored.value()[i], read[i] / largest * 100) << i;
+    }
 
     const fs::path into = m_root / "elsewhere";
     EXPECT_EQ(import({"--into", into.string(), lamp.string()}, m_root).status, kAllRated);
@@ -167,7 +176,9 @@ TEST_F(MeasuredFiles, ImportsAtTheSameTimeKeepEveryLight) {
         for (int light = 0; light < kLights; ++light) {
             rows[run] += "lamp";
             for (int i = 0; i < core::kBands; ++i) {
-                rows[run] += "," + std::to_string(i == 0 ? run * kLights + light + 1 : 1);
+                // The largest value is 1000 in every light, so that the first
+                // (the light's number) is stored as a tenth of itself.
+                rows[run] += "," + std::to_string(i == 0 ? run * kLights + light + 1 : 1000);
             }
             rows[run] += "\n";
         }
@@ -191,12 +202,77 @@ TEST_F(MeasuredFiles, ImportsAtTheSameTimeKeepEveryLight) {
             files.insert(file);
             const auto stored = files::loadSpectrumFile(file);
             ASSERT_TRUE(stored.ok()) << stored.error().message;
-            EXPECT_EQ(stored.value()[0], float(run * kLights + light + 1)) << file;
+            EXPECT_FLOAT_EQ(stored.value()[0], float(run * kLights + light + 1) / 10) << file;
         }
         EXPECT_EQ(light, kLights);
     }
     EXPECT_EQ(files.size(), std::size_t(2 * kLights));
     EXPECT_EQ(std::distance(fs::directory_iterator(into), fs::directory_iterator()), 2 * kLights);
+}
+
+ImportRun rateCsv(const std::vector<std::string>& paths) {
+    std::vector<std::string> args{"--metrics", "--format", "csv"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    std::ostringstream out, err;
+    const int status = runRate(args, out, err, false);
+    return {status, out.str(), err.str()};
+}
+
+// A meter's export imported, its companion read back: the same spectrum, and
+// the imported light rated as the export is, at 1 nm, to every printed digit.
+TEST_F(MeasuredFiles, AnImportedLightKeepsItsMeasurement) {
+    const fs::path meter = fs::path(TINTA_LIGHTS_DIR) / "meters" / "meter-led.xls";
+    const fs::path into = m_root / "into";
+    ASSERT_EQ(import({"--into", into.string(), meter.string()}, m_root).status, kAllRated);
+    const auto original = files::loadMeasuredFile(meter);
+    const auto companion = files::loadMeasuredFile(into / "meter-led.spdx");
+    ASSERT_TRUE(original.ok() && companion.ok());
+    ASSERT_EQ(companion.value().format, files::MeasuredFormat::Tm2714);
+    ASSERT_EQ(companion.value().spectra.size(), 1u);
+    const files::MeasuredSpectrum& read = companion.value().spectra[0];
+    const files::MeasuredSpectrum& measured = original.value().spectra[0];
+    EXPECT_EQ(read.wavelengthNm, measured.wavelengthNm);
+    EXPECT_EQ(read.values, measured.values);
+    EXPECT_EQ(read.quantity, measured.quantity);
+    EXPECT_EQ(files::resampleMeasured(read).oneNm, files::resampleMeasured(measured).oneNm);
+
+    const ImportRun both = rateCsv({meter.string(), (into / "meter-led.spd").string()});
+    ASSERT_EQ(both.status, kAllRated) << both.err;
+    std::istringstream lines(both.out);
+    std::string head, fromMeter, fromImport;
+    std::getline(lines, head);
+    std::getline(lines, fromMeter);
+    std::getline(lines, fromImport);
+    EXPECT_THAT(head, HasSubstr("capacity_1nm"));
+    EXPECT_NE(fromMeter, "");
+    EXPECT_EQ(fromImport, fromMeter);
+
+    // A stored light whose values no longer match its companion is rated as a
+    // light without one, with a note that says why.
+    std::string edited = "50\r\n";
+    for (int i = 1; i < core::kBands; ++i) edited += "1\r\n";
+    std::ofstream(into / "meter-led.spd", std::ios::binary | std::ios::trunc) << edited;
+    const ImportRun mismatched = rateCsv({(into / "meter-led.spd").string()});
+    EXPECT_EQ(mismatched.status, kAllRated) << mismatched.err;
+    EXPECT_THAT(mismatched.err, HasSubstr("does not match meter-led.spd"));
+    EXPECT_THAT(mismatched.out, Not(HasSubstr("0.80357826")));
+}
+
+// Names that XML must escape, and bytes that are not UTF-8, read back.
+TEST_F(MeasuredFiles, ACompanionIsWellFormedWhateverTheName) {
+    const fs::path table = write("odd.csv", "nm,a&b <c>,\"q\xff\"\n380,1,2\n780,2,1\n");
+    const fs::path into = m_root / "into";
+    const ImportRun run = import({"--into", into.string(), table.string()}, m_root);
+    ASSERT_EQ(run.status, kAllRated) << run.err;
+    for (const char* stem : {"a&b <c>", "q\xff"}) {
+        SCOPED_TRACE(stem);
+        const auto companion = files::loadMeasuredFile(into / (std::string(stem) + ".spdx"));
+        ASSERT_TRUE(companion.ok()) << companion.error().message;
+        ASSERT_EQ(companion.value().spectra.size(), 1u);
+        EXPECT_EQ(companion.value().spectra[0].wavelengthNm, (std::vector<double>{380, 780}));
+    }
+    const auto escaped = files::loadMeasuredFile(into / "a&b <c>.spdx");
+    EXPECT_EQ(escaped.value().spectra[0].description, "a&b <c>");
 }
 
 TEST_F(MeasuredFiles, ImportRefusesAnUnusableFolderAtOnceAndClearsOldTemporaries) {
