@@ -48,15 +48,15 @@ std::optional<float> hueBin(const OutputRow& row, int j) {
     return metric(row, [j](const metrics::QualityMetrics& m) { return element(m.*Bins, j); });
 }
 
-// Text widths: a name as long as a light's name in the window (10
-// characters) lines up, a longer one pushes the rest of its row right.
+// Text widths: a name of up to 24 characters lines up (a light's name in the
+// window has 10), a longer one is cut to 24, ending in "…".
 // x and y lie in 0 ... 1 and u', v' below 1 for any light of positive power;
 // the efficacy of radiation stays below 683 lm/W, a channel below 256; an
 // area has the report's six digit places and the volume seven.
 const Column kColumns[] = {
     {.key = "name",
      .kind = CellKind::Text,
-     .width = 10,
+     .width = 24,
      .text = [](const OutputRow& row) -> std::optional<std::string_view> { return row.name; }},
     {.key = "x",
      .pattern = "0.#00",
@@ -77,6 +77,7 @@ const Column kColumns[] = {
     {.key = "efficacy",
      .pattern = "###",
      .width = 8,
+     .unit = "lm/W",
      .number = [](const OutputRow& row, int) -> std::optional<float> {
          return colour(row).efficacy;
      }},
@@ -143,6 +144,7 @@ const Column kColumns[] = {
     {.key = "cct",
      .pattern = "0",
      .width = 6,
+     .unit = "K",
      .number =
          [](const OutputRow& row, int) {
              return metric(row, [](const metrics::QualityMetrics& m) { return m.cct; });

@@ -35,6 +35,10 @@ struct Column {
     // fixed width, from what its values can be, so the table streams.
     std::string_view pattern = {};
     int width = 0;
+    // Text table: the unit after the heading ("lm/W", "K"); the column is
+    // made as wide as its heading.  A Text column's longer values are cut
+    // to width, ending in "…".
+    std::string_view unit = {};
     // Only in JSON: what a measured light's file was (file, step, range).
     bool jsonOnly = false;
     // Only in the text table (R9 of --metrics), or everywhere but there (the

@@ -45,8 +45,35 @@ void appendPadded(std::string& text, std::string_view cell, int width, bool left
     }
 }
 
+// text cut to at most width characters on screen, its last one "…" where
+// anything was cut, never inside a UTF-8 sequence.
+std::string cutToWidth(std::string text, int width) {
+    if (displayWidth(text) <= std::size_t(width)) return text;
+    std::size_t end = 0;
+    for (int shown = 0; shown < width - 1; ++shown) {
+        do ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+    }
+    text.resize(end);
+    return text + "\u2026";
+}
+
+// A column's heading in the text table: its key or label, and its unit.
+std::string textHeading(const Column& column, std::string_view label) {
+    std::string heading(label);
+    if (!column.unit.empty()) (heading += ' ') += column.unit;
+    return heading;
+}
+
+// The column's width in the text table: wide enough for its heading too.
+int textWidth(const Column& column, std::string_view label) {
+    return std::max(column.width, int(displayWidth(textHeading(column, label))));
+}
+
 std::string textCell(const Column& column, const OutputRow& row, int index) {
-    if (column.kind == CellKind::Text) return oneLine(column.text(row).value_or(""));
+    if (column.kind == CellKind::Text) {
+        return cutToWidth(oneLine(column.text(row).value_or("")), column.width);
+    }
     const std::optional<float> value = column.number(row, index);
     if (!value) return {};
     if (column.kind == CellKind::Integer) return std::to_string(static_cast<long long>(*value));
@@ -61,8 +88,8 @@ void appendTextRow(std::string& text, const OutputRow* row, bool metrics) {
             if (!first) text += "  ";
             first = false;
             const bool left = column.kind == CellKind::Text;
-            appendPadded(text, row ? textCell(column, *row, index) : std::string(label),
-                         column.width, left);
+            appendPadded(text, row ? textCell(column, *row, index) : textHeading(column, label),
+                         textWidth(column, label), left);
         });
     }
     // The last column may be text: no blanks at the end of a line.

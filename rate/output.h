@@ -15,7 +15,9 @@ enum class Format { Text, Csv, Json };
 // - Text: a table of fixed column widths under a heading line; numbers as
 //   the window's report shows them (un and vn to four decimals), right-
 //   aligned; a name left-aligned, control characters in it shown as "?".
-//   A value wider than its column pushes the rest of its row right.
+//   Headings carry their units ("efficacy lm/W", "cct K").  A name longer
+//   than its column (24 characters) is cut, ending in "…"; a number wider
+//   than its column pushes the rest of its row right.
 // - Csv: a header line (an array's labels, e.g. area10 ... area90), then one
 //   line per light; numbers in the shortest text that reads back as the same
 //   float.  A name has its control characters replaced by "?", gets a "'" in

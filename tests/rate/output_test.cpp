@@ -58,21 +58,33 @@ TEST(CsvOutput, ANameNeverStartsAFormulaOrBreaksTheLine) {
 
 TEST(TextOutput, ColumnsHaveFixedWidthsSoTheTableStreams) {
     EXPECT_EQ(outputHead(Format::Text),
-              "name            x      y      un      vn  efficacy  red  green  blue  area10  "
-              "area20  area30  area40  area50  area60  area70  area80  area90   volume  capacity  "
-              "capacity_1nm\n");
+              "name                          x      y      un      vn  efficacy lm/W  red  green  "
+              "blue  area10  area20  area30  area40  area50  area60  area70  area80  area90   "
+              "volume  capacity  capacity_1nm\n");
     const RatedLight light = sampleLight();
     std::string row;
     appendOutputRow(row, Format::Text, {"lamp", &light}, true);
     // An area of 0 shows as the report's "######" shows it: blank.
-    EXPECT_EQ(row,
-              "lamp        0.313  0.050  0.2100  0.4700       287  255      7    60            "
-              "1001    2001    3002    4002    5003    6003    7004    8004   274214      1.00\n");
-    // A long name pushes its row; the next row lines up again.
-    std::string longer;
-    appendOutputRow(longer, Format::Text, {"a-name-of-fifteen", &light}, false);
-    EXPECT_EQ(longer.size(), row.size() + 7);
-    EXPECT_EQ(longer.substr(17), row.substr(10));
+    EXPECT_EQ(
+        row,
+        "lamp                      0.313  0.050  0.2100  0.4700            287  255      7    "
+        "60            1001    2001    3002    4002    5003    6003    7004    8004   274214 "
+        "     1.00\n");
+    // Names of up to 24 characters line up; a longer one is cut to 24, the
+    // last "…", never inside a character, so every row lines up.
+    const std::string_view rest = std::string_view(row).substr(24);
+    const struct {
+        std::string name, shown;
+    } names[] = {
+        {std::string(24, 'n'), std::string(24, 'n')},
+        {std::string(25, 'n'), std::string(23, 'n') + "\u2026"},
+        {"L\u00e4mpchen mit einem recht langen Namen", "L\u00e4mpchen mit einem rech\u2026"},
+    };
+    for (const auto& n : names) {
+        std::string other;
+        appendOutputRow(other, Format::Text, {n.name, &light}, false);
+        EXPECT_EQ(other, n.shown + std::string(rest)) << n.name;
+    }
 }
 
 TEST(JsonOutput, AnEmptyBatchIsAnEmptyArray) {

@@ -383,7 +383,7 @@ TEST(RateRunner, MetricsAreAddedToEveryFormat) {
     const RunOutcome text = run({"--metrics", table.string()});
     ASSERT_EQ(text.status, kAllRated) << text.err;
     EXPECT_THAT(lines(text.out)[0],
-                testing::EndsWith("cct      duv      ra      r9     rf     rg"));
+                testing::EndsWith("cct K      duv      ra      r9     rf     rg"));
     EXPECT_THAT(lines(text.out)[2],
                 testing::EndsWith("2856   0.0000   100.0   100.0  100.0  100.0"));
     fs::remove_all(folder);
