@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "core/rating.h"
+#include "files/measured/light_rows.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
-#include "rate/csv_table.h"
 #include "rate/runner.h"
 
 namespace tinta::rate {
@@ -130,7 +130,7 @@ BENCHMARK(RateTable)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime
 void ParseTable(benchmark::State& state) {
     const std::string table = makeTable();
     for (auto _ : state) {
-        auto lights = parseCsvTable(table, "bench.csv");
+        auto lights = files::readLightRowsTable(table);
         benchmark::DoNotOptimize(lights.data());
     }
     state.SetItemsProcessed(state.iterations() * kLights);
@@ -143,11 +143,11 @@ BENCHMARK(ParseTable)->Unit(benchmark::kMillisecond);
 // items_per_second there is the most this machine gives for the rating when
 // every core is busy: the ceiling for the tool's all-core speed-up.
 void RateLightOnly(benchmark::State& state) {
-    static const std::vector<LightInput> lights = parseCsvTable(makeTable(), "bench.csv");
+    static const std::vector<files::LightRow> lights = files::readLightRowsTable(makeTable());
     static const auto tables = files::suppliedObserverTables();
     static const core::LevelRatio ratios = core::loadLevelRatios();
     for (auto _ : state) {
-        for (const LightInput& light : lights) {
+        for (const files::LightRow& light : lights) {
             auto rating = core::rateLight(light.spectrum, tables.value(), ratios);
             benchmark::DoNotOptimize(rating);
         }

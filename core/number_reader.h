@@ -8,8 +8,9 @@
 namespace tinta::core {
 
 // Reads the first count numbers of a text-number list.  Items are separated
-// by commas or line ends (CR LF or LF); blanks and tabs around an item are
-// ignored; an empty item (a blank line, two commas in a row) is skipped.  An
+// by commas or line ends, read as core::LineWalker and core::FieldSplitter
+// read them (a byte-order mark skipped, an item in quotes unquoted); an
+// empty item (a blank line, two commas in a row) is skipped.  An
 // item is read by parseNumber (core/number_grammar.h) with "." as the mark,
 // so a value too small for single precision reads as zero.  Anything after
 // the count-th number is ignored.

@@ -2,8 +2,9 @@
 #include "python/read_lights.h"
 
 #include "files/measured/companion.h"
+#include "files/measured/light_rows.h"
 #include "files/measured/measured_file.h"
-#include "rate/gather.h"
+#include "files/read_file.h"
 
 namespace tinta::python {
 namespace {
@@ -22,40 +23,44 @@ void addMeasured(std::vector<files::MeasuredSpectrum>& spectra, ReadFile& file) 
     }
 }
 
-// A record or a table of rows, read as tinta-rate gathers them.
-core::Status addRecords(const std::filesystem::path& path, ReadFile& file) {
-    std::vector<rate::LightInput> inputs;
-    rate::gatherLights(path, inputs);
-    for (rate::LightInput& input : inputs) {
-        core::Spectrum spectrum = input.spectrum;
-        if (input.problem.empty() && !input.file.empty()) {
-            // An imported light is its measurement, when it has one beside it.
-            auto loaded = files::loadStoredLight(input.file);
-            if (!loaded.ok()) return loaded.error();
-            if (!loaded.value().note.empty()) {
-                file.notes.push_back(input.name + ": " + loaded.value().note);
-            }
-            if (loaded.value().measurement) {
-                files::MeasuredSpectrum& measurement = *loaded.value().measurement;
-                for (const std::string& warning : measurement.warnings) {
-                    file.notes.push_back(input.name + ": " + warning);
-                }
-                file.lights.push_back({std::move(input.name), std::move(measurement.wavelengthNm),
-                                       std::move(measurement.values)});
-                continue;
-            }
-            spectrum = loaded.value().values;
-        }
-        if (!input.problem.empty()) {
-            // A file of one light that cannot be read is the file's failure.
-            if (input.line == 0) return core::fail(input.problem);
-            file.notes.push_back(input.origin() + ": " + input.name +
-                                 " is left out: " + input.problem);
+// The most of a table of lights in rows tinta.read takes at once: about a
+// million lights, whose values Python then holds too.
+constexpr std::size_t kMaxTableBytes = std::size_t{512} << 20;
+
+core::Status addRows(const std::filesystem::path& path, ReadFile& file) {
+    const auto text = files::readWholeFile(path, "table", kMaxTableBytes);
+    if (!text) return core::fail(text.error().message + " tinta-rate rates a table of any size.");
+    for (files::LightRow& row : files::readLightRowsTable(text.value())) {
+        if (!row.problem.empty()) {
+            file.notes.push_back(path.string() + ":" + std::to_string(row.line) + ": " + row.name +
+                                 " is left out: " + row.problem);
             continue;
         }
-        file.lights.push_back(
-            {std::move(input.name), {}, std::vector<float>(spectrum.begin(), spectrum.end())});
+        file.lights.push_back({std::move(row.name),
+                               {},
+                               std::vector<float>(row.spectrum.begin(), row.spectrum.end())});
     }
+    return core::success();
+}
+
+// A 39-value record: an imported light is its measurement, when it has one
+// beside it.
+core::Status addRecord(const std::filesystem::path& path, ReadFile& file) {
+    auto loaded = files::loadStoredLight(path);
+    if (!loaded) return loaded.error();
+    std::string name = files::lightNameOf(path);
+    if (!loaded.value().note.empty()) file.notes.push_back(name + ": " + loaded.value().note);
+    if (loaded.value().measurement) {
+        files::MeasuredSpectrum& measurement = *loaded.value().measurement;
+        for (const std::string& warning : measurement.warnings) {
+            file.notes.push_back(name + ": " + warning);
+        }
+        file.lights.push_back(
+            {std::move(name), std::move(measurement.wavelengthNm), std::move(measurement.values)});
+        return core::success();
+    }
+    const core::Spectrum& values = loaded.value().values;
+    file.lights.push_back({std::move(name), {}, std::vector<float>(values.begin(), values.end())});
     return core::success();
 }
 
@@ -71,7 +76,10 @@ core::Result<ReadFile> readLights(const std::filesystem::path& path) {
     ReadFile file;
     if (!load.value().spectra.empty()) {
         addMeasured(load.value().spectra, file);
-    } else if (auto status = addRecords(path, file); !status.ok()) {
+    } else if (auto status = load.value().format == files::MeasuredFormat::LightRows
+                                 ? addRows(path, file)
+                                 : addRecord(path, file);
+               !status) {
         return status.error();
     }
     return file;

@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "files/spd_file.h"
-#include "rate/csv_table.h"
 #include "rate/measured_input.h"
 
 namespace tinta::rate {
@@ -108,7 +107,7 @@ bool gatherPieces(const std::filesystem::path& path, const std::function<bool(In
 
 void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& lights) {
     gatherPieces(path, [&](InputPiece piece) {
-        parseCsvRows(piece.chunk.text, piece.chunk.firstLine, piece.source, lights);
+        appendTableRows(piece.chunk.text, piece.chunk.firstLine, piece.source, lights);
         for (LightInput& light : piece.lights) lights.push_back(std::move(light));
         return true;
     });

@@ -11,8 +11,8 @@
 #include "files/measured/companion.h"
 #include "files/spd_file.h"
 #include "files/write_file.h"
-#include "rate/csv_table.h"
 #include "rate/gather.h"
+#include "rate/light_input.h"
 #include "rate/options.h"
 #include "rate/output.h"
 #include "rate/runner.h"
@@ -161,7 +161,7 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         // Piece by piece, so that a table of any size is imported in bounded memory.
         gatherPieces(path, [&](InputPiece piece) {
             std::vector<LightInput> lights;
-            parseCsvRows(piece.chunk.text, piece.chunk.firstLine, piece.source, lights);
+            appendTableRows(piece.chunk.text, piece.chunk.firstLine, piece.source, lights);
             for (LightInput& light : piece.lights) lights.push_back(std::move(light));
             for (const LightInput& light : lights) {
                 failed = !importOne(light, folder, names, out, err) || failed;

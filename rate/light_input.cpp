@@ -7,4 +7,11 @@ std::string LightInput::origin() const {
     return line > 0 ? source + ":" + std::to_string(line) : source;
 }
 
+void appendTableRows(std::string_view text, std::int64_t firstLine, std::string_view source,
+                     std::vector<LightInput>& lights) {
+    const std::size_t first = lights.size();
+    files::parseLightRows(text, firstLine, lights);
+    for (std::size_t i = first; i < lights.size(); ++i) lights[i].source = source;
+}
+
 }  // namespace tinta::rate

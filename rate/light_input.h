@@ -4,24 +4,31 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/records.h"
+#include "files/measured/light_rows.h"
 #include "rate/measured_input.h"
 
 namespace tinta::rate {
 
-// One light to rate, or the reason it cannot be.
-struct LightInput {
+// One light to rate, or the reason it cannot be: line is its row in a
+// table of lights, from 1, and 0 for a spectrum file; name is as printed and
+// the stem of its gamut file; problem says why it cannot be rated, empty
+// when it can.
+struct LightInput : files::LightRow {
     std::string source;          // the file it comes from, as given
-    std::int64_t line = 0;       // its row in a CSV table, from 1; 0 for a spectrum file
-    std::string name;            // as printed and as the stem of its gamut file
     std::filesystem::path file;  // a spectrum file still to be read; empty when spectrum is set
-    core::Spectrum spectrum{};
-    std::string problem;                            // why it cannot be rated; empty when it can
     std::shared_ptr<const MeasuredInput> measured;  // set for a measured light
 
     // Where a message about it points: "lamps.csv:12" or "spectra/lamp.spd".
     [[nodiscard]] std::string origin() const;
 };
+
+// Appends the lights of rows of a table (files::parseLightRows), text's
+// first line being line firstLine of source.
+void appendTableRows(std::string_view text, std::int64_t firstLine, std::string_view source,
+                     std::vector<LightInput>& lights);
 
 }  // namespace tinta::rate

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "rate/batch.h"
-#include "rate/csv_table.h"
 #include "rate/gather.h"
+#include "rate/light_input.h"
 #include "rate/name_set.h"
 #include "rate/output.h"
 #include "rate/parallel.h"
@@ -209,7 +209,7 @@ private:
             }
             std::vector<LightInput>& lights = item.lights;
             if (!item.chunk.text.empty()) {
-                parseCsvRows(item.chunk.text, item.chunk.firstLine, item.source, lights);
+                appendTableRows(item.chunk.text, item.chunk.firstLine, item.source, lights);
                 std::string().swap(item.chunk.text);
             }
             std::vector<std::string> notes(lights.size());

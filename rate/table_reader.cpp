@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "rate/csv_table.h"
+#include "files/measured/light_rows.h"
 
 namespace tinta::rate {
 core::Result<TableReader> TableReader::open(const std::filesystem::path& path) {
@@ -14,7 +14,7 @@ core::Result<TableReader> TableReader::open(const std::filesystem::path& path) {
 
 bool TableReader::skipHead(bool atEnd) {
     const bool atStart = !m_bomChecked;
-    const TableHead head = readTableHead(m_pending, atStart, atEnd);
+    const files::LightRowsHead head = files::readLightRowsHead(m_pending, atStart, atEnd);
     if (atStart && (m_pending.size() >= 3 || atEnd)) m_bomChecked = true;
     m_pending.erase(0, head.bytes);
     m_nextLine += head.lines;

@@ -19,7 +19,8 @@ struct TableChunk {
 
 // Reads a CSV table in chunks of whole lines, so a table of any size is
 // rated in bounded memory.  The byte-order mark, the blank lines before the
-// first row and a header line (csv_table.h) never reach a chunk.
+// first row and a header line (files/measured/light_rows.h) never reach a
+// chunk.
 class TableReader {
 public:
     // About how much text a chunk holds, and the longest line a table may

@@ -34,7 +34,7 @@ void nameLights(Table& table, const std::vector<std::string_view>& fields, bool 
     const std::size_t count = fields.size() - 1;
     table.lights.resize(count);
     for (std::size_t c = 0; c < count; ++c) {
-        const std::string text = header ? unquoted(fields[c + 1]) : "";
+        const std::string text = header ? std::string(fields[c + 1]) : "";
         table.lights[c].name = lightName(stem, c, count, text);
         table.units.push_back(core::headerUnit(text).value_or(core::SpectralUnit{}));
     }
@@ -75,14 +75,17 @@ Spectra readDelimited(std::string_view text, std::string_view source, std::strin
     const Separator separator = separatorOfText(text);
     const char mark = decimalMarkOf(separator);
     Table table;
-    std::vector<std::string_view> fields;
+    core::FieldSplitter splitter;
+    const std::vector<std::string_view>& fields = splitter.fields();
     LineWalker walker(text);
     TextLine line;
     while (walker.next(line)) {
         if (isBlankOrComment(line.text)) continue;
-        splitFields(line.text, separator, fields);
+        if (auto split = splitter.split(line.text, separator); !split) {
+            return errorAt(source, line.number, split.error().message + ":", line.text);
+        }
         // Spreadsheets often end every line with a separator.
-        if (fields.size() > 1 && fields.back().empty()) fields.pop_back();
+        if (fields.size() > 1 && fields.back().empty()) splitter.dropLast();
         if (!table.started) {
             table.started = true;
             if (fields.size() < 2) {

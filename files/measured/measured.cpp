@@ -33,8 +33,15 @@ bool allNumbers(std::span<const std::string_view> fields, char mark) {
 MeasuredFormat detectDelimited(std::span<const std::string_view> lines) {
     const Separator separator = separatorOf(lines);
     const char mark = decimalMarkOf(separator);
-    std::vector<std::vector<std::string_view>> rows(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) splitFields(lines[i], separator, rows[i]);
+    // A splitter each, as a row's unquoted fields may live in its splitter.
+    std::vector<core::FieldSplitter> splitters(lines.size());
+    std::vector<std::vector<std::string_view>> rows;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // A badly quoted line is left for the reader to name.
+        if (splitters[i].split(lines[i], separator) && !splitters[i].fields().empty()) {
+            rows.push_back(splitters[i].fields());
+        }
+    }
     if (rows.empty()) return MeasuredFormat::TwoColumn;
     const auto& first = rows.front();
     const bool header = !readNumberToken(first.front(), mark);
@@ -172,7 +179,7 @@ ResampledSpectrum resampleMeasured(const MeasuredSpectrum& spectrum) {
 }
 
 core::Status checkRising(const std::vector<double>& wavelengthNm, double nm,
-                         std::string_view source, int line, std::string_view text) {
+                         std::string_view source, std::int64_t line, std::string_view text) {
     if (wavelengthNm.empty() || nm > wavelengthNm.back()) return core::success();
     return errorAt(source, line,
                    nm == wavelengthNm.back()

@@ -2,6 +2,7 @@
 // The readers of each measured layout, for readMeasured to dispatch to.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,8 @@ inline constexpr std::size_t kSampleLines = 8;
 
 // Fails, at source:line, when nm does not rise above the wavelength before.
 [[nodiscard]] core::Status checkRising(const std::vector<double>& wavelengthNm, double nm,
-                                       std::string_view source, int line, std::string_view text);
+                                       std::string_view source, std::int64_t line,
+                                       std::string_view text);
 
 // Sets the light's quantity to unit's and its values to that quantity's SI
 // unit, each multiplied by unit.toSi in double and rounded once to float.

@@ -1,5 +1,5 @@
-// tests/rate/csv_table_test.cpp
-#include "rate/csv_table.h"
+// tests/files/measured/light_rows_test.cpp
+#include "files/measured/light_rows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "core/number_grammar.h"
 
-namespace tinta::rate {
+namespace tinta::files {
 namespace {
 
 // n comma-separated copies of value.
@@ -21,7 +21,7 @@ std::string values(int n, std::string_view value = "100") {
     return text;
 }
 
-TEST(CsvTable, ReadsRowsAsWritten) {
+TEST(LightRows, ReadsRowsAsWritten) {
     const std::string text =
         "\xEF\xBB\xBFname,v380,more\r\n"
         "\r\n"
@@ -33,24 +33,22 @@ TEST(CsvTable, ReadsRowsAsWritten) {
         ",\t.5\n"
         "last," +
         values(39, "-1");  // no line end
-    const std::vector<LightInput> lights = parseCsvTable(text, "t.csv");
+    const std::vector<LightRow> lights = readLightRowsTable(text);
     ASSERT_EQ(lights.size(), 3u);
     EXPECT_EQ(lights[0].name, "lamp");
     EXPECT_EQ(lights[0].line, 3);
-    EXPECT_EQ(lights[0].origin(), "t.csv:3");
     EXPECT_EQ(lights[1].name, "a \"b\", c");
     EXPECT_EQ(lights[1].spectrum[0], 25.f);
     EXPECT_EQ(lights[1].spectrum[38], 0.5f);
     EXPECT_EQ(lights[2].spectrum[20], -1.f);
-    for (const LightInput& light : lights) {
+    for (const LightRow& light : lights) {
         EXPECT_EQ(light.problem, "") << light.name;
-        EXPECT_TRUE(light.file.empty());
     }
 }
 
 // A row's values are read straight from the line when it is plain; they must
 // be what the grammar reads from each field with its blanks trimmed.
-TEST(CsvTable, ReadsEveryValueAsTheGrammarDoes) {
+TEST(LightRows, ReadsEveryValueAsTheGrammarDoes) {
     const std::vector<std::string> fields = {"1",
                                              " 2",
                                              "3 ",
@@ -95,7 +93,7 @@ TEST(CsvTable, ReadsEveryValueAsTheGrammarDoes) {
     for (const std::string& field : fields) row += "," + field;
     for (const std::string_view end : {"", "\r", "  \t"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(end)));
-        const auto lights = parseCsvTable(row + std::string(end) + "\n", "t.csv");
+        const auto lights = readLightRowsTable(row + std::string(end) + "\n");
         ASSERT_EQ(lights.size(), 1u);
         EXPECT_EQ(lights[0].problem, "");
         EXPECT_EQ(lights[0].name, "lamp one");
@@ -112,7 +110,7 @@ TEST(CsvTable, ReadsEveryValueAsTheGrammarDoes) {
     }
 }
 
-TEST(CsvTable, TheFirstLineIsAHeaderWhenItNamesTheColumns) {
+TEST(LightRows, TheFirstLineIsAHeaderWhenItNamesTheColumns) {
     std::string wavelengths = "name";
     for (int i = 0; i < 39; ++i) wavelengths += "," + std::to_string(380 + 10 * i);
     struct Case {
@@ -131,14 +129,14 @@ TEST(CsvTable, TheFirstLineIsAHeaderWhenItNamesTheColumns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(isHeaderLine(c.line), c.header);
-        const auto lights = parseCsvTable(c.line + "\nx," + values(39), "t.csv");
+        EXPECT_EQ(isLightRowsHeader(c.line), c.header);
+        const auto lights = readLightRowsTable(c.line + "\nx," + values(39));
         EXPECT_EQ(lights.size(), c.header ? 1u : 2u);
         EXPECT_EQ(lights.back().line, 2);
     }
 }
 
-TEST(CsvTable, NamesTheLineAndFieldOfABrokenRow) {
+TEST(LightRows, NamesTheLineAndFieldOfABrokenRow) {
     struct Case {
         std::string row;
         std::string_view message;
@@ -163,13 +161,13 @@ TEST(CsvTable, NamesTheLineAndFieldOfABrokenRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        const auto lights = parseCsvTable("good," + values(39) + "\n" + c.row + "\n", "t.csv");
+        const auto lights = readLightRowsTable("good," + values(39) + "\n" + c.row + "\n");
         ASSERT_EQ(lights.size(), 2u);
         EXPECT_EQ(lights[0].problem, "");
-        EXPECT_EQ(lights[1].origin(), "t.csv:2");
+        EXPECT_EQ(lights[1].line, 2);
         EXPECT_THAT(lights[1].problem, testing::HasSubstr(c.message));
     }
 }
 
 }  // namespace
-}  // namespace tinta::rate
+}  // namespace tinta::files
