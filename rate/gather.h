@@ -11,7 +11,7 @@
 namespace tinta::rate {
 
 // A piece of the input, in input order: rows of a table still to be parsed
-// (parseCsvRows), then entries that are ready (spectrum files still to be
+// (appendTableRows), then entries that are ready (spectrum files still to be
 // read, measured lights, entries that cannot be rated).
 struct InputPiece {
     std::string source;  // the path it comes from, as given
