@@ -40,9 +40,10 @@ def _worker_threads():
     try:
         from distributed import get_worker
 
-        return get_worker().nthreads
+        worker = get_worker()
     except (ImportError, ValueError):
         return None
+    return getattr(worker, "state", worker).nthreads
 
 
 def _rate_here(rate, threads):

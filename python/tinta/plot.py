@@ -11,7 +11,7 @@ import numpy as np
 
 import tinta
 
-__all__ = ["gamut", "spectrum", "vector_graphic"]
+__all__ = ["gamut", "spectrum", "vector_graphic", "HUE_BIN_COLOURS"]
 
 #: The colours of the 16 hue bins of ANSI/IES TM-30-20, bin 1 first.
 HUE_BIN_COLOURS = ("#e62828", "#e74b4b", "#fb812e", "#ffb529", "#cbca46", "#7eb94c", "#41c06d", "#009c7c",

@@ -87,3 +87,40 @@ def test_plots_refuse_what_tinta_refuses():
     with pytest.raises(ValueError, match="no power"):
         tinta.plot.vector_graphic(np.zeros(39))
     plt.close("all")
+
+
+@pytest.mark.parametrize("plot", [tinta.plot.gamut, tinta.plot.spectrum, tinta.plot.vector_graphic])
+def test_a_plot_names_its_light_labels_its_axes_and_keeps_its_legend_inside(plot):
+    light = tinta.Spectrum("lamp 7", NM.astype(np.float32), MEASURED.astype(np.float32))
+    for ax in (plot(light), plot(light.values, wavelengths=light.wavelengths, name="lamp 7")):
+        assert ax.get_title().startswith("lamp 7")
+        assert ax.get_xlabel() and ax.get_ylabel()
+        ax.figure.canvas.draw()
+        legend, frame = ax.get_legend().get_window_extent(), ax.get_window_extent()
+        assert frame.x0 <= legend.x0 and legend.x1 <= frame.x1 and frame.y0 <= legend.y0 and legend.y1 <= frame.y1
+        plt.close(ax.figure)
+    ax = tinta.plot.spectrum(light)
+    assert ax.get_xlabel() == "wavelength (nm)" and ax.get_ylabel() == "relative spectral power"
+    plt.close(ax.figure)
+
+
+def test_the_vector_graphic_has_the_look_of_tm30():
+    # Wedges of the 16 bin colours behind, bin numbers at the bins' centres,
+    # the reference circle black, the test polygon red, each arrow in its
+    # bin's colour.
+    from matplotlib.colors import to_rgba
+    from matplotlib.patches import Wedge
+
+    ax = tinta.plot.vector_graphic(MEASURED, wavelengths=NM)
+    wedges = [patch for patch in ax.patches if isinstance(patch, Wedge)]
+    assert [(w.theta1, w.theta2) for w in wedges] == [(22.5 * j, 22.5 * (j + 1)) for j in range(16)]
+    assert [w.get_facecolor()[:3] for w in wedges] == [to_rgba(c)[:3] for c in tinta.plot.HUE_BIN_COLOURS]
+    numbers = [text for text in ax.texts if not isinstance(text, Annotation)]
+    assert [text.get_text() for text in numbers] == [str(j) for j in range(1, 17)]
+    angles = np.degrees(np.arctan2([t.get_position()[1] for t in numbers], [t.get_position()[0] for t in numbers]))
+    np.testing.assert_allclose(np.mod(angles, 360), 22.5 * np.arange(16) + 11.25)
+    reference, test = ax.lines
+    assert to_rgba(reference.get_color()) == to_rgba("black") and to_rgba(test.get_color()) == to_rgba("red")
+    arrows = [text for text in ax.texts if isinstance(text, Annotation)]
+    assert [to_rgba(a.arrow_patch.get_edgecolor())[:3] for a in arrows] == [to_rgba(c)[:3] for c in tinta.plot.HUE_BIN_COLOURS]
+    png_of(ax)

@@ -1,0 +1,105 @@
+"""tinta.dask.rate on a LocalCluster of worker processes beside tinta.rate in
+one process, on the same lights, and tinta.dask.rate_files on a folder of
+measured files beside tinta-rate on it; then the memory a result takes per
+1,000,000 lights.
+
+    PYTHONPATH=build/python /usr/bin/python3 python/bench/dask_bench.py [--lights N]
+
+The lights are rate_bench.py's.  The dask array's blocks are made on the
+workers and kept there before the clock starts (as data a cluster loads
+itself), so that the figure is the rating and the results' way back to the
+client, not the input's way out; "kept on the workers" persists the results
+instead of gathering them.  Each figure is the best of --repeat runs.
+"""
+
+import argparse
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+
+import tinta
+import tinta.dask
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from rate_bench import best_seconds, make_lights  # noqa: E402
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--lights", type=int, default=2_000_000)
+    parser.add_argument("--chunk", type=int, default=100_000)
+    parser.add_argument("--workers", type=int, default=3)
+    parser.add_argument("--threads-per-worker", type=int, default=5)
+    parser.add_argument("--files", type=int, default=10_000)
+    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--tinta-rate", default=pathlib.Path(tinta.__file__).resolve().parents[2] / "app" / "tinta-rate")
+    args = parser.parse_args()
+
+    import dask
+    import dask.array as da
+    import distributed
+
+    threads = args.workers * args.threads_per_worker
+    counts = [min(args.chunk, args.lights - start) for start in range(0, args.lights, args.chunk)]
+    lights = np.concatenate([make_lights(count) for count in counts])  # the blocks the workers make
+    print(f"{args.lights} lights in chunks of {args.chunk}, {len(os.sched_getaffinity(0))} cores, best of {args.repeat}")
+    local = best_seconds(lambda: tinta.rate(lights, threads=threads), args.repeat)
+    print(f"{'tinta.rate, one process':44}{threads:>4} threads {local:8.3f} s")
+
+    with distributed.LocalCluster(n_workers=args.workers, threads_per_worker=args.threads_per_worker, processes=True,
+                                  dashboard_address=":0", silence_logs=40) as cluster, \
+            distributed.Client(cluster) as client:
+        blocks = [dask.delayed(make_lights)(count) for count in counts]
+        array = da.concatenate([da.from_delayed(block, (count, 39), np.float32) for block, count in zip(blocks, counts)])
+        array = client.persist(array)
+        distributed.wait(array)
+        label = f"tinta.dask.rate, {args.workers} workers x {args.threads_per_worker}"
+
+        def gathered():
+            (result,) = dask.compute(tinta.dask.rate(array))
+            return result
+
+        def kept():
+            distributed.wait(client.persist(list(tinta.dask.rate(array).values())))
+
+        for what, run in [("gathered", gathered), ("kept on the workers", kept)]:
+            seconds = best_seconds(run, args.repeat)
+            print(f"{label + ', ' + what:44}{threads:>4} threads {seconds:8.3f} s  {seconds / local:5.2f} x one process")
+        np.testing.assert_array_equal(gathered()["capacity"], tinta.rate(lights)["capacity"])
+
+        with tempfile.TemporaryDirectory() as folder:
+            nm = np.arange(380, 781, 5)
+            paths = []
+            for i, row in enumerate(lights[: args.files]):
+                path = pathlib.Path(folder) / f"lamp{i:05}.csv"
+                values = np.interp(nm, tinta.BANDS_NM, row)
+                path.write_text("nm,power\n" + "".join(f"{w},{v:.6g}\n" for w, v in zip(nm, values)))
+                paths.append(str(path))
+            command = [str(args.tinta_rate), "--format", "csv", "--jobs", str(threads), *paths]
+            seconds = best_seconds(lambda: subprocess.run(command, stdout=subprocess.DEVNULL, check=True), args.repeat)
+            print(f"{f'tinta-rate on {args.files} two-column files':44}{threads:>4} jobs    {seconds:8.3f} s")
+            per_part = max(1, args.files // (4 * threads))
+            seconds = best_seconds(lambda: tinta.dask.rate_files(paths, files_per_partition=per_part).compute(),
+                                   args.repeat)
+            print(f"{'tinta.dask.rate_files on them':44}{threads:>4} threads {seconds:8.3f} s")
+
+    print("memory of a result per 1,000,000 lights (all failures in error but one):")
+    sample = 100_000
+    for what, kw in [("tinta.rate", {}), ("measured (wavelengths=)", {"wavelengths": tinta.BANDS_NM}),
+                     ("metrics=True", {"metrics": True}), ('keys=["cct", "ra", "capacity"]', {"keys": ["cct", "ra", "capacity"]})]:
+        spectra = lights[:sample].copy()
+        spectra[0] = 0
+        result = tinta.rate(spectra, **kw)
+        numbers = sum(array.nbytes for key, array in result.items() if key != "error")
+        error = result["error"].nbytes + sum(sys.getsizeof(m) for m in set(result["error"].tolist()))
+        print(f"  {what:34}{(numbers + error) * (1_000_000 / sample) / 1e6:8.1f} MB"
+              f"  (error {error * (1_000_000 / sample) / 1e6:.1f} MB)")
+
+
+if __name__ == "__main__":
+    main()
