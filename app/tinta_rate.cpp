@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rate/import.h"
+#include "rate/mix_command.h"
 #include "rate/runner.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
             const char* home = std::getenv("HOME");
             return tinta::rate::runImport({args.begin() + 1, args.end()}, std::cout, std::cerr,
                                           home != nullptr ? home : "");
+        }
+        if (!args.empty() && args.front() == "mix") {
+            return tinta::rate::runMix({args.begin() + 1, args.end()}, std::cout, std::cerr,
+                                       isatty(STDERR_FILENO) == 1);
         }
         return tinta::rate::runRate(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     } catch (const std::exception& e) {

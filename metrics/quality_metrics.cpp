@@ -32,7 +32,7 @@ std::string outOfRange(const CctDuv& found) {
 
 }  // namespace
 
-QualityMetrics computeMetrics(LightSpan light) {
+QualityMetrics computeMetrics(LightSpan light, MetricChoice choice) {
     QualityMetrics metrics;
     for (const float value : light) {
         if (!std::isfinite(value)) {
@@ -46,7 +46,7 @@ QualityMetrics computeMetrics(LightSpan light) {
         metrics.reason = "the light has no luminous power (Y <= 0): no metric";
         return metrics;
     }
-    metrics.melanopicDer = melanopicDer(test.melanopic, white.Y);
+    if (choice.melanopic) metrics.melanopicDer = melanopicDer(test.melanopic, white.Y);
 
     const auto [u, v] = cie1960Uv(white.X, white.Y, white.Z);
     const std::optional<CctDuv> found = cctDuvOhno2013(u, v);
@@ -64,16 +64,21 @@ QualityMetrics computeMetrics(LightSpan light) {
 
     // CIE 13.3 takes its reference at the CCT of CIE 15, classically
     // Robertson's (1968); below his table's last line, at 1667 K, Ohno's.
-    const double kelvin13 = cctRobertson1968(u, v).value_or(found->cct);
-    const ColourRenderingIndex cri = cie13_3(test, referenceCie13_3(kelvin13));
+    if (choice.cie13_3) {
+        const double kelvin13 = cctRobertson1968(u, v).value_or(found->cct);
+        const ColourRenderingIndex cri = cie13_3(test, referenceCie13_3(kelvin13));
+        metrics.ra = cri.ra;
+        metrics.r = cri.r;
+    }
+    if (!choice.cie224) return metrics;
     const std::optional<ColourFidelity> fidelity = cie224(test, referenceCie224(found->cct));
     if (!fidelity) {
+        metrics.ra.reset();
+        metrics.r.reset();
         metrics.reason =
             std::string("a hue bin of CIE 224 holds no sample: ") + kRenderingUndefined;
         return metrics;
     }
-    metrics.ra = cri.ra;
-    metrics.r = cri.r;
     metrics.rf = fidelity->rf;
     metrics.rg = fidelity->rg;
     metrics.rfH = fidelity->rfH;

@@ -28,6 +28,16 @@ struct QualityMetrics {
     std::string reason;
 };
 
+// Which metrics computeMetrics works out, for a caller that reads only a few
+// of them (the mix designer rates thousands of mixes for one or two keys).
+// CCT and Duv are always worked out; a group left out stays empty, without
+// a reason.
+struct MetricChoice {
+    bool cie13_3 = true;    // Ra, R1 ... R14
+    bool cie224 = true;     // Rf, Rg and the hue bins
+    bool melanopic = true;  // mel-DER
+};
+
 // Every metric of a light given at 1 nm, element k at 380 + k nm up to 780.
 // Scaling the light changes nothing (by a power of two not a bit; by other
 // factors only as much as the scaled values' own rounding, a few 1e-6 of an
@@ -39,7 +49,7 @@ struct QualityMetrics {
 // the CCT given.  A light without luminous power, or with a value that is
 // not finite, has no metric at all.  Safe to call from any number of threads:
 // the light-independent tables are made once and only read.
-[[nodiscard]] QualityMetrics computeMetrics(LightSpan light);
+[[nodiscard]] QualityMetrics computeMetrics(LightSpan light, MetricChoice choice = {});
 
 // The wavelengths a measurement must span for the metrics that rest on a
 // CCT: the CIE 13.3 and CIE 224 samples reflect over 380-780 nm, and a

@@ -61,53 +61,64 @@ const Column kColumns[] = {
     {.key = "x",
      .pattern = "0.#00",
      .width = 5,
+     .needs = mix::kNeedRating,
      .number = [](const OutputRow& row, int) -> std::optional<float> { return colour(row).x; }},
     {.key = "y",
      .pattern = "0.#00",
      .width = 5,
+     .needs = mix::kNeedRating,
      .number = [](const OutputRow& row, int) -> std::optional<float> { return colour(row).y; }},
     {.key = "un",
      .pattern = "0.0000",
      .width = 6,
+     .needs = mix::kNeedRating,
      .number = [](const OutputRow& row, int) -> std::optional<float> { return colour(row).un; }},
     {.key = "vn",
      .pattern = "0.0000",
      .width = 6,
+     .needs = mix::kNeedRating,
      .number = [](const OutputRow& row, int) -> std::optional<float> { return colour(row).vn; }},
     {.key = "efficacy",
      .pattern = "###",
      .width = 8,
      .unit = "lm/W",
+     .needs = mix::kNeedRating,
      .number = [](const OutputRow& row, int) -> std::optional<float> {
          return colour(row).efficacy;
      }},
     {.key = "red",
      .kind = CellKind::Integer,
      .width = 3,
+     .needs = mix::kNeedRating,
      .number = [](const OutputRow& row, int) -> std::optional<float> { return colour(row).red; }},
     {.key = "green",
      .kind = CellKind::Integer,
      .width = 5,
+     .needs = mix::kNeedRating,
      .number = [](const OutputRow& row, int) -> std::optional<float> { return colour(row).green; }},
     {.key = "blue",
      .kind = CellKind::Integer,
      .width = 4,
+     .needs = mix::kNeedRating,
      .number = [](const OutputRow& row, int) -> std::optional<float> { return colour(row).blue; }},
     {.key = "areas",
      .count = 9,
      .labels = kAreaLabels,
      .pattern = "######",
      .width = 6,
+     .needs = mix::kNeedRating,
      .number = [](const OutputRow& row, int level) -> std::optional<float> {
          return solid(row).area[std::size_t(level)];
      }},
     {.key = "volume",
      .pattern = "#######",
      .width = 7,
+     .needs = mix::kNeedRating,
      .number = [](const OutputRow& row, int) -> std::optional<float> { return solid(row).volume; }},
     {.key = "capacity",
      .pattern = "0.00",
      .width = 8,
+     .needs = mix::kNeedRating,
      .number = [](const OutputRow& row, int) -> std::optional<float> {
          return solid(row).capacity;
      }},
@@ -115,6 +126,7 @@ const Column kColumns[] = {
     {.key = "capacity_1nm",
      .pattern = "0.00",
      .width = 12,
+     .needs = mix::kNeedFine,
      .number = [](const OutputRow& row, int) { return row.light->capacity1nm; }},
     {.key = "file",
      .kind = CellKind::Text,
@@ -145,6 +157,7 @@ const Column kColumns[] = {
      .pattern = "0",
      .width = 6,
      .unit = "K",
+     .needs = mix::kNeedCctDuv,
      .number =
          [](const OutputRow& row, int) {
              return metric(row, [](const metrics::QualityMetrics& m) { return m.cct; });
@@ -152,6 +165,7 @@ const Column kColumns[] = {
     {.key = "duv",
      .pattern = "0.0000",
      .width = 7,
+     .needs = mix::kNeedCctDuv,
      .number =
          [](const OutputRow& row, int) {
              return metric(row, [](const metrics::QualityMetrics& m) { return m.duv; });
@@ -159,6 +173,7 @@ const Column kColumns[] = {
     {.key = "ra",
      .pattern = "0.0",
      .width = 6,
+     .needs = mix::kNeedCie13_3,
      .number =
          [](const OutputRow& row, int) {
              return metric(row, [](const metrics::QualityMetrics& m) { return m.ra; });
@@ -167,6 +182,7 @@ const Column kColumns[] = {
      .count = 14,
      .labels = kRLabels,
      .notInText = true,
+     .needs = mix::kNeedCie13_3,
      .number =
          [](const OutputRow& row, int i) {
              return metric(row, [i](const metrics::QualityMetrics& m) { return element(m.r, i); });
@@ -175,6 +191,7 @@ const Column kColumns[] = {
      .pattern = "0.0",
      .width = 6,
      .textOnly = true,
+     .needs = mix::kNeedCie13_3,
      .number =
          [](const OutputRow& row, int) {
              return metric(row, [](const metrics::QualityMetrics& m) { return element(m.r, 8); });
@@ -182,6 +199,7 @@ const Column kColumns[] = {
     {.key = "rf",
      .pattern = "0.0",
      .width = 5,
+     .needs = mix::kNeedCie224,
      .number =
          [](const OutputRow& row, int) {
              return metric(row, [](const metrics::QualityMetrics& m) { return m.rf; });
@@ -189,6 +207,7 @@ const Column kColumns[] = {
     {.key = "rg",
      .pattern = "0.0",
      .width = 5,
+     .needs = mix::kNeedCie224,
      .number =
          [](const OutputRow& row, int) {
              return metric(row, [](const metrics::QualityMetrics& m) { return m.rg; });
@@ -197,19 +216,23 @@ const Column kColumns[] = {
      .count = 16,
      .labels = kRfHLabels,
      .notInText = true,
+     .needs = mix::kNeedCie224,
      .number = hueBin<&metrics::QualityMetrics::rfH>},
     {.key = "rcs_h",
      .count = 16,
      .labels = kRcsHLabels,
      .notInText = true,
+     .needs = mix::kNeedCie224,
      .number = hueBin<&metrics::QualityMetrics::rcsH>},
     {.key = "rhs_h",
      .count = 16,
      .labels = kRhsHLabels,
      .notInText = true,
+     .needs = mix::kNeedCie224,
      .number = hueBin<&metrics::QualityMetrics::rhsH>},
     {.key = "melanopic_der",
      .notInText = true,
+     .needs = mix::kNeedMelanopic,
      .number =
          [](const OutputRow& row, int) {
              return metric(row, [](const metrics::QualityMetrics& m) { return m.melanopicDer; });

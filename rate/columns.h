@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "mix/rating.h"
 #include "rate/batch.h"
 
 namespace tinta::rate {
@@ -45,6 +46,10 @@ struct Column {
     // other special indices, the hue bins, mel-DER).
     bool textOnly = false;
     bool notInText = false;
+    // What of a light's rating the value comes from (mix::Need bits), so
+    // that the mix designer rates only what a key it searches on needs;
+    // everything unless the column says less.
+    unsigned needs = mix::kNeedAll;
     // The value: text for a Text column, number(row, i) for the i-th value of
     // the others.
     std::optional<std::string_view> (*text)(const OutputRow& row) = nullptr;

@@ -99,6 +99,8 @@ void appendTextRow(std::string& text, const OutputRow* row, bool metrics) {
 
 // ---- csv ----
 
+}  // namespace
+
 void appendCsvText(std::string& text, std::string_view value) {
     std::string cell = oneLine(value);
     // A spreadsheet reads a cell that starts so as a formula.
@@ -120,6 +122,8 @@ void appendCsvText(std::string& text, std::string_view value) {
     text += '"';
 }
 
+namespace {
+
 void appendCsvRow(std::string& text, const OutputRow& row, bool metrics) {
     bool first = true;
     for (const Column& column : outputColumns(metrics)) {
@@ -138,6 +142,8 @@ void appendCsvRow(std::string& text, const OutputRow& row, bool metrics) {
 }
 
 // ---- json ----
+
+}  // namespace
 
 void appendJsonString(std::string& text, std::string_view value) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -161,6 +167,8 @@ void appendJsonString(std::string& text, std::string_view value) {
     }
     text += '"';
 }
+
+namespace {
 
 void appendJsonValue(std::string& text, const Column& column, const OutputRow& row, int index) {
     if (column.kind == CellKind::Text) {

@@ -48,6 +48,12 @@ void appendOutputRow(std::string& text, Format format, const OutputRow& row, boo
 
 using core::utf8Length;
 
+// Appends value as a CSV cell, as a name is written (see Csv above).
+void appendCsvText(std::string& text, std::string_view value);
+
+// Appends value as a JSON string (see Json above).
+void appendJsonString(std::string& text, std::string_view value);
+
 // Appends the shortest decimal text that reads back as exactly value ("."
 // as the mark, an exponent only where it is shorter).
 void appendShortest(std::string& out, float value);

@@ -12,4 +12,5 @@ $SUDO apt-get install -y --no-install-recommends \
   python3 xvfb xauth \
   libpugixml-dev \
   python3-dev pybind11-dev python3-numpy python3-pytest python3-dask python3-distributed python3-pandas \
-  python3-matplotlib
+  python3-matplotlib \
+  libnlopt-cxx-dev

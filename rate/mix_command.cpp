@@ -1,0 +1,511 @@
+// rate/mix_command.cpp
+#include "rate/mix_command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "core/display_format.h"
+#include "core/number_grammar.h"
+#include "files/observer_tables.h"
+#include "files/spd_file.h"
+#include "files/write_file.h"
+#include "metrics/quality_metrics.h"
+#include "mix/design.h"
+#include "rate/gather.h"
+#include "rate/mix_keys.h"
+#include "rate/options.h"
+#include "rate/output.h"
+#include "rate/parallel.h"
+#include "rate/runner.h"
+
+namespace tinta::rate {
+namespace {
+
+constexpr std::string_view kMixHelp =
+    R"(Usage: tinta-rate mix [options] CHANNELS...
+
+Finds how much of each channel of a multi-channel light to drive so that the
+mix reaches a target white with the best value of a key, under limits.  Every
+light of every CHANNELS path (any file or folder tinta-rate rates) is a
+channel, in order, 2 to 16 of them.  A mix is sum w_i S_i with w_i >= 0, rated
+on its 1-nm spectrum as tinta-rate --metrics rates a measured light.
+
+Target white (one of):
+  --cct K            a correlated colour temperature, or a sweep FIRST:LAST:STEP
+                     (2700:6500:100 gives a row per 100 K)
+  --duv D            the Duv at that CCT (default 0)
+  --cct-tolerance P  how far the CCT may lie off, in % of K (default 0.1)
+  --duv-tolerance D  how far the Duv may lie off (default 0.0005)
+  --xy X,Y           a CIE 1931 chromaticity instead
+  --xy-tolerance D   its distance in x, y (default 0.0005)
+What is best:
+  --maximise KEY     the key to raise (default capacity); any number key of
+                     tinta-rate --metrics --format json: capacity,
+                     capacity_1nm, rf, rg, ra, r9, efficacy, melanopic_der ...
+  --minimise KEY     the key to lower instead
+  --require LIMIT    KEY>=VALUE or KEY<=VALUE, as often as needed
+                     (--require "ra>=90" --require "r9>=50")
+  --pareto A,B       the front of mixes where neither A nor B (both raised)
+                     can rise without the other falling, at one target
+  --seed N           other starting points for the search (default 0)
+Output:
+  --format F         text (default), csv or json: a row per target with the
+                     target, the weights (the largest 1) and every column of
+                     tinta-rate --metrics for the mix, named "mix" ("mix
+                     3000K" in a sweep, "mix 1" ... on a front)
+  --save DIR         also write each mix's 1-nm spectrum into DIR as a
+                     two-column file NAME.csv (never replacing a file)
+  --jobs N           search on N threads (default: one per core); the answer
+                     is the same for any N
+  --help             show this text
+
+Exit status: 0 every target was reached under the limits; 1 one was not ("no
+mix of these channels reaches ..." on stderr, with the limit that fails and
+how close the best mix came), or a --save file was not written; 2 a usage
+error or a channel that cannot be used; 3 the output could not be written.
+)";
+
+struct MixOptions {
+    Format format = Format::Text;
+    std::vector<double> ccts;
+    std::optional<float> duv, cctTolerance, duvTolerance, xyTolerance;
+    std::optional<std::array<double, 2>> xy;
+    std::optional<std::string> maximise, minimise;
+    std::vector<std::string> requires_;
+    std::optional<std::string> pareto;
+    std::uint64_t seed = 0;
+    std::optional<std::filesystem::path> save;
+    int jobs = 0;
+    bool help = false;
+    std::vector<std::filesystem::path> paths;
+};
+
+bool takesValue(std::string_view name) {
+    static constexpr std::string_view kValued[] = {
+        "--cct",      "--duv",          "--cct-tolerance", "--duv-tolerance",
+        "--xy",       "--xy-tolerance", "--maximise",      "--maximize",
+        "--minimise", "--minimize",     "--require",       "--pareto",
+        "--seed",     "--format",       "--save",          "--jobs"};
+    return std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
+}
+
+core::Result<float> number(std::string_view option, std::string_view text) {
+    float value = 0;
+    const core::NumberStatus status = core::parseNumber(text, value);
+    if (status != core::NumberStatus::Number)
+        return core::fail(std::string(option) + ": " + core::quoteToken(text) + " " +
+                          std::string(core::numberProblem(status)));
+    return value;
+}
+
+core::Result<std::vector<double>> parseCcts(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon - start));
+        if (colon == std::string_view::npos) break;
+        start = colon + 1;
+    }
+    if (parts.size() != 1 && parts.size() != 3)
+        return core::fail("--cct takes K or FIRST:LAST:STEP, not " + core::quoteToken(text));
+    std::vector<float> values;
+    for (const std::string_view part : parts) {
+        auto value = number("--cct", part);
+        if (!value) return value.error();
+        values.push_back(value.value());
+    }
+    const auto inRange = [](float k) { return k >= 1000 && k <= 25000; };
+    if (!inRange(values[0]) || (parts.size() == 3 && !inRange(values[1])))
+        return core::fail("--cct " + core::quoteToken(text) +
+                          ": a target lies outside 1000 ... 25000 K");
+    if (parts.size() == 1) return std::vector<double>{values[0]};
+    if (!(values[2] > 0) || values[1] < values[0])
+        return core::fail("--cct " + core::quoteToken(text) +
+                          ": a sweep needs FIRST <= LAST and a STEP above 0");
+    std::vector<double> ccts;
+    const double steps = std::floor((double(values[1]) - values[0]) / values[2] + 1e-9);
+    if (steps > 10000) return core::fail("--cct " + core::quoteToken(text) + ": too many targets");
+    for (int i = 0; i <= int(steps); ++i) ccts.push_back(double(values[0]) + i * double(values[2]));
+    return ccts;
+}
+
+core::Status applyOption(std::string_view name, std::string_view value, MixOptions& options) {
+    const auto set = [&](std::optional<float>& target) -> core::Status {
+        auto parsed = number(name, value);
+        if (!parsed) return parsed.error();
+        target = parsed.value();
+        return core::success();
+    };
+    if (name == "--cct") {
+        auto ccts = parseCcts(value);
+        if (!ccts) return ccts.error();
+        options.ccts = std::move(ccts.value());
+    } else if (name == "--duv") {
+        return set(options.duv);
+    } else if (name == "--cct-tolerance") {
+        return set(options.cctTolerance);
+    } else if (name == "--duv-tolerance") {
+        return set(options.duvTolerance);
+    } else if (name == "--xy-tolerance") {
+        return set(options.xyTolerance);
+    } else if (name == "--xy") {
+        const std::size_t comma = value.find(',');
+        if (comma == std::string_view::npos)
+            return core::fail("--xy takes X,Y, not " + core::quoteToken(value));
+        auto x = number(name, value.substr(0, comma));
+        if (!x) return x.error();
+        auto y = number(name, value.substr(comma + 1));
+        if (!y) return y.error();
+        if (!(x.value() > 0 && y.value() > 0 && x.value() + y.value() < 1))
+            return core::fail("--xy " + core::quoteToken(value) + " is not a chromaticity");
+        options.xy = std::array<double, 2>{x.value(), y.value()};
+    } else if (name == "--maximise" || name == "--maximize") {
+        options.maximise = std::string(value);
+    } else if (name == "--minimise" || name == "--minimize") {
+        options.minimise = std::string(value);
+    } else if (name == "--require") {
+        options.requires_.emplace_back(value);
+    } else if (name == "--pareto") {
+        options.pareto = std::string(value);
+    } else if (name == "--seed") {
+        std::uint64_t seed = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+        if (ec != std::errc() || end != value.data() + value.size())
+            return core::fail("--seed takes a whole number, not " + core::quoteToken(value));
+        options.seed = seed;
+    } else if (name == "--format") {
+        if (value == "text")
+            options.format = Format::Text;
+        else if (value == "csv")
+            options.format = Format::Csv;
+        else if (value == "json")
+            options.format = Format::Json;
+        else
+            return core::fail("--format takes text, csv or json, not " + core::quoteToken(value));
+    } else if (name == "--save") {
+        options.save = std::filesystem::path(value);
+    } else if (name == "--jobs") {
+        int jobs = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+        if (ec != std::errc() || end != value.data() + value.size() || jobs < 1)
+            return core::fail("--jobs takes a whole number of at least 1, not " +
+                              core::quoteToken(value));
+        options.jobs = jobs;
+    }
+    return core::success();
+}
+
+core::Result<MixOptions> parseMixOptions(const std::vector<std::string>& args) {
+    MixOptions options;
+    for (const Argument& arg : splitArguments(args, takesValue)) {
+        if (arg.kind == Argument::Kind::Path) {
+            options.paths.emplace_back(arg.text);
+        } else if (arg.kind == Argument::Kind::Valued) {
+            if (arg.value.empty()) return core::fail(std::string(arg.text) + " needs a value");
+            if (auto status = applyOption(arg.text, arg.value, options); !status) {
+                return status.error();
+            }
+        } else if (arg.text == "--help" || arg.text == "-h") {
+            options.help = true;
+        } else {
+            return core::fail("unknown option \"" + std::string(arg.text) + "\" for mix");
+        }
+    }
+    if (options.help) return options;
+    if (options.paths.empty()) return core::fail("mix: no CHANNELS given");
+    if (options.ccts.empty() == !options.xy)
+        return core::fail("mix needs one target white: --cct K or --xy X,Y");
+    if (options.xy && (options.duv || options.cctTolerance || options.duvTolerance))
+        return core::fail("--duv and the CCT's tolerances go with --cct, not --xy");
+    if (!options.xy && options.xyTolerance)
+        return core::fail("--xy-tolerance goes with --xy, not --cct");
+    if (options.maximise && options.minimise)
+        return core::fail("give --maximise or --minimise, not both");
+    if (options.pareto && (options.maximise || options.minimise))
+        return core::fail("--pareto names its two keys; leave out --maximise and --minimise");
+    if (options.pareto && options.ccts.size() > 1)
+        return core::fail("--pareto gives the front at one target, not a sweep");
+    return options;
+}
+
+// The channels of the paths: every light of each, in order, at 1 nm.
+core::Result<std::vector<mix::Channel>> readChannels(
+    const std::vector<std::filesystem::path>& paths) {
+    std::vector<mix::Channel> channels;
+    for (const std::filesystem::path& path : paths) {
+        std::vector<LightInput> lights;
+        gatherLights(path, lights);
+        for (const LightInput& light : lights) {
+            if (!light.problem.empty()) {
+                const bool named = light.problem.find(light.source) != std::string::npos;
+                return core::fail(named ? light.problem : light.origin() + ": " + light.problem);
+            }
+            mix::Channel channel;
+            channel.name = light.name;
+            if (light.measured) {
+                channel.oneNm = light.measured->oneNm;
+            } else if (!light.file.empty()) {
+                auto loaded = files::loadSpectrumFile(light.file);
+                if (!loaded) return loaded.error();
+                channel.oneNm = metrics::oneNmFromBands(loaded.value());
+            } else {
+                channel.oneNm = metrics::oneNmFromBands(light.spectrum);
+            }
+            channels.push_back(std::move(channel));
+            if (channels.size() > mix::kMaxChannels)
+                return core::fail("a mix takes at most 16 channels; the CHANNELS hold more");
+        }
+    }
+    return channels;
+}
+
+std::string targetName(const MixOptions& options, double cct) {
+    if (options.ccts.size() <= 1) return "mix";
+    return "mix " + core::formatDisplay(cct, "0") + "K";
+}
+
+struct Row {
+    std::string name;
+    mix::Mix mix;
+};
+
+// The cells in front of the usual columns.
+void appendLead(std::string& text, Format format, const Row& row,
+                const std::vector<mix::Channel>& channels) {
+    const mix::Target& target = row.mix.target;
+    if (format == Format::Json) {
+        text += "\"target\":{";
+        if (target.cct) {
+            text += "\"cct\":";
+            appendShortest(text, float(*target.cct));
+            text += ",\"duv\":";
+            appendShortest(text, float(target.duv));
+        } else {
+            text += "\"x\":";
+            appendShortest(text, float(target.xy[0]));
+            text += ",\"y\":";
+            appendShortest(text, float(target.xy[1]));
+        }
+        text += "},\"channels\":[";
+        for (std::size_t i = 0; i < channels.size(); ++i) {
+            if (i > 0) text += ',';
+            appendJsonString(text, channels[i].name);
+        }
+        text += "],\"weights\":[";
+        for (std::size_t i = 0; i < row.mix.weights.size(); ++i) {
+            if (i > 0) text += ',';
+            appendShortest(text, float(row.mix.weights[i]));
+        }
+        text += "],\"feasible\":";
+        text += row.mix.feasible ? "true" : "false";
+        text += ",\"evaluations\":" + std::to_string(row.mix.evaluations) + ',';
+        return;
+    }
+    if (format == Format::Csv) {
+        appendShortest(text, float(target.cct ? *target.cct : target.xy[0]));
+        text += ',';
+        appendShortest(text, float(target.cct ? target.duv : target.xy[1]));
+        for (const double w : row.mix.weights) {
+            text += ',';
+            appendShortest(text, float(w));
+        }
+        text += row.mix.feasible ? ",true," : ",false,";
+        return;
+    }
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        const std::string cell = core::formatDisplay(row.mix.weights[i], "0.0000");
+        const std::size_t width = std::max<std::size_t>(channels[i].name.size(), 6);
+        text += std::string(width - std::min(width, cell.size()), ' ') + cell + "  ";
+    }
+}
+
+std::string head(Format format, const std::vector<mix::Channel>& channels, bool xy) {
+    std::string text;
+    if (format == Format::Json) return outputHead(format, true);
+    if (format == Format::Csv) {
+        text = xy ? "target_x,target_y" : "target_cct,target_duv";
+        for (const mix::Channel& channel : channels) {
+            text += ',';
+            appendCsvText(text, "w_" + channel.name);
+        }
+        text += ",feasible,";
+        return text + outputHead(format, true);
+    }
+    for (const mix::Channel& channel : channels) {
+        const std::string name = oneLine(channel.name);
+        const std::size_t width = std::max<std::size_t>(name.size(), 6);
+        text += std::string(width - name.size(), ' ') + name + "  ";
+    }
+    return text + outputHead(format, true);
+}
+
+std::string rowText(Format format, const Row& row, bool first,
+                    const std::vector<mix::Channel>& channels) {
+    const RatedLight light = ratedLightOf(row.mix.rating);
+    std::string usual;
+    appendOutputRow(usual, format, OutputRow{row.name, &light}, first, true);
+    std::string lead;
+    appendLead(lead, format, row, channels);
+    if (format == Format::Json) {
+        const std::size_t brace = usual.find('{');
+        usual.insert(brace + 1, lead);
+        return usual;
+    }
+    return lead + usual;
+}
+
+// The mix's 1-nm spectrum as a two-column file: wavelength, value.
+core::Status saveMix(const std::filesystem::path& folder, const Row& row) {
+    std::string text = "wavelength_nm,";
+    appendCsvText(text, row.name);
+    text += '\n';
+    for (std::size_t k = 0; k < row.mix.oneNm.size(); ++k) {
+        text += std::to_string(core::kOneNmFirstNm + int(k)) + ',';
+        appendShortest(text, row.mix.oneNm[k]);
+        text += '\n';
+    }
+    const std::filesystem::path path = folder / (files::safeFileStem(row.name) + ".csv");
+    auto written = files::writeNewFile(path, text);
+    if (!written) return written.error();
+    if (written.value() == files::NewFile::AlreadyThere)
+        return core::fail(path.string() + " is there already and is left unchanged");
+    return core::success();
+}
+
+int usageError(std::ostream& err, const std::string& message) {
+    err << "tinta-rate: " << oneLine(message) << "\nTry \"tinta-rate mix --help\".\n";
+    return kUsageError;
+}
+
+}  // namespace
+
+int runMix(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           bool errIsTerminal) {
+    auto parsed = parseMixOptions(args);
+    if (!parsed) return usageError(err, parsed.error().message);
+    const MixOptions& options = parsed.value();
+    if (options.help) {
+        out << kMixHelp << std::flush;
+        return out ? kAllRated : kOutputFailed;
+    }
+
+    mix::Problem problem;
+    problem.seed = options.seed;
+    problem.maximise = !options.minimise;
+    auto objective = mixQuantity(options.minimise.value_or(options.maximise.value_or("capacity")));
+    if (!objective) return usageError(err, objective.error().message);
+    problem.objective = std::move(objective.value());
+    for (const std::string& text : options.requires_) {
+        auto limit = parseLimit(text);
+        if (!limit) return usageError(err, limit.error().message);
+        problem.limits.push_back(std::move(limit.value()));
+    }
+    std::optional<mix::Quantity> paretoKeys[2];
+    if (options.pareto) {
+        const std::size_t comma = options.pareto->find(',');
+        if (comma == std::string::npos)
+            return usageError(
+                err, "--pareto takes two keys, A,B, not " + core::quoteToken(*options.pareto));
+        for (int i = 0; i < 2; ++i) {
+            const std::string key =
+                i == 0 ? options.pareto->substr(0, comma) : options.pareto->substr(comma + 1);
+            auto quantity = mixQuantity(key);
+            if (!quantity) return usageError(err, quantity.error().message);
+            paretoKeys[i] = std::move(quantity.value());
+        }
+    }
+
+    auto channels = readChannels(options.paths);
+    if (!channels) return usageError(err, channels.error().message);
+    const auto tables = files::suppliedObserverTables();
+    if (!tables) {
+        err << "tinta-rate: " << oneLine(tables.error().message) << '\n';
+        return kUsageError;
+    }
+    const core::LevelRatio ratios = core::loadLevelRatios();
+    auto designer = mix::Designer::make(std::move(channels.value()), tables.value(), ratios);
+    if (!designer) return usageError(err, designer.error().message);
+
+    std::vector<mix::Target> targets;
+    if (options.xy) {
+        mix::Target target;
+        target.xy = *options.xy;
+        if (options.xyTolerance) target.xyTolerance = *options.xyTolerance;
+        targets.push_back(target);
+    }
+    for (const double cct : options.ccts) {
+        mix::Target target;
+        target.cct = cct;
+        target.duv = options.duv.value_or(0);
+        if (options.cctTolerance) target.cctTolerance = *options.cctTolerance / 100.0;
+        if (options.duvTolerance) target.duvTolerance = *options.duvTolerance;
+        targets.push_back(target);
+    }
+
+    const int jobs =
+        options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
+    const mix::ParallelFor parallel = [jobs](std::size_t count,
+                                             const std::function<void(std::size_t)>& work) {
+        parallelFor(count, jobs, 1, work);
+    };
+    std::vector<Row> rows;
+    if (options.pareto) {
+        problem.target = targets.front();
+        const std::vector<mix::Mix> front =
+            designer.value().pareto(problem, *paretoKeys[0], *paretoKeys[1], parallel);
+        for (std::size_t i = 0; i < front.size(); ++i)
+            rows.push_back({front.size() > 1 ? "mix " + std::to_string(i + 1) : "mix", front[i]});
+    } else {
+        rows.resize(targets.size());
+        const auto progress = [&](std::size_t done) {
+            err << "\rtinta-rate: " << done << " of " << targets.size() << " targets" << std::flush;
+        };
+        parallelFor(
+            targets.size(), jobs, 1,
+            [&](std::size_t t) {
+                mix::Problem one = problem;
+                one.target = targets[t];
+                rows[t] = {targetName(options, targets[t].cct.value_or(0)),
+                           designer.value().design(one)};
+            },
+            errIsTerminal && targets.size() > 1 ? std::function<void(std::size_t)>(progress)
+                                                : std::function<void(std::size_t)>());
+        if (errIsTerminal && targets.size() > 1) err << '\r' << std::string(40, ' ') << '\r';
+    }
+
+    bool anyFailed = false;
+    std::string text = head(options.format, designer.value().channels(), options.xy.has_value());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        text += rowText(options.format, rows[i], i == 0, designer.value().channels());
+        if (!rows[i].mix.feasible) {
+            anyFailed = true;
+            err << "tinta-rate: " << oneLine(rows[i].name) << ": " << oneLine(rows[i].mix.failure)
+                << '\n';
+        }
+    }
+    text += outputTail(options.format, !rows.empty());
+    out << text << std::flush;
+    if (!out) {
+        err << "tinta-rate: the results cannot be written\n";
+        return kOutputFailed;
+    }
+
+    if (options.save) {
+        std::error_code error;
+        std::filesystem::create_directories(*options.save, error);
+        for (const Row& row : rows) {
+            if (row.mix.weights.empty()) continue;
+            if (auto saved = saveMix(*options.save, row); !saved) {
+                err << "tinta-rate: " << oneLine(saved.error().message) << '\n';
+                anyFailed = true;
+            }
+        }
+    }
+    return anyFailed ? kSomeFailed : kAllRated;
+}
+
+}  // namespace tinta::rate
