@@ -44,6 +44,14 @@ private:
             value.kind = JsonValue::Kind::Null;
             return value;
         }
+        for (const std::string_view word : {"true", "false"}) {
+            if (m_text.substr(m_pos).starts_with(word)) {
+                m_pos += word.size();
+                value.kind = JsonValue::Kind::Bool;
+                value.text = word;
+                return value;
+            }
+        }
         if (m_text[m_pos] == '"') {
             value.kind = JsonValue::Kind::String;
             if (!readString(value.text)) return std::nullopt;
