@@ -274,6 +274,9 @@ Random bruteForce(int count) {
                         measured->oneNm[k] = float(s);
                     }
                     measured->oneNmBins = core::oneNmBins(measured->oneNm);
+                    measured->stepNm = 1;
+                    measured->firstNm = 380;
+                    measured->lastNm = 780;
                     LightInput light;
                     light.name = "random";
                     light.spectrum = core::bandMeans(measured->oneNm);
