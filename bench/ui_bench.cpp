@@ -51,6 +51,7 @@ public:
         if (m_next == m_values.size()) lastValueGiven = Clock::now();
         return value;
     }
+    QString openFileName() override { return {}; }
     void pumpEvents() override { QCoreApplication::processEvents(); }
     void waitForEvents() override { QCoreApplication::processEvents(); }
 

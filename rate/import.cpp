@@ -1,7 +1,5 @@
 #include "rate/import.h"
 
-#include <chrono>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -63,25 +61,6 @@ core::Result<ImportOptions> parseImportOptions(const std::vector<std::string>& a
     return options;
 }
 
-// The day in UTC, "2027-01-03", for the companion's creation date.
-std::string today() {
-    const std::chrono::year_month_day day{
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(day.year()), unsigned(day.month()),
-                  unsigned(day.day()));
-    return text;
-}
-
-std::string spectrumText(const core::Spectrum& spectrum) {
-    std::string text;
-    for (const float value : spectrum) {
-        appendShortest(text, value);
-        text += "\r\n";
-    }
-    return text;
-}
-
 // Stores one light; false when it failed (said on err).
 bool importOne(const LightInput& light, const std::filesystem::path& folder,
                files::FreeNames& names, std::ostream& out, std::ostream& err) {
@@ -116,15 +95,9 @@ bool importOne(const LightInput& light, const std::filesystem::path& folder,
             err << oneLine(light.origin() + ": " + light.name + ": note: " + warning) << '\n';
         }
     }
-    const std::string text = spectrumText(files::scaledToHundred(spectrum));
-    std::string companion;
-    std::vector<files::NamedFile> group{{".spd", text}};
-    if (measurement != nullptr) {
-        companion = files::companionText(*measurement, {light.source, today(), "Tinta"});
-        group.push_back({files::kCompanionExtension, companion});
-    }
-    const auto stem = files::writeUnderFreeName(
-        folder, files::safeFileStem(light.name.empty() ? "X" : light.name), group, names);
+    const auto stem = files::storeImportedLight(
+        folder, files::safeFileStem(light.name.empty() ? "X" : light.name), spectrum, measurement,
+        {light.source, "", "Tinta"}, names);
     if (!stem) {
         err << oneLine(stem.error().message) << '\n';
         return false;

@@ -20,6 +20,7 @@
 #include "core/rating.h"
 #include "files/folders.h"
 #include "files/gamut_export.h"
+#include "files/measured/import_file.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "ui/canvas_view.h"
@@ -107,6 +108,15 @@ Form1::Form1(files::Folders folders, Platform& platform, const Clock& clock,
     place(m_storedLights, 3240, 1080, 2412, 3744);
     m_storedLights->hide();
 
+    // Top right, clear of the welcome page's squares and title.
+    m_openMeasured = new QPushButton(QStringLiteral("Open measured file\u2026"), this);
+    m_openMeasured->setObjectName(QStringLiteral("OpenMeasuredFile"));
+    QFont openFont = faceFont(QStringLiteral("Arial"), false);
+    openFont.setPointSizeF(10);
+    m_openMeasured->setFont(openFont);
+    place(m_openMeasured, 5640, 240, 2640, 408);
+    m_openMeasured->hide();
+
     m_viewTimer = new QTimer(this);
     m_viewTimer->setObjectName(QStringLiteral("Timer1"));
     m_viewTimer->setInterval(1000);
@@ -121,6 +131,8 @@ Form1::Form1(files::Folders folders, Platform& platform, const Clock& clock,
     connect(m_storedLights, &QListWidget::itemClicked, this, picked);
     connect(m_storedLights, &QListWidget::itemActivated, this, picked);
     connect(m_viewTimer, &QTimer::timeout, this, [this] { onTimer(); });
+    connect(m_openMeasured, &QPushButton::clicked, this,
+            [this] { guarded([this] { onOpenMeasured(); }); });
 }
 
 Form1::~Form1() { m_mmControl1.setCommand("close"); }
@@ -155,6 +167,7 @@ void Form1::recover(const QString& what) {
     }
     setButtons({m_save, m_back}, false);
     setButtons({m_continue, m_exit}, true);
+    m_openMeasured->show();
 }
 
 void Form1::tellProblem(const QString& text) {
@@ -231,6 +244,7 @@ void Form1::showWelcome() {
         m_screenMode = ScreenMode::Welcome;
     }
     setButtons({m_continue, m_exit}, true);
+    m_openMeasured->show();
 }
 
 void Form1::onContinue() {
@@ -251,22 +265,24 @@ void Form1::onContinue() {
     }
 }
 
-void Form1::runAnalysis() {
+void Form1::runAnalysis(const std::optional<std::string>& storedFile) {
     // Without the tables there is nothing to analyse with: read them again
     // (they may have been put right meanwhile) and stay on this page if not.
     if (!m_tablesLoaded && !loadTables()) return;
 
     setButtons({m_continue, m_exit}, false);
+    m_openMeasured->hide();
     m_canvas.clear();
     m_screenMode = ScreenMode::Rotating;
 
-    const std::optional<ObtainedLight> light = obtainLight();
+    std::optional<ObtainedLight> light = obtainLight(storedFile);
     if (!light) {
         if (!m_closed) showWelcome();
         return;
     }
     m_lightName = light->light.name;
     m_lightFileStem = light->light.fileStem;
+    m_measurement = std::move(light->light.measurement);
 
     const double seconds = std::floor(m_clock.secondsSinceMidnight());
     m_runStamp = QString::number(static_cast<int>(std::clamp(seconds, 0.0, 86399.0)));
@@ -337,7 +353,8 @@ void Form1::tickRotatingView() {
     m_platform.pumpEvents();
 }
 
-std::optional<Form1::ObtainedLight> Form1::obtainLight() {
+std::optional<Form1::ObtainedLight> Form1::obtainLight(
+    const std::optional<std::string>& storedFile) {
     m_canvas.setForeColor(0, 0, 191);
     m_canvas.setFontSize(6);
 
@@ -348,6 +365,13 @@ std::optional<Form1::ObtainedLight> Form1::obtainLight() {
         obtained.displayScale = core::kSmallerDisplay;
     }
 
+    if (storedFile) {
+        std::optional<EnteredLight> stored =
+            readStoredLight(m_platform, m_canvas, m_folders, *storedFile);
+        if (!stored) return std::nullopt;
+        obtained.light = std::move(*stored);
+        return obtained;
+    }
     const bool anyStored = !files::listSpectrumFiles(m_folders.dataFolder()).empty();
     if (!anyStored || m_platform.messageBox(QStringLiteral("New SPD ?"), Icon::Question,
                                             Buttons::YesNo) == Answer::Yes) {
@@ -388,6 +412,39 @@ void Form1::onFileClicked(QListWidgetItem* item) {
     if (item == nullptr) return;
     m_pickedFile = item->data(Qt::UserRole).toByteArray().toStdString();
     m_storedLights->hide();
+}
+
+void Form1::onOpenMeasured() {
+    if (m_screenMode != ScreenMode::Welcome) return;
+    const QString path = m_platform.openFileName();
+    if (path.isEmpty()) return;
+    // Stored as "tinta-rate import" stores it, so that it is listed among
+    // the stored lights from now on, then analysed like a picked one.
+    const core::Result<std::vector<files::ImportedLight>> imported = files::importLightsOf(
+        QFile::encodeName(path).toStdString(), m_folders.dataFolder(), m_importNames);
+    if (!imported) {
+        tellProblem(fromCore(imported.error()) + QStringLiteral("\n\nNothing was stored."));
+        return;
+    }
+    const std::vector<files::ImportedLight>& lights = imported.value();
+    QStringList notes;
+    for (const files::ImportedLight& light : lights) {
+        for (const std::string& note : light.notes) {
+            notes << QString::fromStdString(light.name + ": " + note);
+        }
+    }
+    if (lights.size() > 1 || !notes.isEmpty()) {
+        QString text = QStringLiteral(
+                           "%1 lights of the file are stored; %2 is analysed now, the "
+                           "others are among the stored lights.")
+                           .arg(lights.size())
+                           .arg(QString::fromStdString(lights.front().name));
+        if (lights.size() == 1) text.clear();
+        if (!notes.isEmpty()) text += (text.isEmpty() ? "" : "\n\n") + notes.join('\n');
+        m_platform.messageBox(text, Icon::Information, Buttons::Ok);
+    }
+    m_mmControl1.setCommand("close");
+    runAnalysis(lights.front().fileName);
 }
 
 bool Form1::loadTables() {

@@ -13,6 +13,8 @@
 #include "core/records.h"
 #include "core/solid.h"
 #include "files/folders.h"
+#include "files/free_name.h"
+#include "files/measured/measured.h"
 #include "ui/canvas.h"
 #include "ui/light_entry.h"
 #include "ui/music.h"
@@ -31,8 +33,10 @@ enum class ScreenMode { Welcome, Still, Rotating };
 
 // The main window: a fixed-size window whose client area is the canvas, the
 // four buttons "Continue", "Save", "Exit", "Back" along the bottom, the list
-// File1 that is shown while a stored light is picked, the one-second Timer1
-// and the invisible music control MMControl1.  It owns the state that lives
+// File1 that is shown while a stored light is picked, the one-second Timer1,
+// the invisible music control MMControl1, and "Open measured file…", shown
+// on the welcome page only, which imports a measured file into the data
+// folder and analyses it.  It owns the state that lives
 // from one analysis to the next.  Every handler runs through one guard, so a
 // surprise becomes a message box instead of reaching the event loop.
 //
@@ -84,10 +88,13 @@ private:
     void onBack();
     void onTimer();
     void onFileClicked(QListWidgetItem* item);
+    void onOpenMeasured();
 
     // The road of one analysis.
-    void runAnalysis();
-    std::optional<ObtainedLight> obtainLight();
+    // storedFile: the data folder's file to analyse (a light just
+    // imported), instead of asking for a new or a stored light.
+    void runAnalysis(const std::optional<std::string>& storedFile = std::nullopt);
+    std::optional<ObtainedLight> obtainLight(const std::optional<std::string>& storedFile);
     std::optional<std::string> pickStoredFile();
     void saveScreenAndGamut();
     void tickRotatingView();
@@ -104,6 +111,8 @@ private:
     QPushButton* m_back = nullptr;
     QListWidget* m_storedLights = nullptr;
     QTimer* m_viewTimer = nullptr;
+    QPushButton* m_openMeasured = nullptr;  // on the welcome page only
+    files::FreeNames m_importNames;
     MMControl m_mmControl1;
 
     ScreenMode m_screenMode = ScreenMode::Welcome;
@@ -111,6 +120,7 @@ private:
     std::optional<std::string> m_pickedFile;  // the picked name's bytes
     QString m_lightName;
     std::string m_lightFileStem;  // the stem of the light's files, as bytes
+    std::optional<files::MeasuredSpectrum> m_measurement;  // an imported light's
     QString m_runStamp;
     bool m_tablesLoaded = false;
     core::ObserverTables m_tables;

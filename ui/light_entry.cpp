@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/number_grammar.h"
+#include "files/measured/companion.h"
 #include "files/spd_file.h"
 #include "ui/format_number.h"
 
@@ -73,9 +74,10 @@ EnteredLight typeNewLight(Platform& platform, Canvas& canvas, const files::Folde
 std::optional<EnteredLight> readStoredLight(Platform& platform, Canvas& canvas,
                                             const files::Folders& folders,
                                             const std::string& fileName) {
-    core::Result<core::Spectrum> spectrum = files::loadSpectrum(folders, fileName);
-    if (!spectrum) {
-        platform.messageBox(QString::fromStdString(spectrum.error().message) +
+    core::Result<files::StoredLight> stored =
+        files::loadStoredLight(folders.dataFolder() / fileName);
+    if (!stored) {
+        platform.messageBox(QString::fromStdString(stored.error().message) +
                                 QStringLiteral("\n\nPick another light, or put the file right."),
                             Icon::Warning, Buttons::Ok);
         return std::nullopt;
@@ -83,7 +85,14 @@ std::optional<EnteredLight> readStoredLight(Platform& platform, Canvas& canvas,
     EnteredLight light;
     light.fileStem = fileName.substr(0, fileName.size() - 4);  // without ".spd"
     light.name = QFile::decodeName(QByteArray::fromStdString(light.fileStem));
-    light.spectrum = spectrum.value();
+    light.spectrum = stored.value().values;
+    light.measurement = std::move(stored.value().measurement);
+    if (!stored.value().note.empty()) {
+        platform.messageBox(QStringLiteral("The light %1: %2\n\nIt is analysed from its "
+                                           "stored values alone.")
+                                .arg(light.name, QString::fromStdString(stored.value().note)),
+                            Icon::Warning, Buttons::Ok);
+    }
 
     canvas.setCursorY(0);
     printListingHead(canvas, light.name);

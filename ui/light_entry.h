@@ -6,6 +6,7 @@
 
 #include "core/records.h"
 #include "files/folders.h"
+#include "files/measured/measured.h"
 #include "ui/canvas.h"
 #include "ui/seams.h"
 
@@ -38,6 +39,9 @@ struct EnteredLight {
     QString name;
     std::string fileStem;
     core::Spectrum spectrum{};
+    // An imported light's measurement, from its companion file
+    // (files/measured/companion.h), for the light's page.
+    std::optional<files::MeasuredSpectrum> measurement;
 };
 
 // Asks for a name and the 39 values, listing each value on canvas as it is
@@ -47,9 +51,10 @@ struct EnteredLight {
 [[nodiscard]] EnteredLight typeNewLight(Platform& platform, Canvas& canvas,
                                         const files::Folders& folders);
 
-// Reads the stored light fileName (the file name's bytes, as listed) and
-// lists its values on canvas from the top.  When it cannot be read, says so
-// and returns nothing.
+// Reads the stored light fileName (the file name's bytes, as listed), with
+// its companion when it has one, and lists its values on canvas from the
+// top.  When it cannot be read, says so and returns nothing; a companion
+// that cannot be used is said and left aside.
 [[nodiscard]] std::optional<EnteredLight> readStoredLight(Platform& platform, Canvas& canvas,
                                                           const files::Folders& folders,
                                                           const std::string& fileName);

@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTime>
@@ -54,6 +56,14 @@ QString QtPlatform::inputBox(const QString& prompt) {
     dialog.setTextValue(QString());
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.textValue();
+}
+
+QString QtPlatform::openFileName() {
+    // Every layout is told from its content, so "All files" is offered
+    // too: a meter's export may have any extension.
+    return QFileDialog::getOpenFileName(
+        m_parent, QStringLiteral("Tinta: open a measured spectrum"), QDir::homePath(),
+        QStringLiteral("Spectra (*.spdx *.xml *.xls *.csv *.txt *.tsv *.spd);;All files (*)"));
 }
 
 void QtPlatform::pumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -6,7 +6,7 @@ class QWidget;
 
 namespace tinta::ui {
 
-// The real dialogues, QMessageBox and QInputDialog, centred on parent once
+// The real dialogues, QMessageBox, QInputDialog and QFileDialog, centred on parent once
 // one is set.
 class QtPlatform : public Platform {
 public:
@@ -14,6 +14,7 @@ public:
 
     Answer messageBox(const QString& text, Icon icon, Buttons buttons) override;
     QString inputBox(const QString& prompt) override;
+    QString openFileName() override;
     void pumpEvents() override;
     void waitForEvents() override;
 

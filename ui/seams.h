@@ -23,6 +23,10 @@ public:
     // ("\r\n").  Returns the typed text, or empty text on Cancel.
     virtual QString inputBox(const QString& prompt) = 0;
 
+    // The file dialog of "Open measured file…": the path of the file the
+    // user picked, or empty text on Cancel.
+    virtual QString openFileName() = 0;
+
     // Processes the pending window events once and returns.
     virtual void pumpEvents() = 0;
 

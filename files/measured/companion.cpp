@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "core/spectral_quantity.h"
 #include "core/utf8.h"
@@ -175,6 +177,41 @@ core::Result<StoredLight> loadStoredLight(const fs::path& spdFile) {
     light.measurement = std::move(measurement);
     light.companion = companion;
     return light;
+}
+
+std::string todayUtc() {
+    const std::chrono::year_month_day day{
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    std::string text;
+    const auto two = [&](unsigned n) {
+        text += char('0' + n / 10);
+        text += char('0' + n % 10);
+    };
+    appendNumber(text, int(day.year()));
+    text += '-';
+    two(unsigned(day.month()));
+    text += '-';
+    two(unsigned(day.day()));
+    return text;
+}
+
+core::Result<std::string> storeImportedLight(const fs::path& folder, std::string_view stem,
+                                             const core::Spectrum& values,
+                                             const MeasuredSpectrum* measurement,
+                                             CompanionHead head, FreeNames& names) {
+    std::string spd;
+    for (const float value : scaledToHundred(values)) {
+        appendNumber(spd, value);
+        spd += "\r\n";
+    }
+    std::vector<NamedFile> group{{".spd", spd}};
+    std::string companion;
+    if (measurement != nullptr) {
+        if (head.date.empty()) head.date = todayUtc();
+        companion = companionText(*measurement, head);
+        group.push_back({kCompanionExtension, companion});
+    }
+    return writeUnderFreeName(folder, stem, group, names);
 }
 
 bool isCompanionFile(const fs::path& path) {

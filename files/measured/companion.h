@@ -7,6 +7,7 @@
 
 #include "core/records.h"
 #include "core/result.h"
+#include "files/free_name.h"
 #include "files/measured/measured.h"
 
 namespace tinta::files {
@@ -61,6 +62,21 @@ struct StoredLight {
 // Reads spdFile as loadSpectrumFile does, and its companion when there is
 // one.  Fails only as loadSpectrumFile does.
 [[nodiscard]] core::Result<StoredLight> loadStoredLight(const std::filesystem::path& spdFile);
+
+// The day in UTC, "2027-01-03": a companion's creation date.
+[[nodiscard]] std::string todayUtc();
+
+// Stores one light in folder as import does: NAME.spd with values scaled to
+// 100 (scaledToHundred), each with the digits that read back as the same
+// float, and for a measured light NAME.spdx (companionText, head's date
+// today's when empty), written as one group under the first free name for
+// stem (writeUnderFreeName: nothing is replaced).  Returns the stem taken,
+// or the writer's error naming the file.
+[[nodiscard]] core::Result<std::string> storeImportedLight(const std::filesystem::path& folder,
+                                                           std::string_view stem,
+                                                           const core::Spectrum& values,
+                                                           const MeasuredSpectrum* measurement,
+                                                           CompanionHead head, FreeNames& names);
 
 // True for a path whose name ends in ".spdx" (any letter case) and whose
 // sibling of the same stem with ".spd" is a file: a companion, which a walk

@@ -110,6 +110,17 @@ public:
         const std::optional<Step> step = next(true, prompt);
         return step ? step->reply : QString();
     }
+    // The files the open dialog gives, in order; empty text is a Cancel.
+    std::deque<QString> openAnswers;
+    QString openFileName() override {
+        if (openAnswers.empty()) {
+            ADD_FAILURE() << "unexpected file dialog";
+            return {};
+        }
+        QString answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
     void pumpEvents() override { QCoreApplication::processEvents(); }
     void waitForEvents() override {
         if (onWait) {
@@ -124,6 +135,8 @@ public:
     ~ScriptedPlatform() override {
         for (const Step& step : m_steps)
             ADD_FAILURE() << "never shown: " << step.text.toStdString();
+        for (const QString& file : openAnswers)
+            ADD_FAILURE() << "file dialog never shown for " << file.toStdString();
     }
 
 private:

@@ -1,0 +1,64 @@
+#include "files/measured/import_file.h"
+
+#include "files/measured/companion.h"
+#include "files/measured/measured_file.h"
+#include "files/spd_file.h"
+
+namespace tinta::files {
+
+core::Result<std::vector<ImportedLight>> importLightsOf(const std::filesystem::path& path,
+                                                        const std::filesystem::path& folder,
+                                                        FreeNames& names) {
+    auto load = loadMeasuredFile(path);
+    if (!load) return load.error();
+    const std::string source = path.string();
+    std::vector<ImportedLight> stored;
+    std::vector<std::string> leftOut;
+    const auto store = [&](const std::string& name, const core::Spectrum& values,
+                           const MeasuredSpectrum* measurement,
+                           std::vector<std::string> notes) -> core::Status {
+        auto stem = storeImportedLight(folder, safeFileStem(name.empty() ? "X" : name), values,
+                                       measurement, {source, "", "Tinta"}, names);
+        if (!stem) return stem.error();
+        stored.push_back({name, stem.value() + ".spd", std::move(notes)});
+        return core::success();
+    };
+    if (load.value().format == MeasuredFormat::LightRows) {
+        return core::fail(source +
+                          " holds a table with a light per row; store its lights with "
+                          "\"tinta-rate import\", and the window lists them");
+    }
+    if (load.value().format == MeasuredFormat::Record) {
+        auto light = loadStoredLight(path);
+        if (!light) return light.error();
+        const MeasuredSpectrum* measurement =
+            light.value().measurement ? &*light.value().measurement : nullptr;
+        std::vector<std::string> notes;
+        if (!light.value().note.empty()) notes.push_back(light.value().note);
+        const core::Spectrum values =
+            measurement ? resampleMeasured(*measurement).bands : light.value().values;
+        if (auto status = store(lightNameOf(path), values, measurement, notes); !status) {
+            return status.error();
+        }
+        return stored;
+    }
+    for (const MeasuredSpectrum& spectrum : load.value().spectra) {
+        if (!spectrum.problem.empty()) {
+            leftOut.push_back(spectrum.name + " is left out: " + spectrum.problem);
+            continue;
+        }
+        if (auto status = store(spectrum.name, resampleMeasured(spectrum).bands, &spectrum,
+                                spectrum.warnings);
+            !status) {
+            return status.error();
+        }
+    }
+    if (stored.empty()) {
+        return core::fail(source + " holds no light that can be used" +
+                          (leftOut.empty() ? std::string() : ": " + leftOut.front()));
+    }
+    for (std::string& note : leftOut) stored.front().notes.push_back(std::move(note));
+    return stored;
+}
+
+}  // namespace tinta::files
