@@ -21,6 +21,29 @@ namespace fs = std::filesystem;
 // The IES namespace of TM-27-14 documents.
 constexpr std::string_view kNamespace = "http://www.ies.org/iestm2714";
 
+// Tinta's namespace, for what TM-27-14 has no element for.
+constexpr std::string_view kTintaNamespace = "urn:tinta:measurement";
+
+// The fields this document writes as elements of its own: TM-27-14's
+// header and distribution fields, which a TM-27-14 file's readings hold.
+bool isOwnField(std::string_view key) {
+    for (const std::string_view field :
+         {"Manufacturer", "CatalogNumber", "Description", "DocumentCreator", "UniqueIdentifier",
+          "MeasurementEquipment", "Laboratory", "ReportNumber", "ReportDate",
+          "DocumentCreationDate", "Comments", "SpectralQuantity", "Reported",
+          "StatedIlluminance"}) {
+        if (key == field) return true;
+    }
+    return false;
+}
+
+std::string reading(const MeasuredSpectrum& spectrum, std::string_view key) {
+    for (const auto& [k, value] : spectrum.reported) {
+        if (k == key) return value;
+    }
+    return {};
+}
+
 // A stored value may differ from its companion's scaled band mean by this
 // much (on the 0 ... 100 scale): NAME.spd's digits read back as the same
 // float, so only a file written with fewer digits (7 significant) comes
@@ -115,21 +138,42 @@ std::string companionText(const MeasuredSpectrum& spectrum, const CompanionHead&
     std::string out;
     out.reserve(256 + 48 * spectrum.values.size());
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out.append("<IESTM2714 xmlns=\"").append(kNamespace).append("\" version=\"1.0\">\n");
+    out.append("<IESTM2714 xmlns=\"").append(kNamespace).append("\" xmlns:tinta=\"");
+    out.append(kTintaNamespace).append("\" version=\"1.0\">\n");
     out += "  <Header>\n";
-    appendElement(out, "    ", "Manufacturer", "");
-    appendElement(out, "    ", "CatalogNumber", "");
+    appendElement(out, "    ", "Manufacturer", reading(spectrum, "Manufacturer"));
+    appendElement(out, "    ", "CatalogNumber", reading(spectrum, "CatalogNumber"));
     appendElement(out, "    ", "Description",
                   spectrum.description.empty() ? spectrum.name : spectrum.description);
     appendElement(out, "    ", "DocumentCreator", head.creator);
-    appendElement(out, "    ", "Laboratory", "");
-    appendElement(out, "    ", "ReportNumber", "");
-    appendElement(out, "    ", "ReportDate", "");
+    for (const std::string_view optional : {"UniqueIdentifier", "MeasurementEquipment"}) {
+        if (!reading(spectrum, optional).empty()) {
+            appendElement(out, "    ", optional, reading(spectrum, optional));
+        }
+    }
+    appendElement(out, "    ", "Laboratory", reading(spectrum, "Laboratory"));
+    appendElement(out, "    ", "ReportNumber", reading(spectrum, "ReportNumber"));
+    appendElement(out, "    ", "ReportDate", reading(spectrum, "ReportDate"));
     appendElement(out, "    ", "DocumentCreationDate", head.date);
     std::string comments = "The light " + spectrum.name + ", imported from " + head.source;
     const std::string_view unit = core::siUnit(spectrum.quantity);
     comments += unit.empty() ? "; relative values." : "; values in " + std::string(unit) + ".";
     appendElement(out, "    ", "Comments", comments);
+    // What the meter or the file stated beside the spectrum, key and value as
+    // written, in Tinta's own namespace, which other readers pass over.
+    for (const auto& [key, value] : spectrum.reported) {
+        if (isOwnField(key)) continue;
+        out += "    <tinta:Reported key=\"";
+        appendEscaped(out, key);
+        out += "\">";
+        appendEscaped(out, value);
+        out += "</tinta:Reported>\n";
+    }
+    if (spectrum.statedIlluminanceLx) {
+        out += "    <tinta:StatedIlluminance unit=\"lx\">";
+        appendNumber(out, *spectrum.statedIlluminanceLx);
+        out += "</tinta:StatedIlluminance>\n";
+    }
     out += "  </Header>\n";
     out += "  <SpectralDistribution>\n";
     appendElement(out, "    ", "SpectralQuantity", core::quantityName(spectrum.quantity));

@@ -45,11 +45,21 @@ std::string textOf(pugi::xml_node node) { return std::string(trimBlanks(node.chi
 
 // The fields of an element with text of their own (Header's Manufacturer,
 // Description ...; a distribution's SpectralQuantity ...), SpectralData aside.
-void addFields(pugi::xml_node node, Readings& readings) {
+// A companion file that Tinta's import wrote keeps a meter's readings as
+// Reported elements with their keys, and the meter's own illuminance.
+void addFields(pugi::xml_node node, MeasuredSpectrum& spectrum) {
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element || localName(c.name()) == "SpectralData") continue;
+        const std::string_view name = localName(c.name());
         const std::string_view value = trimBlanks(c.child_value());
-        if (!value.empty()) addReading(readings, localName(c.name()), value);
+        if (name == "StatedIlluminance") {
+            if (const auto lux = readWavelengthToken(value, '.'))
+                spectrum.statedIlluminanceLx = *lux;
+        } else if (name == "Reported") {
+            addReading(spectrum.reported, attribute(c, "key").value(), value);
+        } else if (!value.empty()) {
+            addReading(spectrum.reported, name, value);
+        }
     }
 }
 
@@ -59,7 +69,7 @@ core::Status readDistribution(pugi::xml_node distribution, std::string_view text
     // sr·m²); "relative" and any other word leave the light relative.
     spectrum.quantity = core::quantityNamed(textOf(child(distribution, "SpectralQuantity")))
                             .value_or(core::SpectralQuantity::Relative);
-    addFields(distribution, spectrum.reported);
+    addFields(distribution, spectrum);
     for (pugi::xml_node data = distribution.first_child(); data; data = data.next_sibling()) {
         if (data.type() != pugi::node_element || localName(data.name()) != "SpectralData") {
             continue;
@@ -115,7 +125,7 @@ Spectra readTm2714(std::string_view text, std::string_view source, std::string_v
     for (std::size_t i = 0; i < distributions.size(); ++i) {
         spectra[i].name = lightName(stem, i, distributions.size(), "");
         spectra[i].description = description;
-        addFields(child(root, "Header"), spectra[i].reported);
+        addFields(child(root, "Header"), spectra[i]);
         if (auto status = readDistribution(distributions[i], text, source, spectra[i]); !status) {
             return status.error();
         }

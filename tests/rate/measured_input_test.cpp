@@ -234,6 +234,11 @@ TEST_F(MeasuredFiles, AnImportedLightKeepsItsMeasurement) {
     EXPECT_EQ(read.wavelengthNm, measured.wavelengthNm);
     EXPECT_EQ(read.values, measured.values);
     EXPECT_EQ(read.quantity, measured.quantity);
+    EXPECT_EQ(read.statedIlluminanceLx, measured.statedIlluminanceLx);
+    ASSERT_FALSE(measured.reported.empty());
+    for (const auto& reading : measured.reported) {
+        EXPECT_THAT(read.reported, testing::Contains(reading));
+    }
     EXPECT_EQ(files::resampleMeasured(read).oneNm, files::resampleMeasured(measured).oneNm);
 
     const ImportRun both = rateCsv({meter.string(), (into / "meter-led.spd").string()});
@@ -301,7 +306,8 @@ TEST_F(MeasuredFiles, ImportRefusesAnUnusableFolderAtOnceAndClearsOldTemporaries
 }
 
 TEST_F(MeasuredFiles, JsonNamesTheFileStepAndRange) {
-    const fs::path lamp = write("lamp.xls", "Model\tX\n380nm\t1000\n381nm\t1000\n383nm\t1000\n780nm\t1000\n");
+    const fs::path lamp =
+        write("lamp.xls", "Model\tX\n380nm\t1000\n381nm\t1000\n383nm\t1000\n780nm\t1000\n");
     std::ostringstream out, err;
     ASSERT_EQ(runRate({"--format", "json", lamp.string()}, out, err, false), kAllRated)
         << err.str();
