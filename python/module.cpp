@@ -20,6 +20,7 @@
 
 #include "core/rating.h"
 #include "files/observer_tables.h"
+#include "python/mix.h"
 #include "python/rate_rows.h"
 #include "python/read_lights.h"
 
@@ -311,6 +312,7 @@ PYBIND11_MODULE(_core, module) {
                "The lights of a spectrum file: ([(name, wavelengths or None, values)], notes).");
     module.def("columns", &python::columnList, py::arg("measured"), py::arg("metrics"),
                "The numeric outputs of rate as (key, values per light) pairs.");
+    python::defineMix(module, python::g_tables->observer, python::g_tables->ratios);
     module.def("labels", &python::labelDict, py::arg("measured"), py::arg("metrics"),
                "The CSV headings of each output of more than one value: {key: [label, ...]}.");
 }

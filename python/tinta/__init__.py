@@ -35,7 +35,7 @@ import numpy as np
 
 from . import _core
 
-__all__ = ["rate", "read", "gamut", "records", "Spectrum", "TintaWarning", "BANDS_NM", "KEYS", "MEASURED_KEYS",
+__all__ = ["rate", "mix", "read", "gamut", "records", "Spectrum", "TintaWarning", "BANDS_NM", "KEYS", "MEASURED_KEYS",
            "METRIC_KEYS", "__version__"]
 
 #: Tinta's version, that of the window and tinta-rate built with it.
@@ -384,3 +384,6 @@ def records(spectra, *, wavelengths):
     if wavelengths is None:
         raise TypeError("records needs the wavelengths of the measured spectra")
     return _core.records(_float32(spectra, "spectra", 2, len(wavelengths)), wavelengths)
+
+
+from ._mix import mix  # noqa: E402  (it needs _core, imported above)

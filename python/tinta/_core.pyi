@@ -1,7 +1,7 @@
 """The compiled part of tinta; use the functions of the package tinta."""
 
 import os
-from typing import Optional, Sequence
+from typing import Any, Optional, Sequence
 
 import numpy as np
 import numpy.typing as npt
@@ -25,3 +25,14 @@ def read(
 ) -> tuple[list[tuple[str, Optional[_Float32], _Float32]], list[str]]: ...
 def columns(measured: bool, metrics: bool) -> list[tuple[str, int]]: ...
 def labels(measured: bool, metrics: bool) -> dict[str, list[str]]: ...
+def mix(
+    channels: Sequence[tuple[str, _Float32, Optional[npt.NDArray[np.float64]]]],
+    ccts: Optional[Sequence[float]],
+    duv: float,
+    xy: Optional[tuple[float, float]],
+    objective: str,
+    maximise: bool,
+    limits: Sequence[tuple[str, bool, float]],
+    seed: int,
+    threads: int,
+) -> dict[str, Any]: ...

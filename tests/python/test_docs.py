@@ -8,9 +8,10 @@ import pytest
 import tinta
 import tinta.dask
 import tinta.plot
+import tinta._mix
 
 
-@pytest.mark.parametrize("module", [tinta, tinta.dask, tinta.plot], ids=lambda m: m.__name__)
+@pytest.mark.parametrize("module", [tinta, tinta.dask, tinta.plot, tinta._mix], ids=lambda m: m.__name__)
 def test_examples(module):
     for name in module.__all__:
         member = getattr(module, name)
