@@ -2,7 +2,8 @@
 # Writes a C++ source that holds each CSV table of numbers (a header line,
 # then one row per wavelength, the wavelength first) as a constexpr array of
 # double, so the metrics need no file at run time.  The numbers are copied as
-# written, digit for digit; C++ reads each the way the CSV states it.
+# written, digit for digit; C++ reads each the way the CSV states it.  An
+# empty cell, where a table defines no value, is 0.
 set(body "// Generated from data/metrics/ by cmake/TintaEmbedTables.cmake; do not edit.\n")
 string(APPEND body "#include \"metrics/embedded_tables.h\"\n\nnamespace tinta::metrics::tables {\nnamespace {\n")
 set(definitions "")
@@ -21,6 +22,13 @@ foreach(entry IN LISTS TABLES)
   if(NOT rows MATCHES "^[-+0-9.eE,\n]+$")
     message(FATAL_ERROR "${file}: a row holds something other than numbers")
   endif()
+  # An empty cell between two commas or at the end of a row is 0 (twice, for
+  # empty cells side by side).
+  foreach(pass 1 2)
+    string(REPLACE ",," ",0," rows "${rows}")
+  endforeach()
+  string(REPLACE ",\n" ",0\n" rows "${rows}")
+  string(REGEX REPLACE ",$" ",0" rows "${rows}")
   string(REGEX MATCHALL "," commas "${header}")
   list(LENGTH commas columns)
   math(EXPR columns "${columns} + 1")

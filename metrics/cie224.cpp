@@ -69,12 +69,14 @@ std::optional<ColourFidelity> cie224(const SampleSums& test, const SampleSums& r
         double deltaE = 0, testA = 0, testB = 0, referenceA = 0, referenceB = 0;
     };
     std::array<Bin, kHueBins> bins{};
+    ColourFidelity fidelity;
     double sumOfDifferences = 0;
     for (int j = 0; j < kCesCount; ++j) {
         const double deltaE =
             std::sqrt(std::pow(t[j].J - r[j].J, 2) + std::pow(t[j].a - r[j].a, 2) +
                       std::pow(t[j].b - r[j].b, 2));
         sumOfDifferences += deltaE;
+        fidelity.rfCes[j] = fidelityFromDifference(deltaE);
         Bin& bin = bins[hueBin(r[j].a, r[j].b)];
         ++bin.count;
         bin.deltaE += deltaE;
@@ -82,12 +84,15 @@ std::optional<ColourFidelity> cie224(const SampleSums& test, const SampleSums& r
         bin.referenceA += r[j].a, bin.referenceB += r[j].b;
     }
 
-    ColourFidelity fidelity;
     fidelity.rf = fidelityFromDifference(sumOfDifferences / kCesCount);
     std::array<double, kHueBins> testA{}, testB{}, referenceA{}, referenceB{};
+    bool everyBin = true;
     for (int j = 0; j < kHueBins; ++j) {
         const Bin& bin = bins[j];
-        if (bin.count == 0) return std::nullopt;
+        if (bin.count == 0) {
+            everyBin = false;
+            continue;
+        }
         testA[j] = bin.testA / bin.count, testB[j] = bin.testB / bin.count;
         referenceA[j] = bin.referenceA / bin.count, referenceB[j] = bin.referenceB / bin.count;
         fidelity.rfH[j] = fidelityFromDifference(bin.deltaE / bin.count);
@@ -106,7 +111,8 @@ std::optional<ColourFidelity> cie224(const SampleSums& test, const SampleSums& r
         fidelity.rcsH[j] = 100 * (deltaA * std::cos(middle) + deltaB * std::sin(middle)) / chroma;
         fidelity.rhsH[j] = (-deltaA * std::sin(middle) + deltaB * std::cos(middle)) / chroma;
     }
-    fidelity.rg = 100 * polygonArea(testA, testB) / polygonArea(referenceA, referenceB);
+    if (everyBin)
+        fidelity.rg = 100 * polygonArea(testA, testB) / polygonArea(referenceA, referenceB);
     return fidelity;
 }
 

@@ -9,12 +9,16 @@ namespace tinta::metrics {
 
 inline constexpr int kHueBins = 16;
 
+// A value per hue bin, empty for a bin that holds no sample.
+using HueBinValues = std::array<std::optional<double>, kHueBins>;
+
 struct ColourFidelity {
-    double rf = 0;                        // the general fidelity index
-    double rg = 0;                        // the gamut index
-    std::array<double, kHueBins> rfH{};   // fidelity per hue bin, Rf,h1 ... Rf,h16
-    std::array<double, kHueBins> rcsH{};  // chroma shift per hue bin, in %
-    std::array<double, kHueBins> rhsH{};  // hue shift per hue bin, a fraction
+    double rf = 0;                          // the general fidelity index
+    std::optional<double> rg;               // the gamut index; empty if a bin is empty
+    std::array<double, kCesCount> rfCes{};  // fidelity per sample, Rf,CES1 ... Rf,CES99
+    HueBinValues rfH;                       // fidelity per hue bin, Rf,h1 ... Rf,h16
+    HueBinValues rcsH;                      // chroma shift per hue bin, in %
+    HueBinValues rhsH;                      // hue shift per hue bin, a fraction
 };
 
 // CIE 224:2017 (ANSI/IES TM-30-20, the same): the fidelity of a
@@ -35,8 +39,10 @@ struct ColourFidelity {
 // the bin's middle direction over the reference mean's chroma; Rhs,hj its
 // shift across that direction, counter-clockwise, over the same; Rg the area
 // of the polygon of the test light's bin means over that of the
-// reference's.  Empty when a bin holds no sample (no real reference does
-// that) or when the test light has Y10 <= 0.
+// reference's; Rf,CESi the fidelity of sample i's own difference.  A bin
+// that holds no sample (no real reference leaves one empty) has no values,
+// and then there is no Rg either: Rf and the samples' values need no bin.
+// Empty when the test light or the reference has Y10 <= 0.
 [[nodiscard]] std::optional<ColourFidelity> cie224(const SampleSums& test,
                                                    const SampleSums& reference);
 

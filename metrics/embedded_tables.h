@@ -24,7 +24,10 @@ extern const EmbeddedTable cie13Tcs;
 extern const EmbeddedTable cie224Ces;
 // CIE 015, the daylight components S0, S1, S2, 300-830 nm by 5 nm.
 extern const EmbeddedTable cieDaylight;
-// CIE S 026/E:2018, the melanopic action spectrum s_mel, 380-780 nm by 1 nm.
-extern const EmbeddedTable cieMelanopic;
+// CIE S 026/E:2018, the action spectra s_alpha of the S-, M- and L-cones,
+// rhodopsin and melanopsin, 380-780 nm by 1 nm (0 where S 026 gives none).
+extern const EmbeddedTable cieAlphaOpic;
+// CIE standard illuminant D65, 380-780 nm by 5 nm.
+extern const EmbeddedTable cieD65;
 
 }  // namespace tinta::metrics::tables

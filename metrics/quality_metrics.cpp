@@ -6,7 +6,6 @@
 #include "metrics/cct_ohno.h"
 #include "metrics/cct_robertson.h"
 #include "metrics/cie13_3.h"
-#include "metrics/melanopic.h"
 #include "metrics/reference_illuminant.h"
 #include "metrics/sample_sums.h"
 
@@ -18,7 +17,12 @@ constexpr double kMinimumKelvin = 1000;
 constexpr double kMaximumKelvin = 25000;
 constexpr double kMaximumDuv = 0.05;
 
-constexpr const char* kRenderingUndefined = "Ra, R1-R14, Rf, Rg and the hue bins are undefined";
+constexpr const char* kRenderingUndefined =
+    "Ra, R1-R14, Rf, Rg, the hue bins and the samples' fidelity are undefined";
+
+// ANSI/IES TM-30-20: Rf,skin, the mean of the special fidelity indices of
+// the two skin samples, CES 15 and CES 18.
+constexpr int kSkinSamples[] = {15 - 1, 18 - 1};
 
 std::string outOfRange(const CctDuv& found) {
     if (found.cct < kMinimumKelvin || found.cct > kMaximumKelvin)
@@ -32,7 +36,8 @@ std::string outOfRange(const CctDuv& found) {
 
 }  // namespace
 
-QualityMetrics computeMetrics(LightSpan light, MetricChoice choice) {
+QualityMetrics computeMetrics(LightSpan light, MetricChoice choice,
+                              core::SpectralQuantity quantity) {
     QualityMetrics metrics;
     for (const float value : light) {
         if (!std::isfinite(value)) {
@@ -46,7 +51,12 @@ QualityMetrics computeMetrics(LightSpan light, MetricChoice choice) {
         metrics.reason = "the light has no luminous power (Y <= 0): no metric";
         return metrics;
     }
-    if (choice.melanopic) metrics.melanopicDer = melanopicDer(test.melanopic, white.Y);
+    // The five CIE S 026 sums are dot products of their own over the 401
+    // wavelengths, apart from the samples' sums.
+    if (choice.melanopic) {
+        const AlphaOpicSums alpha = alphaOpicSums(light);
+        if (alpha.luminous > 0) metrics.alphaOpic = alphaOpicQuantities(alpha, quantity);
+    }
 
     const auto [u, v] = cie1960Uv(white.X, white.Y, white.Z);
     const std::optional<CctDuv> found = cctDuvOhno2013(u, v);
@@ -73,10 +83,9 @@ QualityMetrics computeMetrics(LightSpan light, MetricChoice choice) {
     if (!choice.cie224) return metrics;
     const std::optional<ColourFidelity> fidelity = cie224(test, referenceCie224(found->cct));
     if (!fidelity) {
-        metrics.ra.reset();
-        metrics.r.reset();
         metrics.reason =
-            std::string("a hue bin of CIE 224 holds no sample: ") + kRenderingUndefined;
+            "the reference of CIE 224 has no luminous power: Rf, Rg and the hue "
+            "bins are undefined";
         return metrics;
     }
     metrics.rf = fidelity->rf;
@@ -84,6 +93,14 @@ QualityMetrics computeMetrics(LightSpan light, MetricChoice choice) {
     metrics.rfH = fidelity->rfH;
     metrics.rcsH = fidelity->rcsH;
     metrics.rhsH = fidelity->rhsH;
+    metrics.rfCes = fidelity->rfCes;
+    metrics.rfSkin = (fidelity->rfCes[kSkinSamples[0]] + fidelity->rfCes[kSkinSamples[1]]) / 2;
+    metrics.annexE =
+        priorityLevels(fidelity->rf, fidelity->rg, fidelity->rfH[0], fidelity->rcsH[0]);
+    if (!fidelity->rg)
+        metrics.reason =
+            "a hue bin of CIE 224 holds no sample: Rg and that bin's values are "
+            "undefined";
     return metrics;
 }
 

@@ -35,7 +35,7 @@ constexpr int kLinearBand = 9;
 template <int Width>
 struct Band {
     int first = 0;          // the first wavelength's index
-    D4 weight[Width] = {};  // x(l) L(l, n), y(l) L(l, n), z(l) L(l, n), s_mel(l) L(l, n)
+    D4 weight[Width] = {};  // x(l) L(l, n), y(l) L(l, n), z(l) L(l, n), 0
 };
 
 // The samples' radiance factors at the nodes, sample j in lane j % 4 of
@@ -69,32 +69,30 @@ Interpolation spragueInterpolation() {
     return l;
 }
 
-// The bands of one observer (and s_mel in the spare lane, or 0).
+// The bands of one observer (the spare lane 0).
 template <int Width>
-void buildBands(const Interpolation& l, const std::array<Samples, 3>& cmf, const Samples* spare,
-                Band<Width>* bands) {
+void buildBands(const Interpolation& l, const std::array<Samples, 3>& cmf, Band<Width>* bands) {
     for (int n = 0; n < kNodes; ++n) {
         int first = n * kNodeStepNm - Width / 2;
         first = first < 0 ? 0 : first > kSamples - Width ? kSamples - Width : first;
         bands[n].first = first;
         for (int i = 0; i < Width; ++i) {
             const int k = first + i;
-            bands[n].weight[i] =
-                D4{cmf[0][k], cmf[1][k], cmf[2][k], spare ? (*spare)[k] : 0.0} * l[k][n];
+            bands[n].weight[i] = D4{cmf[0][k], cmf[1][k], cmf[2][k], 0.0} * l[k][n];
         }
     }
 }
 
 struct NodeTables {
-    alignas(64) Band<kLinearBand> bands2[kNodes];    // CIE 1931 2-degree, s_mel; linear
+    alignas(64) Band<kLinearBand> bands2[kNodes];    // CIE 1931 2-degree; linear
     alignas(64) Band<kSpragueBand> bands10[kNodes];  // CIE 1964 10-degree; Sprague
     alignas(64) D4 tcs[kNodes * kTcsVectors] = {};
     alignas(64) D4 ces[kNodes * kCesVectors] = {};
 
     NodeTables() {
         const SpectralTables& t = spectralTables();
-        buildBands(linearInterpolation(), t.cmf2, &t.melanopic, bands2);
-        buildBands(spragueInterpolation(), t.cmf10, nullptr, bands10);
+        buildBands(linearInterpolation(), t.cmf2, bands2);
+        buildBands(spragueInterpolation(), t.cmf10, bands10);
         for (int n = 0; n < kNodes; ++n) {
             const int k = n * kNodeStepNm;
             for (int i = 0; i < kTcsCount; ++i) tcs[n * kTcsVectors + i / 4][i % 4] = t.tcs[i][k];
@@ -182,7 +180,6 @@ SampleSums sumsOfSpectrum(const double* spectrum) {
     SampleSums sums;
     sums.white2 = {white2[0], white2[1], white2[2]};
     sums.white10 = {white10[0], white10[1], white10[2]};
-    sums.melanopic = white2[3];
     // Vector v of a block holds X, Y, Z of samples 4 v ... 4 v + 3 in turn.
     const auto at = [](const D4* vectors, int sample, int c) {
         return vectors[3 * (sample / 4) + c][sample % 4];
@@ -209,7 +206,6 @@ SampleSums directSums(const Samples& spectrum) {
     SampleSums sums;
     sums.white2 = sumXyz(spectrum, t.cmf2, nullptr);
     sums.white10 = sumXyz(spectrum, t.cmf10, nullptr);
-    for (int k = 0; k < kSamples; ++k) sums.melanopic += spectrum[k] * t.melanopic[k];
     for (int i = 0; i < kTcsCount; ++i) sums.tcs[i] = sumXyz(spectrum, t.cmf2, &t.tcs[i]);
     for (int j = 0; j < kCesCount; ++j) sums.ces[j] = sumXyz(spectrum, t.cmf10, &t.ces[j]);
     return sums;
@@ -289,7 +285,6 @@ SampleSums sumsOfPlanckian(double kelvin) {
     SampleSums sums;
     sums.white2 = combine(w, {&n[0]->white2, &n[1]->white2, &n[2]->white2, &n[3]->white2});
     sums.white10 = combine(w, {&n[0]->white10, &n[1]->white10, &n[2]->white10, &n[3]->white10});
-    for (int i = 0; i < 4; ++i) sums.melanopic += w[i] * n[i]->melanopic;
     for (int i = 0; i < kTcsCount; ++i)
         sums.tcs[i] = combine(w, {&n[0]->tcs[i], &n[1]->tcs[i], &n[2]->tcs[i], &n[3]->tcs[i]});
     for (int j = 0; j < kCesCount; ++j)
@@ -314,7 +309,6 @@ SampleSums mixSums(double a, const SampleSums& x, double b, const SampleSums& y)
     SampleSums sums;
     sums.white2 = mix(x.white2, y.white2);
     sums.white10 = mix(x.white10, y.white10);
-    sums.melanopic = a * x.melanopic + b * y.melanopic;
     for (int i = 0; i < kTcsCount; ++i) sums.tcs[i] = mix(x.tcs[i], y.tcs[i]);
     for (int j = 0; j < kCesCount; ++j) sums.ces[j] = mix(x.ces[j], y.ces[j]);
     return sums;

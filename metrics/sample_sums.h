@@ -17,7 +17,6 @@ struct Xyz {
 struct SampleSums {
     Xyz white2;                      // the light, CIE 1931 2-degree
     Xyz white10;                     // the light, CIE 1964 10-degree
-    double melanopic = 0;            // the light times s_mel (CIE S 026)
     std::array<Xyz, kTcsCount> tcs;  // CIE 13.3 samples, 2-degree
     std::array<Xyz, kCesCount> ces;  // CIE 224 samples, 10-degree
 };

@@ -26,8 +26,8 @@ struct SpectralTables {
     std::array<Samples, 3> cmf10;  // CIE 1964 10-degree x10, y10, z10 bar
     std::array<Samples, kTcsCount> tcs;
     std::array<Samples, kCesCount> ces;
-    std::array<Samples, 3> daylight;  // S0, S1, S2
-    Samples melanopic;                // s_mel, 1 at its peak
+    std::array<Samples, 3> daylight;   // S0, S1, S2
+    std::array<Samples, 5> alphaOpic;  // CIE S 026 s_alpha, each 1 at its peak
 };
 
 // Built on the first call, thread-safely, and never changed afterwards.

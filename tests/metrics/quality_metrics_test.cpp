@@ -18,6 +18,8 @@ namespace {
 
 using testing::HasSubstr;
 
+double melanopicDer(const QualityMetrics& m) { return m.alphaOpic->der[int(AlphaOpic::Melanopic)]; }
+
 core::OneNmSpectrum scaled(core::OneNmSpectrum light, float factor) {
     for (float& value : light) value *= factor;
     return light;
@@ -43,7 +45,7 @@ core::OneNmSpectrum daylight(double kelvin) {
 TEST(QualityMetrics, CieF2MatchesThePublishedValues) {
     const QualityMetrics m = computeMetrics(testlights::fluorescentF2());
     ASSERT_TRUE(m.reason.empty()) << m.reason;
-    ASSERT_TRUE(m.cct && m.duv && m.ra && m.r && m.rf && m.rg && m.rfH && m.rcsH && m.melanopicDer);
+    ASSERT_TRUE(m.cct && m.duv && m.ra && m.r && m.rf && m.rg && m.rfH && m.rcsH && m.alphaOpic);
     EXPECT_NEAR(*m.cct, 4225.1, 0.05);
     EXPECT_NEAR(*m.duv, 0.00186, 0.000005);
     // CIE 13.3's reference is at Robertson's CCT, 4224.4 K (Ohno's 4225.1
@@ -54,12 +56,12 @@ TEST(QualityMetrics, CieF2MatchesThePublishedValues) {
     EXPECT_NEAR((*m.r)[8], -83.3, 0.05);  // R9
     EXPECT_NEAR(*m.rf, 70.21, 0.005);
     EXPECT_NEAR(*m.rg, 86.44, 0.005);
-    EXPECT_NEAR(*m.melanopicDer, 0.570, 0.0005);
+    EXPECT_NEAR(melanopicDer(m), 0.570, 0.0005);
     // ANSI/IES TM-30-20 hue-bin fidelity of F2, published as whole numbers.
     const double rfH[16] = {60, 61, 53, 68, 80, 88, 77, 73, 76, 62, 70, 77, 81, 71, 64, 65};
     for (int j = 0; j < 16; ++j) {
         SCOPED_TRACE(j + 1);
-        EXPECT_NEAR((*m.rfH)[j], rfH[j], 0.5);
+        EXPECT_NEAR(*(*m.rfH)[j], rfH[j], 0.5);
     }
 }
 
@@ -76,8 +78,8 @@ TEST(QualityMetrics, CieF2HueBinShiftsMatchTheIesCalculator) {
                              0.01,  0.17, 0.19, 0.11, -0.08, -0.15, -0.26, -0.17};
     for (int j = 0; j < 16; ++j) {
         SCOPED_TRACE(j + 1);
-        EXPECT_NEAR((*m.rcsH)[j], rcsH[j], 0.5);
-        EXPECT_NEAR((*m.rhsH)[j], rhsH[j], 0.005);
+        EXPECT_NEAR(*(*m.rcsH)[j], rcsH[j], 0.5);
+        EXPECT_NEAR(*(*m.rhsH)[j], rhsH[j], 0.005);
     }
 }
 
@@ -115,9 +117,9 @@ TEST(QualityMetrics, ALightThatIsItsOwnReferenceScores100) {
         EXPECT_NEAR(*m.rf, 100, c.tolerance);
         EXPECT_NEAR(*m.rg, 100, c.tolerance);
         for (int j = 0; j < kHueBins; ++j) {
-            EXPECT_NEAR((*m.rfH)[j], 100, c.tolerance) << "bin " << j + 1;
-            EXPECT_NEAR((*m.rcsH)[j], 0, c.tolerance) << "bin " << j + 1;
-            EXPECT_NEAR((*m.rhsH)[j], 0, c.tolerance / 100) << "bin " << j + 1;
+            EXPECT_NEAR(*(*m.rfH)[j], 100, c.tolerance) << "bin " << j + 1;
+            EXPECT_NEAR(*(*m.rcsH)[j], 0, c.tolerance) << "bin " << j + 1;
+            EXPECT_NEAR(*(*m.rhsH)[j], 0, c.tolerance / 100) << "bin " << j + 1;
         }
     }
     EXPECT_NEAR(*computeMetrics(testlights::planckian(3000)).cct, 3000, 0.02);
@@ -128,9 +130,9 @@ TEST(QualityMetrics, ALightThatIsItsOwnReferenceScores100) {
 // last).  D65 is the lights folder's 39 values, as the window holds it: its
 // 10-nm points linear to 1 nm are the CIE's 1-nm table to within 0.0002.
 TEST(QualityMetrics, MelanopicDerOfTheCieIlluminants) {
-    EXPECT_NEAR(*computeMetricsOfBands(core::testdata::light("CIE-D65")).melanopicDer, 1.000,
+    EXPECT_NEAR(melanopicDer(computeMetricsOfBands(core::testdata::light("CIE-D65"))), 1.000,
                 0.0005);
-    EXPECT_NEAR(*computeMetrics(testlights::illuminantA()).melanopicDer, 0.496, 0.0005);
+    EXPECT_NEAR(melanopicDer(computeMetrics(testlights::illuminantA())), 0.496, 0.0005);
 }
 
 // The standards normalise by the light's own luminance, and every sum runs
@@ -155,7 +157,8 @@ TEST(QualityMetrics, ScalingTheLightChangesNothing) {
         EXPECT_EQ(m.rfH, base.rfH);
         EXPECT_EQ(m.rcsH, base.rcsH);
         EXPECT_EQ(m.rhsH, base.rhsH);
-        EXPECT_EQ(m.melanopicDer, base.melanopicDer);
+        EXPECT_EQ(m.alphaOpic->der, base.alphaOpic->der);
+        EXPECT_EQ(m.rfCes, base.rfCes);
     }
     for (float factor : {3.3e-7f, 1e-3f, 0.37f, 2.5e4f, 1.7e5f}) {
         SCOPED_TRACE(factor);
@@ -169,11 +172,11 @@ TEST(QualityMetrics, ScalingTheLightChangesNothing) {
         EXPECT_NEAR(*m.rf, *base.rf, kIndex);
         EXPECT_NEAR(*m.rg, *base.rg, kIndex);
         for (int j = 0; j < kHueBins; ++j) {
-            EXPECT_NEAR((*m.rfH)[j], (*base.rfH)[j], kIndex);
-            EXPECT_NEAR((*m.rcsH)[j], (*base.rcsH)[j], kIndex);
-            EXPECT_NEAR((*m.rhsH)[j], (*base.rhsH)[j], kIndex / 100);
+            EXPECT_NEAR(*(*m.rfH)[j], *(*base.rfH)[j], kIndex);
+            EXPECT_NEAR(*(*m.rcsH)[j], *(*base.rcsH)[j], kIndex);
+            EXPECT_NEAR(*(*m.rhsH)[j], *(*base.rhsH)[j], kIndex / 100);
         }
-        EXPECT_NEAR(*m.melanopicDer, *base.melanopicDer, 1e-8);
+        EXPECT_NEAR(melanopicDer(m), melanopicDer(base), 1e-8);
     }
 }
 
@@ -208,8 +211,9 @@ TEST(QualityMetrics, UndefinedMetricsAreEmptyWithTheReason) {
         EXPECT_THAT(m.reason, HasSubstr(c.reason));
         EXPECT_EQ(m.cct.has_value(), c.cct);
         EXPECT_EQ(m.duv.has_value(), c.cct);
-        EXPECT_EQ(m.melanopicDer.has_value(), c.melanopic);
-        EXPECT_FALSE(m.ra || m.r || m.rf || m.rg || m.rfH || m.rcsH || m.rhsH);
+        EXPECT_EQ(m.alphaOpic.has_value(), c.melanopic);
+        EXPECT_FALSE(m.ra || m.r || m.rf || m.rg || m.rfH || m.rcsH || m.rhsH || m.rfCes ||
+                     m.rfSkin || m.annexE);
     }
     const QualityMetrics cold = computeMetrics(testlights::planckian(800));
     // 0.43 K above: the light stops at 380 nm, the locus at 360 nm.
@@ -264,7 +268,8 @@ TEST(QualityMetrics, ThreadsGiveTheSameBits) {
             EXPECT_EQ(result[i].rfH, serial.rfH);
             EXPECT_EQ(result[i].rcsH, serial.rcsH);
             EXPECT_EQ(result[i].rhsH, serial.rhsH);
-            EXPECT_EQ(result[i].melanopicDer, serial.melanopicDer);
+            EXPECT_EQ(result[i].alphaOpic->der, serial.alphaOpic->der);
+            EXPECT_EQ(result[i].rfCes, serial.rfCes);
         }
     }
 }

@@ -53,7 +53,6 @@ TEST(SampleSums, NodeSumsOfALightAreThe1nmSums) {
         forEachSum(nodes, direct, [&](double n, double d, const char* name) {
             EXPECT_NEAR(n / direct.white10.Y, d / direct.white10.Y, 1e-13) << name;
         });
-        EXPECT_NEAR(nodes.melanopic / direct.white10.Y, direct.melanopic / direct.white10.Y, 1e-13);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -7,6 +8,7 @@
 #include "core/number_reader.h"
 #include "metrics/embedded_tables.h"
 #include "metrics/spectral_tables.h"
+#include "test_data.h"
 
 namespace tinta::metrics {
 namespace {
@@ -26,7 +28,8 @@ TEST(EmbeddedTables, HoldThePublishedRowsAndColumns) {
         {"CIE 13.3 TCS", tables::cie13Tcs, 95, 15, 360, 5},
         {"CIE 224 CES", tables::cie224Ces, 401, 100, 380, 1},
         {"CIE daylight", tables::cieDaylight, 107, 4, 300, 5},
-        {"CIE S 026 melanopic", tables::cieMelanopic, 401, 2, 380, 1},
+        {"CIE S 026 alpha-opic", tables::cieAlphaOpic, 401, 6, 380, 1},
+        {"CIE D65", tables::cieD65, 81, 2, 380, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,12 +62,39 @@ TEST(SpectralTables, AreTheTablesAt1nm) {
     const SpectralTables& t = spectralTables();
     EXPECT_EQ(t.cmf2[1][555 - kFirstNm], 1.0);                             // y bar(555) = 1
     EXPECT_EQ(t.cmf2[0][kLastNm - kFirstNm], tables::cie1931.at(420, 1));  // 780 nm
-    EXPECT_EQ(t.melanopic[490 - kFirstNm], 1.0);                           // s_mel peaks at 490 nm
     EXPECT_EQ(t.daylight[0][560 - kFirstNm], 100.0);                       // S0(560) = 100
     // TCS09 at 382 nm: 3/5 of the 380-nm value and 2/5 of the 385-nm one.
     const double at380 = tables::cie13Tcs.at(4, 9), at385 = tables::cie13Tcs.at(5, 9);
     EXPECT_NEAR(t.tcs[8][2], 0.6 * at380 + 0.4 * at385, 1e-15);
     EXPECT_EQ(t.tcs[8][0], at380);
+}
+
+// CIE S 026 normalises each action spectrum to 1 at its peak (s-cone 448
+// nm, m-cone 541, l-cone 569, rhodopic 506, melanopic 490; the cones' 1-nm
+// values, five decimals, peak 2e-5 to 6e-5 below it), and gives the
+// cones no value below 390 nm nor the s-cone above 615 nm: the table's
+// empty cells, which count as 0.
+TEST(SpectralTables, AlphaOpicActionSpectraPeakAt1AndAre0WhereUndefined) {
+    const SpectralTables& t = spectralTables();
+    const int peakNm[5] = {448, 541, 569, 506, 490};
+    for (int a = 0; a < 5; ++a) {
+        SCOPED_TRACE(a);
+        const auto peak = std::max_element(t.alphaOpic[a].begin(), t.alphaOpic[a].end());
+        EXPECT_EQ(kFirstNm + (peak - t.alphaOpic[a].begin()), peakNm[a]);
+        EXPECT_NEAR(*peak, 1.0, 1e-4);
+    }
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(t.alphaOpic[a][389 - kFirstNm], 0.0);
+    for (int a = 0; a < 3; ++a) EXPECT_GT(t.alphaOpic[a][390 - kFirstNm], 0.0);
+    EXPECT_GT(t.alphaOpic[0][615 - kFirstNm], 0.0);
+    EXPECT_EQ(t.alphaOpic[0][616 - kFirstNm], 0.0);
+    EXPECT_EQ(t.alphaOpic[0][kLastNm - kFirstNm], 0.0);
+}
+
+// The embedded D65 holds the lights folder's 10-nm values digit for digit.
+TEST(EmbeddedTables, D65HoldsTheLightsFoldersValues) {
+    const core::Spectrum d65 = core::testdata::light("CIE-D65");
+    for (int i = 0; i < core::kBands; ++i)
+        EXPECT_EQ(static_cast<float>(tables::cieD65.at(2 * i, 1)), d65[i]) << 380 + 10 * i << " nm";
 }
 
 }  // namespace
