@@ -1,7 +1,9 @@
 // Times all the standard colour-quality metrics of one light (CCT, Duv,
-// CIE 13.3 Ra and R1-R14, CIE 224 Rf, TM-30 Rg and hue bins, mel-DER), and
-// the parts: the sample sums and the two appearance-model passes.  The
-// light-independent tables are made before the timing starts.
+// CIE 13.3 Ra and R1-R14, CIE 224 Rf and Rf,CESi, TM-30 Rg, hue bins, Rf,skin
+// and Annex E, the CIE S 026 alpha-opic quantities of an irradiance), and the
+// parts: the sample sums, the two appearance-model passes and the five
+// alpha-opic dot products.  The light-independent tables are made before the
+// timing starts.
 //
 //   build/bench/tinta_metrics_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "files/spd_file.h"
+#include "metrics/alpha_opic.h"
 #include "metrics/ciecam02.h"
 #include "metrics/quality_metrics.h"
 #include "metrics/sample_sums.h"
@@ -30,10 +33,11 @@ core::OneNmSpectrum light(const char* name) {
 
 void allMetrics(benchmark::State& state, const char* name) {
     const core::OneNmSpectrum spectrum = light(name);
-    const QualityMetrics first = computeMetrics(spectrum);  // the tables, untimed
+    constexpr auto kIrradiance = core::SpectralQuantity::Irradiance;
+    const QualityMetrics first = computeMetrics(spectrum, kIrradiance);  // the tables, untimed
     if (!first.reason.empty()) state.SetLabel(first.reason);
     for (auto _ : state) {
-        QualityMetrics m = computeMetrics(spectrum);
+        QualityMetrics m = computeMetrics(spectrum, kIrradiance);
         benchmark::DoNotOptimize(m);
     }
 }
@@ -51,6 +55,17 @@ void sampleSums(benchmark::State& state) {
     }
 }
 BENCHMARK(sampleSums)->Unit(benchmark::kMicrosecond);
+
+// The five alpha-opic sums and V(lambda)'s of one light.
+void alphaOpic(benchmark::State& state) {
+    const core::OneNmSpectrum spectrum = light("CIE-F2");
+    benchmark::DoNotOptimize(alphaOpicSums(spectrum));
+    for (auto _ : state) {
+        AlphaOpicSums sums = alphaOpicSums(spectrum);
+        benchmark::DoNotOptimize(sums);
+    }
+}
+BENCHMARK(alphaOpic)->Unit(benchmark::kMicrosecond);
 
 // The 99 colour evaluation samples of one light in CAM02-UCS.
 void appearance(benchmark::State& state) {

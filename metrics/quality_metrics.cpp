@@ -126,6 +126,9 @@ void withholdCctMetrics(QualityMetrics& metrics, double firstNm, double lastNm) 
     metrics.rfH.reset();
     metrics.rcsH.reset();
     metrics.rhsH.reset();
+    metrics.rfCes.reset();
+    metrics.rfSkin.reset();
+    metrics.annexE.reset();
     metrics.reason =
         "the measurement does not span 400-700 nm: no CCT, Duv, Ra, Rf or Rg, which need it";
 }

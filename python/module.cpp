@@ -62,6 +62,26 @@ py::array errorArray(std::size_t count, const std::vector<RowError>& errors) {
     return out;
 }
 
+// An object array of shape (count,) or (count, width) of the words, None
+// where a view is empty; each distinct word is one str object.
+py::array wordArray(std::size_t count, int width, const std::vector<std::string_view>& words) {
+    std::vector<py::ssize_t> shape = {py::ssize_t(count)};
+    if (width > 1) shape.push_back(width);
+    py::array out = py::module_::import("numpy").attr("full")(shape, py::none(),
+                                                              py::arg("dtype") = py::dtype("O"));
+    auto* const cells = static_cast<PyObject**>(out.mutable_data());
+    std::vector<std::pair<std::string_view, py::str>> made;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i].empty()) continue;
+        auto found = std::find_if(made.begin(), made.end(),
+                                  [&](const auto& entry) { return entry.first == words[i]; });
+        if (found == made.end())
+            found = made.insert(made.end(), {words[i], py::str(std::string(words[i]))});
+        Py_SETREF(cells[i], found->second.inc_ref().ptr());
+    }
+    return out;
+}
+
 // The layout of the rows: 39-value records when wavelengths is None, else
 // measured spectra at those wavelengths, which must be finite and ascend
 // strictly (as the resampling rule needs) or ValueError says which is not.
@@ -146,9 +166,17 @@ py::dict rate(const FloatArray& spectra, const std::optional<FloatArray>& wavele
 
     std::vector<py::array_t<float>> outputs;
     std::vector<float*> buffers(outputColumns.size(), nullptr);
+    std::vector<std::vector<std::string_view>> wordOutputs(outputColumns.size());
+    std::vector<std::string_view*> wordBuffers(outputColumns.size(), nullptr);
     for (const std::size_t c : wanted) {
         std::vector<py::ssize_t> shape = {py::ssize_t(count)};
         if (outputColumns[c].width > 1) shape.push_back(outputColumns[c].width);
+        if (outputColumns[c].words) {
+            wordOutputs[c].resize(count * std::size_t(outputColumns[c].width));
+            wordBuffers[c] = wordOutputs[c].data();
+            outputs.emplace_back();
+            continue;
+        }
         outputs.emplace_back(shape);
         buffers[c] = outputs.back().mutable_data();
     }
@@ -169,7 +197,7 @@ py::dict rate(const FloatArray& spectra, const std::optional<FloatArray>& wavele
         bad = firstNonFinite(values);
         if (!bad) {
             rateRows(values, layout, g_tables->observer, g_tables->ratios, threadCount(threads),
-                     buffers, errors, stop);
+                     buffers, wordBuffers, errors, stop);
         }
     }
     if (interrupted) throw py::error_already_set();
@@ -177,7 +205,10 @@ py::dict rate(const FloatArray& spectra, const std::optional<FloatArray>& wavele
 
     py::dict result;
     for (std::size_t k = 0; k < wanted.size(); ++k) {
-        result[py::str(std::string(outputColumns[wanted[k]].key))] = outputs[k];
+        const Column& column = outputColumns[wanted[k]];
+        result[py::str(std::string(column.key))] =
+            column.words ? wordArray(count, column.width, wordOutputs[wanted[k]])
+                         : py::array(outputs[k]);
     }
     result["error"] = errorArray(count, errors);
     return result;

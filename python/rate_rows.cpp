@@ -31,17 +31,24 @@ rate::RatedLight probeLight(const RowLayout& layout) {
         light.measured = std::make_shared<rate::MeasuredInput>();
     }
     if (layout.metrics) {
-        light.quality = metrics::QualityMetrics{.cct = 0,
-                                                .duv = 0,
-                                                .ra = 0,
-                                                .r = std::array<double, metrics::kTcsCount>{},
-                                                .rf = 0,
-                                                .rg = 0,
-                                                .rfH = std::array<double, metrics::kHueBins>{},
-                                                .rcsH = std::array<double, metrics::kHueBins>{},
-                                                .rhsH = std::array<double, metrics::kHueBins>{},
-                                                .melanopicDer = 0,
-                                                .reason = {}};
+        const metrics::HueBinValues bins = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+                                            0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        const std::array<double, metrics::kAlphaOpics> alpha{};
+        light.quality = metrics::QualityMetrics{
+            .cct = 0,
+            .duv = 0,
+            .ra = 0,
+            .r = std::array<double, metrics::kTcsCount>{},
+            .rf = 0,
+            .rg = 0,
+            .rfH = bins,
+            .rcsH = bins,
+            .rhsH = bins,
+            .rfCes = std::array<double, metrics::kCesCount>{},
+            .rfSkin = 0,
+            .annexE = metrics::PriorityLevels{1, 1, 1},
+            .alphaOpic = metrics::AlphaOpicQuantities{alpha, alpha, alpha, alpha},
+            .reason = {}};
     }
     return light;
 }
@@ -54,7 +61,9 @@ std::vector<const rate::Column*> tableColumns(const RowLayout& layout) {
     std::vector<const rate::Column*> list;
     for (const rate::Column& column : rate::outputColumns(layout.metrics)) {
         if (column.kind == rate::CellKind::Text || column.textOnly) continue;
-        if (column.number(row, 0)) list.push_back(&column);
+        const bool words = column.kind == rate::CellKind::Category;
+        if (words ? column.text(row, 0).has_value() : column.number(row, 0).has_value())
+            list.push_back(&column);
     }
     return list;
 }
@@ -76,11 +85,12 @@ struct Needs {
     bool metrics = false;  // the colour-quality metrics
 };
 
-Needs needsOf(std::span<const rate::Column* const> table, std::span<float* const> outputs) {
+Needs needsOf(std::span<const rate::Column* const> table, std::span<float* const> outputs,
+              std::span<std::string_view* const> words) {
     const auto plain = rate::outputColumns(false);
     Needs needs;
     for (std::size_t c = 0; c < table.size(); ++c) {
-        if (outputs[c] == nullptr) continue;
+        if (outputs[c] == nullptr && words[c] == nullptr) continue;
         const std::string_view key = table[c]->key;
         const bool isMetric = std::none_of(plain.begin(), plain.end(),
                                            [&](const rate::Column& p) { return p.key == key; });
@@ -141,7 +151,8 @@ std::string rateOne(std::span<const float> row, const RowLayout& layout, const N
 std::vector<Column> columns(const RowLayout& layout) {
     std::vector<Column> list;
     for (const rate::Column* column : tableColumns(layout)) {
-        list.push_back({column->key, column->count, column->labels});
+        list.push_back(
+            {column->key, column->count, column->labels, column->kind == rate::CellKind::Category});
     }
     return list;
 }
@@ -159,11 +170,11 @@ core::Spectrum recordOf(std::span<const double> wavelengthNm, std::span<const fl
 
 bool rateRows(std::span<const float> values, const RowLayout& layout,
               const core::ObserverTables& tables, const core::LevelRatio& ratios, int jobs,
-              std::span<float* const> outputs, std::vector<RowError>& errors,
-              const std::function<bool()>& stop) {
+              std::span<float* const> outputs, std::span<std::string_view* const> words,
+              std::vector<RowError>& errors, const std::function<bool()>& stop) {
     const std::size_t width = layout.width();
     const std::vector<const rate::Column*> table = tableColumns(layout);
-    const Needs needs = needsOf(table, outputs);
+    const Needs needs = needsOf(table, outputs, words);
     const std::shared_ptr<const rate::MeasuredInput> samples = batchSamples(layout);
     std::mutex errorsMutex;
     std::atomic<bool> stopped{false};
@@ -188,8 +199,14 @@ bool rateRows(std::span<const float> values, const RowLayout& layout,
         }
         const rate::OutputRow row{"", &light};
         for (std::size_t c = 0; c < table.size(); ++c) {
-            if (outputs[c] == nullptr) continue;
             const int count = table[c]->count;
+            if (words[c] != nullptr) {
+                std::string_view* const to = words[c] + i * std::size_t(count);
+                for (int k = 0; k < count; ++k)
+                    to[k] = rated ? table[c]->text(row, k).value_or(std::string_view()) : "";
+                continue;
+            }
+            if (outputs[c] == nullptr) continue;
             float* const out = outputs[c] + i * std::size_t(count);
             for (int k = 0; k < count; ++k) {
                 out[k] = rated ? table[c]->number(row, k).value_or(kNaN) : kNaN;

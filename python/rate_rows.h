@@ -33,6 +33,8 @@ struct Column {
     int width = 1;
     // The CSV headings of its values when width is above 1 (area10 ...).
     std::span<const std::string_view> labels = {};
+    // Words (annex_e's P1 ... F3) instead of numbers.
+    bool words = false;
 };
 
 // The numeric outputs for input of this layout, in the order the package
@@ -58,7 +60,9 @@ struct RowError {
 // up to jobs threads; a measured spectrum is resampled first and rated as its
 // record and, for capacity_1nm, on its 1-nm bins.  outputs[c] receives
 // column c of columns(layout) for every light, row after row (width values
-// per light), or is null when that column is not wanted: only what the
+// per light), or words[c] for a column of words (an empty view where the
+// light has none; the views are of text that lasts the program); either is
+// null when that column is not wanted: only what the
 // wanted columns need is computed (the gamut search for areas, volume and
 // capacity, the 1-nm search for capacity_1nm, the metrics for theirs; the
 // colorimetry always, which refuses a light without power).  A value that
@@ -73,7 +77,7 @@ struct RowError {
 // when every light was rated.
 bool rateRows(std::span<const float> values, const RowLayout& layout,
               const core::ObserverTables& tables, const core::LevelRatio& ratios, int jobs,
-              std::span<float* const> outputs, std::vector<RowError>& errors,
-              const std::function<bool()>& stop = {});
+              std::span<float* const> outputs, std::span<std::string_view* const> words,
+              std::vector<RowError>& errors, const std::function<bool()>& stop = {});
 
 }  // namespace tinta::python

@@ -88,8 +88,9 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         for (const std::string& warning : measured->warnings) addNote(outcome, warning);
     }
     if (metrics) {
-        outcome.rated->quality = measured ? metrics::computeMetrics(measured->oneNm)
-                                          : metrics::computeMetricsOfBands(spectrum);
+        outcome.rated->quality =
+            measured ? metrics::computeMetrics(measured->oneNm, {}, measured->quantity)
+                     : metrics::computeMetricsOfBands(spectrum);
         if (measured) {
             metrics::withholdCctMetrics(*outcome.rated->quality, measured->firstNm,
                                         measured->lastNm);

@@ -16,9 +16,11 @@ struct OutputRow {
 };
 
 enum class CellKind {
-    Text,     // a name: a JSON string, a CSV cell made safe, left-aligned text
-    Real,     // a float: the shortest text that reads back as it (CSV, JSON)
-    Integer,  // a whole number such as a display channel
+    Text,      // a name: a JSON string, a CSV cell made safe, left-aligned text
+    Real,      // a float: the shortest text that reads back as it (CSV, JSON)
+    Integer,   // a whole number such as a display channel
+    Category,  // one of a fixed set of words (Annex E's P1 ... F3): text, as a
+               // Text column shows it, from storage that lasts the program
 };
 
 // One column of tinta-rate's output, in the order the columns are shown.  The
@@ -32,6 +34,9 @@ struct Column {
     // text column each, headed by labels[i] (area10 ... area90).
     int count = 1;
     std::span<const std::string_view> labels = {};
+    // With count above 1: in JSON an object of these members instead of an
+    // array (annex_e: preference, vividness, fidelity).
+    std::span<const std::string_view> members = {};
     // Text table: the report pattern of a Real ("0.#00"), and the column's
     // fixed width, from what its values can be, so the table streams.
     std::string_view pattern = {};
@@ -50,9 +55,9 @@ struct Column {
     // that the mix designer rates only what a key it searches on needs;
     // everything unless the column says less.
     unsigned needs = mix::kNeedAll;
-    // The value: text for a Text column, number(row, i) for the i-th value of
-    // the others.
-    std::optional<std::string_view> (*text)(const OutputRow& row) = nullptr;
+    // The value: text(row, i) for the i-th value of a Text or Category
+    // column, number(row, i) for the others.
+    std::optional<std::string_view> (*text)(const OutputRow& row, int index) = nullptr;
     std::optional<float> (*number)(const OutputRow& row, int index) = nullptr;
 };
 
@@ -61,8 +66,13 @@ struct Column {
 // ([first, last]).  The last four are missing for a light given as 39 values.
 // With metrics then also cct, duv, ra, r (r1 ... r14), rf, rg, rf_h
 // (rf_h1 ... rf_h16), rcs_h (rcs_h1 ... rcs_h16, in %), rhs_h (rhs_h1 ...
-// rhs_h16) and melanopic_der, missing where undefined; the text table shows
-// cct, duv, ra, r9, rf, rg.
+// rhs_h16), rf_skin, rf_ces (rf_ces1 ... rf_ces99), annex_e (an object of
+// preference, vividness and fidelity: annex_e_preference ... in CSV) and the
+// twenty CIE S 026 quantities s_cone_irradiance, s_cone_edi, s_cone_elr,
+// s_cone_der, m_cone_..., l_cone_..., rhodopic_..., melanopic_...,
+// missing where undefined (the irradiance and EDI for a relative light); the
+// text table shows cct, duv, ra, r9, rf, rg, the three Annex E levels and
+// melanopic_edi.
 [[nodiscard]] std::span<const Column> outputColumns(bool metrics = false);
 
 }  // namespace tinta::rate

@@ -16,7 +16,7 @@ namespace tinta::rate {
 // one was not (or a --save file could not be written), 2 for a usage error
 // (a wrong key, a malformed limit, fewer than 2 or more than 16 channels, a
 // channel that cannot be read), 3 when the output could not be written.
-[[nodiscard]] int runMix(const std::vector<std::string>& args, std::ostream& out,
-                         std::ostream& err, bool errIsTerminal);
+[[nodiscard]] int runMix(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                         bool errIsTerminal);
 
 }  // namespace tinta::rate

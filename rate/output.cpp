@@ -24,6 +24,16 @@ void forEachValue(const Column& column, Visit&& visit) {
     }
 }
 
+// A Text or Category column: its values are words, not numbers.
+bool isWords(const Column& column) {
+    return column.kind == CellKind::Text || column.kind == CellKind::Category;
+}
+
+bool hasValue(const Column& column, const OutputRow& row, int index) {
+    return isWords(column) ? column.text(row, index).has_value()
+                           : column.number(row, index).has_value();
+}
+
 void appendNumber(std::string& text, const Column& column, float value) {
     if (column.kind == CellKind::Integer) {
         text += std::to_string(static_cast<long long>(value));
@@ -71,8 +81,8 @@ int textWidth(const Column& column, std::string_view label) {
 }
 
 std::string textCell(const Column& column, const OutputRow& row, int index) {
-    if (column.kind == CellKind::Text) {
-        return cutToWidth(oneLine(column.text(row).value_or("")), column.width);
+    if (isWords(column)) {
+        return cutToWidth(oneLine(column.text(row, index).value_or("")), column.width);
     }
     const std::optional<float> value = column.number(row, index);
     if (!value) return {};
@@ -87,9 +97,12 @@ void appendTextRow(std::string& text, const OutputRow* row, bool metrics) {
         forEachValue(column, [&](std::string_view label, int index) {
             if (!first) text += "  ";
             first = false;
-            const bool left = column.kind == CellKind::Text;
-            appendPadded(text, row ? textCell(column, *row, index) : textHeading(column, label),
-                         textWidth(column, label), left);
+            const bool left = isWords(column);
+            // An object's values are headed by their members' names.
+            const std::string_view heading =
+                column.members.empty() ? label : column.members[std::size_t(index)];
+            appendPadded(text, row ? textCell(column, *row, index) : textHeading(column, heading),
+                         textWidth(column, heading), left);
         });
     }
     // The last column may be text: no blanks at the end of a line.
@@ -131,8 +144,8 @@ void appendCsvRow(std::string& text, const OutputRow& row, bool metrics) {
         forEachValue(column, [&](std::string_view, int index) {
             if (!first) text += ',';
             first = false;
-            if (column.kind == CellKind::Text) {
-                appendCsvText(text, column.text(row).value_or(""));
+            if (isWords(column)) {
+                appendCsvText(text, column.text(row, index).value_or(""));
             } else if (const std::optional<float> value = column.number(row, index)) {
                 appendNumber(text, column, *value);
             }
@@ -171,8 +184,8 @@ void appendJsonString(std::string& text, std::string_view value) {
 namespace {
 
 void appendJsonValue(std::string& text, const Column& column, const OutputRow& row, int index) {
-    if (column.kind == CellKind::Text) {
-        const std::optional<std::string_view> value = column.text(row);
+    if (isWords(column)) {
+        const std::optional<std::string_view> value = column.text(row, index);
         return value ? appendJsonString(text, *value) : void(text += "null");
     }
     const std::optional<float> value = column.number(row, index);
@@ -193,18 +206,24 @@ void appendJsonRow(std::string& text, const OutputRow& row, bool first, bool met
         appendJsonString(text, column.key);
         text += ':';
         bool any = column.count == 1;
-        for (int i = 0; i < column.count && !any; ++i) any = column.number(row, i).has_value();
-        if (column.count == 1 || !any) {
-            // An array with no value at all is null as a whole.
+        for (int i = 0; i < column.count && !any; ++i) any = hasValue(column, row, i);
+        // An array with no value at all is null as a whole; an object keeps
+        // its members, each null.
+        const bool object = !column.members.empty();
+        if (column.count == 1 || (!any && !object)) {
             column.count == 1 ? appendJsonValue(text, column, row, 0) : void(text += "null");
             continue;
         }
-        text += '[';
+        text += object ? '{' : '[';
         for (int i = 0; i < column.count; ++i) {
             if (i > 0) text += ',';
+            if (object) {
+                appendJsonString(text, column.members[std::size_t(i)]);
+                text += ':';
+            }
             appendJsonValue(text, column, row, i);
         }
-        text += ']';
+        text += object ? '}' : ']';
     }
     text += '}';
 }

@@ -166,6 +166,11 @@ def _frame_columns(result, labels):
     return columns
 
 
+def _missing(shape, dtype):
+    """Values of no light: NaN, or None for words (annex_e)."""
+    return np.full(shape, None if dtype == object else np.nan, dtype=dtype)
+
+
 def _rate_file_list(paths, kw, threads, labels, keys):
     """The data frame of the lights of paths, read and rated here."""
     import pandas as pd
@@ -208,13 +213,13 @@ def _rate_file_list(paths, kw, threads, labels, keys):
         for key in wanted:
             if key not in arrays:
                 shape = (count,) + result[key].shape[1:]
-                arrays[key] = np.full(shape, np.nan, dtype=np.float32)
+                arrays[key] = _missing(shape, result[key].dtype)
             arrays[key][rows] = result[key]
         errors[rows] = result["error"]
     empty = tinta.rate(np.empty((0, 2), np.float32), wavelengths=[380, 780], keys=frame_keys, **kw)
     for key in frame_keys:
         if key not in arrays:
-            arrays[key] = np.full((count,) + empty[key].shape[1:], np.nan, dtype=np.float32)
+            arrays[key] = _missing((count,) + empty[key].shape[1:], empty[key].dtype)
     columns = {"name": np.array(names, dtype=object), "file": np.array(files, dtype=object)}
     columns.update(_frame_columns(arrays, labels))
     columns["error"] = errors

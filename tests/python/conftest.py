@@ -82,6 +82,10 @@ def assert_same_as_json(result, row, expected):
     for key in keys:
         got = np.atleast_1d(result[key][row])
         value = expected[key]
+        if isinstance(value, dict) or got.dtype == object:  # annex_e's words: None where json has null
+            want = list(value.values()) if isinstance(value, dict) else [None] * got.size
+            assert got.tolist() == want, f"{expected['name']}: {key}"
+            continue
         if value is None:
             value = [None] * got.size
         want = np.atleast_1d(np.array(value, dtype=np.float32))  # None becomes NaN

@@ -103,6 +103,9 @@ def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, clus
             if key in ("name", "file"):
                 continue
             columns = labels.get(key, [key])
+            if isinstance(value, dict):  # annex_e's levels, words
+                assert got[columns].tolist() == list(value.values()), f"{expected['name']}: {key}"
+                continue
             values = [None] * len(columns) if value is None else np.atleast_1d(value)
             want = np.array(values, dtype=np.float32)
             np.testing.assert_array_equal(got[columns].to_numpy(np.float32).view(np.uint32), want.view(np.uint32),

@@ -338,7 +338,8 @@ TEST(RateRunner, MetricsAreAddedToEveryFormat) {
             if (name == key) return &value;
         return nullptr;
     };
-    for (const char* key : {"cct", "duv", "ra", "r", "rf", "rg", "rf_h", "rcs_h", "rhs_h"}) {
+    for (const char* key :
+         {"cct", "duv", "ra", "r", "rf", "rg", "rf_h", "rcs_h", "rhs_h", "rf_skin", "rf_ces"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(member(parsed->items[0], key));
         EXPECT_EQ(member(parsed->items[0], key)->kind, JsonValue::Kind::Null);
@@ -352,9 +353,28 @@ TEST(RateRunner, MetricsAreAddedToEveryFormat) {
     EXPECT_EQ(member(a, "rcs_h")->items.size(), 16u);
     ASSERT_EQ(member(a, "rhs_h")->items.size(), 16u);
     EXPECT_EQ(toFloat(member(a, "rhs_h")->items[15].text),
-              static_cast<float>((*expected.rhsH)[15]));
+              static_cast<float>(*(*expected.rhsH)[15]));
+    ASSERT_EQ(member(a, "rf_ces")->items.size(), 99u);
+    EXPECT_EQ(toFloat(member(a, "rf_ces")->items[98].text),
+              static_cast<float>((*expected.rfCes)[98]));
+    EXPECT_EQ(toFloat(member(a, "rf_skin")->text), static_cast<float>(*expected.rfSkin));
+    // Annex E, an object of the three levels; CIE A is its own reference.
+    const JsonValue* annexE = member(a, "annex_e");
+    ASSERT_TRUE(annexE);
+    ASSERT_EQ(annexE->members.size(), 3u);
+    EXPECT_EQ(annexE->members[0].first, "preference");
+    EXPECT_EQ(annexE->members[0].second.text, "P1");
+    EXPECT_EQ(annexE->members[1].first, "vividness");
+    EXPECT_EQ(annexE->members[2].first, "fidelity");
+    EXPECT_EQ(annexE->members[2].second.text, "F1");
+    EXPECT_EQ(member(parsed->items[0], "annex_e")->members[0].second.kind, JsonValue::Kind::Null);
+    // The alpha-opic ratios of a relative light; its irradiance and EDI null.
     EXPECT_EQ(toFloat(member(a, "melanopic_der")->text),
-              static_cast<float>(*expected.melanopicDer));
+              static_cast<float>(expected.alphaOpic->der[4]));
+    EXPECT_EQ(toFloat(member(a, "s_cone_elr")->text),
+              static_cast<float>(expected.alphaOpic->elr[0]));
+    EXPECT_EQ(member(a, "melanopic_edi")->kind, JsonValue::Kind::Null);
+    EXPECT_EQ(member(a, "l_cone_irradiance")->kind, JsonValue::Kind::Null);
     EXPECT_FALSE(member(a, "r9"));  // only in the text table
 
     const RunOutcome csv = run({"--metrics", "--format", "csv", table.string()});
@@ -378,14 +398,20 @@ TEST(RateRunner, MetricsAreAddedToEveryFormat) {
     ASSERT_NE(hueShifts, header.begin());
     EXPECT_EQ(*(hueShifts - 1), "rcs_h16");  // the hue shifts follow the chroma shifts
     EXPECT_NE(at(red, "melanopic_der"), "");
-    EXPECT_EQ(toFloat(at(split(rows[2]), "rf_h16")), static_cast<float>((*expected.rfH)[15]));
+    EXPECT_EQ(toFloat(at(split(rows[2]), "rf_h16")), static_cast<float>(*(*expected.rfH)[15]));
+    EXPECT_EQ(at(split(rows[2]), "annex_e_fidelity"), "F1");
+    EXPECT_EQ(at(red, "annex_e_fidelity"), "");
+    EXPECT_NE(at(split(rows[2]), "rf_ces99"), "");
 
     const RunOutcome text = run({"--metrics", table.string()});
     ASSERT_EQ(text.status, kAllRated) << text.err;
     EXPECT_THAT(lines(text.out)[0],
-                testing::EndsWith("cct K      duv      ra      r9     rf     rg"));
+                testing::EndsWith("cct K      duv      ra      r9     rf     rg  preference  "
+                                  "vividness   fidelity    melanopic_edi"));
+    // A relative light has no mel-EDI.
     EXPECT_THAT(lines(text.out)[2],
-                testing::EndsWith("2856   0.0000   100.0   100.0  100.0  100.0"));
+                testing::EndsWith("2856   0.0000   100.0   100.0  100.0  100.0  P1          "
+                                  "V3          F1"));
     fs::remove_all(folder);
 }
 
