@@ -34,10 +34,10 @@ core::OneNmSpectrum light(const char* name) {
 void allMetrics(benchmark::State& state, const char* name) {
     const core::OneNmSpectrum spectrum = light(name);
     constexpr auto kIrradiance = core::SpectralQuantity::Irradiance;
-    const QualityMetrics first = computeMetrics(spectrum, kIrradiance);  // the tables, untimed
+    const QualityMetrics first = computeMetrics(spectrum, {}, kIrradiance);  // the tables, untimed
     if (!first.reason.empty()) state.SetLabel(first.reason);
     for (auto _ : state) {
-        QualityMetrics m = computeMetrics(spectrum, kIrradiance);
+        QualityMetrics m = computeMetrics(spectrum, {}, kIrradiance);
         benchmark::DoNotOptimize(m);
     }
 }
