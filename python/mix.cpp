@@ -147,7 +147,7 @@ py::dict designMixes(const std::vector<ChannelArgs>& channelArgs,
     out["failure"] = failures;
     // Every number of tinta-rate --metrics for the mixes, through its columns.
     for (const rate::Column& column : rate::outputColumns(true)) {
-        if (column.kind == rate::CellKind::Text || column.jsonOnly || column.textOnly) continue;
+        if (column.number == nullptr || column.jsonOnly || column.textOnly) continue;
         const std::size_t k = std::size_t(column.count);
         FloatArray values(k == 1 ? std::vector<std::size_t>{count}
                                  : std::vector<std::size_t>{count, k});
