@@ -9,6 +9,7 @@
 
 #include "rate/import.h"
 #include "rate/mix_command.h"
+#include "rate/report_command.h"
 #include "rate/runner.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
         if (!args.empty() && args.front() == "mix") {
             return tinta::rate::runMix({args.begin() + 1, args.end()}, std::cout, std::cerr,
                                        isatty(STDERR_FILENO) == 1);
+        }
+        if (!args.empty() && args.front() == "report") {
+            return tinta::rate::runReport({args.begin() + 1, args.end()}, std::cout, std::cerr,
+                                          isatty(STDERR_FILENO) == 1);
         }
         return tinta::rate::runRate(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     } catch (const std::exception& e) {

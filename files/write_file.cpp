@@ -42,31 +42,54 @@ struct Temporary {
     int error = 0;
 };
 
-Temporary writeTemporary(const fs::path& path, std::string_view bytes) {
-    Temporary temporary;
+// Opens a new hidden file in folder; its descriptor, or -1 with errno set.
+int openTemporary(const fs::path& folder, fs::path& name) {
     int descriptor = -1;
     for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-        temporary.path = path.parent_path() / (".tinta-" + randomSuffix());
-        descriptor = ::open(temporary.path.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        name = folder / (".tinta-" + randomSuffix());
+        descriptor =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor < 0 && errno != EEXIST) break;
     }
+    return descriptor;
+}
+
+// Writes all of bytes; 0, or the errno of the failure.
+int writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return written < 0 ? errno : ENOSPC;
+        bytes.remove_prefix(std::size_t(written));
+    }
+    return 0;
+}
+
+Temporary writeTemporary(const fs::path& path, std::string_view bytes) {
+    Temporary temporary;
+    const int descriptor = openTemporary(path.parent_path(), temporary.path);
     if (descriptor < 0) {
         temporary.error = errno;
         return temporary;
     }
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            temporary.error = written < 0 ? errno : ENOSPC;
-            break;
-        }
-        bytes.remove_prefix(std::size_t(written));
-    }
+    temporary.error = writeAll(descriptor, bytes);
     if (::close(descriptor) != 0 && temporary.error == 0) temporary.error = errno;
     if (temporary.error != 0) ::unlink(temporary.path.c_str());
     return temporary;
+}
+
+// Gives the whole temporary file the name path unless something is there;
+// the temporary name is gone afterwards.  0, or the errno (EEXIST: taken).
+int linkWithoutReplacing(const fs::path& temporary, const fs::path& path) {
+    // link() never replaces; a file system without hard links may still
+    // rename without replacing.
+    int result = ::link(temporary.c_str(), path.c_str());
+    if (result != 0 && errno != EEXIST) {
+        result = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    }
+    const int error = result == 0 ? 0 : errno;
+    if (error != EEXIST) ::unlink(temporary.c_str());  // after a rename, nothing is there any more
+    return error;
 }
 
 }  // namespace
@@ -85,18 +108,53 @@ core::Status writeFileSafely(const fs::path& path, std::string_view bytes) {
 core::Result<NewFile> writeNewFile(const fs::path& path, std::string_view bytes) {
     const Temporary temporary = writeTemporary(path, bytes);
     if (temporary.error != 0) return cannotWrite(path, temporary.error);
-    // link() never replaces; a file system without hard links may still
-    // rename without replacing.
-    int result = ::link(temporary.path.c_str(), path.c_str());
-    if (result != 0 && errno != EEXIST) {
-        result =
-            ::renameat2(AT_FDCWD, temporary.path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-    }
-    const int error = result == 0 ? 0 : errno;
-    ::unlink(temporary.path.c_str());  // after a rename, nothing is there any more
-    if (result == 0) return NewFile::Written;
+    const int error = linkWithoutReplacing(temporary.path, path);
+    if (error == EEXIST) ::unlink(temporary.path.c_str());
+    if (error == 0) return NewFile::Written;
     if (error == EEXIST) return NewFile::AlreadyThere;
     return cannotWrite(path, error);
+}
+
+FileInProgress::FileInProgress(const fs::path& folder) {
+    m_descriptor = openTemporary(folder, m_temporary);
+    if (m_descriptor < 0) {
+        m_error = errno;
+    } else {
+        m_open = true;
+    }
+}
+
+FileInProgress::~FileInProgress() {
+    if (m_descriptor >= 0) ::close(m_descriptor);
+    if (m_open) ::unlink(m_temporary.c_str());
+}
+
+bool FileInProgress::write(std::string_view bytes) {
+    if (m_error == 0 && m_descriptor < 0) m_error = EBADF;  // written after a commit
+    if (m_error == 0) m_error = writeAll(m_descriptor, bytes);
+    return m_error == 0;
+}
+
+core::Status FileInProgress::status(const fs::path& target) const {
+    if (m_error != 0) return cannotWrite(target, m_error);
+    return core::success();
+}
+
+core::Result<NewFile> FileInProgress::commitNew(const fs::path& path) {
+    if (m_descriptor >= 0) {
+        if (::close(m_descriptor) != 0 && m_error == 0) m_error = errno;
+        m_descriptor = -1;
+    }
+    if (m_error != 0 || !m_open) {
+        if (m_open) ::unlink(m_temporary.c_str());
+        m_open = false;
+        return cannotWrite(path, m_error != 0 ? m_error : EBADF);
+    }
+    const int error = linkWithoutReplacing(m_temporary, path);
+    if (error == EEXIST) return NewFile::AlreadyThere;
+    m_open = false;  // linked, or failed and removed
+    if (error != 0) return cannotWrite(path, error);
+    return NewFile::Written;
 }
 
 }  // namespace tinta::files

@@ -29,4 +29,33 @@ enum class NewFile { Written, AlreadyThere };
 [[nodiscard]] core::Result<NewFile> writeNewFile(const std::filesystem::path& path,
                                                  std::string_view bytes);
 
+// A new file written piece by piece, for output too large to hold: the bytes
+// go to a temporary file as writeNewFile's do, and appear under a name only
+// at commitNew, whole.  A file never committed leaves nothing behind.
+class FileInProgress {
+public:
+    // Opens the temporary file in folder; see status() for the outcome.
+    explicit FileInProgress(const std::filesystem::path& folder);
+    ~FileInProgress();
+    FileInProgress(const FileInProgress&) = delete;
+    FileInProgress& operator=(const FileInProgress&) = delete;
+
+    // Appends bytes; false once any write has failed.
+    bool write(std::string_view bytes);
+    // Success while the file is open and every write went through; else the
+    // system's reason, naming target.
+    [[nodiscard]] core::Status status(const std::filesystem::path& target) const;
+    // Closes the file and gives it the name path unless something is there
+    // (AlreadyThere: the file stays uncommitted, for another name).  Fails,
+    // removing the temporary file, when a write failed.  path must be in the
+    // folder the file was opened in.
+    [[nodiscard]] core::Result<NewFile> commitNew(const std::filesystem::path& path);
+
+private:
+    std::filesystem::path m_temporary;
+    int m_descriptor = -1;
+    int m_error = 0;
+    bool m_open = false;  // the temporary file is there, not yet committed
+};
+
 }  // namespace tinta::files

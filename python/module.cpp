@@ -23,6 +23,11 @@
 #include "python/mix.h"
 #include "python/rate_rows.h"
 #include "python/read_lights.h"
+#include "rate/batch.h"
+#include "rate/gather.h"
+#include "rate/measured_input.h"
+#include "rate/report_command.h"
+#include "report/page.h"
 
 namespace py = pybind11;
 
@@ -317,6 +322,82 @@ py::dict labelDict(bool measured, bool metrics) {
     return labels;
 }
 
+// The light of tinta.report: the one light of the file at source, or, with
+// no source, values (39, or measured at wavelengths) named name.
+rate::LightInput reportLight(const std::string& name, const std::optional<std::string>& source,
+                             const std::optional<FloatArray>& values,
+                             const std::optional<FloatArray>& wavelengths) {
+    if (source) {
+        std::vector<rate::LightInput> lights;
+        {
+            const py::gil_scoped_release release;
+            rate::gatherLights(*source, lights);
+        }
+        if (lights.size() == 1 && !lights[0].problem.empty()) {
+            throw py::value_error(
+                rate::outcomeMessage(lights[0], {{}, lights[0].problem, {}, false}));
+        }
+        if (lights.size() != 1) {
+            throw py::value_error(*source + " holds " + std::to_string(lights.size()) +
+                                  " lights; pass one of tinta.read(path) instead");
+        }
+        return std::move(lights[0]);
+    }
+    const RowLayout layout = layoutOf(wavelengths);
+    checkWidth(*values, 1, layout.width(), "the light");
+    const std::span<const float> samples(values->data(), layout.width());
+    if (const auto bad = firstNonFinite(samples)) {
+        throw py::value_error(nonFiniteMessage(*bad, layout, 0));
+    }
+    rate::LightInput light;
+    light.name = name;
+    if (layout.measured()) {
+        files::MeasuredSpectrum spectrum;
+        spectrum.name = name;
+        spectrum.wavelengthNm = layout.wavelengthNm;
+        spectrum.values.assign(samples.begin(), samples.end());
+        light.measured = rate::measuredInput(std::move(spectrum), "");
+        light.spectrum = light.measured->bands;
+    } else {
+        std::copy_n(samples.begin(), core::kBands, light.spectrum.begin());
+    }
+    return light;
+}
+
+// Draws the page of one light into path (replacing a file there, whole or
+// not at all), as tinta-rate report draws it; returns the notes tinta-rate
+// gives the light.
+std::string reportPage(const std::string& name, const std::optional<std::string>& source,
+                       const std::optional<FloatArray>& values,
+                       const std::optional<FloatArray>& wavelengths,
+                       const std::filesystem::path& path, const std::string& format,
+                       const std::string& paper) {
+    const auto pageFormat = report::parsePageFormat(format);
+    if (!pageFormat) {
+        throw py::value_error("format must be \"pdf\", \"svg\" or \"png\", not \"" + format + "\"");
+    }
+    const auto pagePaper = report::parsePaper(paper);
+    if (!pagePaper) {
+        throw py::value_error("paper must be \"a4\" or \"letter\", not \"" + paper + "\"");
+    }
+    const rate::LightInput light = reportLight(name, source, values, wavelengths);
+    rate::EntryPage entry;
+    std::optional<core::Status> written;
+    {
+        const py::gil_scoped_release release;
+        entry = rate::pageOfEntry(light, g_tables->observer, g_tables->ratios, report::todayUtc());
+        if (entry.page)
+            written.emplace(report::writePage(path, *entry.page, *pageFormat, *pagePaper));
+    }
+    if (!entry.page)
+        throw py::value_error(entry.message.substr(0, entry.message.find_last_not_of('\n') + 1));
+    if (!written->ok()) {
+        PyErr_SetString(PyExc_OSError, written->error().message.c_str());
+        throw py::error_already_set();
+    }
+    return entry.message;
+}
+
 }  // namespace
 }  // namespace tinta::python
 
@@ -341,6 +422,10 @@ PYBIND11_MODULE(_core, module) {
                "The boundary points of one light: a list of nine (n, 2) int16 arrays.");
     module.def("read", &python::read, py::arg("path"),
                "The lights of a spectrum file: ([(name, wavelengths or None, values)], notes).");
+    module.def("report", &python::reportPage, py::arg("name"), py::arg("source").none(true),
+               py::arg("values").noconvert().none(true),
+               py::arg("wavelengths").noconvert().none(true), py::arg("path"), py::arg("format"),
+               py::arg("paper"), "Draws the page of one light into path.");
     module.def("columns", &python::columnList, py::arg("measured"), py::arg("metrics"),
                "The numeric outputs of rate as (key, values per light) pairs.");
     python::defineMix(module, python::g_tables->observer, python::g_tables->ratios);

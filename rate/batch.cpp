@@ -9,6 +9,7 @@
 #include "core/readings.h"
 #include "files/gamut_export.h"
 #include "files/measured/companion.h"
+#include "rate/output.h"
 
 namespace tinta::rate {
 namespace {
@@ -34,7 +35,7 @@ void noteCollapsed(Outcome& outcome, const core::SolidSummary& summary, std::str
 
 Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTarget,
                     const core::ObserverTables& tables, const core::LevelRatio& ratios,
-                    bool metrics) {
+                    bool metrics, bool keepStore) {
     Outcome outcome;
     if (!light.problem.empty()) {
         outcome.problem = light.problem;
@@ -72,7 +73,11 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         outcome.problem = "cannot be rated: " + rating.error().message;
         return outcome;
     }
-    outcome.rated = RatedLight{rating.value().colorimetry, rating.value().summary, {}, {}, {}, {}};
+    outcome.rated = RatedLight{
+        rating.value().colorimetry, rating.value().summary, {}, {}, {}, {}, spectrum, {}};
+    if (keepStore) {
+        outcome.rated->store = std::make_shared<const core::GamutStore>(rating.value().store);
+    }
     noteCollapsed(outcome, rating.value().summary, "");
     if (measured) {
         auto fine = core::rateFineLight(measured->oneNmBins, tables, ratios);
@@ -111,10 +116,10 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
 }  // namespace
 
 Outcome rateEntry(const LightInput& light, const std::filesystem::path& luvTarget,
-                  const core::ObserverTables& tables, const core::LevelRatio& ratios,
-                  bool metrics) {
+                  const core::ObserverTables& tables, const core::LevelRatio& ratios, bool metrics,
+                  bool keepStore) {
     try {
-        return rateChecked(light, luvTarget, tables, ratios, metrics);
+        return rateChecked(light, luvTarget, tables, ratios, metrics, keepStore);
     } catch (const std::bad_alloc&) {
         Outcome outcome;
         outcome.problem = "cannot be rated: out of memory";
@@ -124,6 +129,20 @@ Outcome rateEntry(const LightInput& light, const std::filesystem::path& luvTarge
         outcome.problem = std::string("cannot be rated: ") + e.what();
         return outcome;
     }
+}
+
+std::string outcomeMessage(const LightInput& light, const Outcome& outcome) {
+    if (outcome.problem.empty() && outcome.note.empty()) return {};  // the usual light
+    const std::string where = (light.line > 0 || light.measured) && !light.name.empty()
+                                  ? light.origin() + ": " + light.name
+                                  : light.origin();
+    if (!outcome.problem.empty()) {
+        // The file layer's messages name the file already.
+        const bool named =
+            light.line == 0 && outcome.problem.find(light.source) != std::string::npos;
+        return oneLine(named ? outcome.problem : where + ": " + outcome.problem) + '\n';
+    }
+    return oneLine(where + ": note: " + outcome.note) + '\n';
 }
 
 }  // namespace tinta::rate

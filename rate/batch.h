@@ -23,6 +23,8 @@ struct RatedLight {
     std::optional<metrics::QualityMetrics> quality;  // with --metrics
     // What the light's values measure, in the quantity's SI unit.
     core::SpectralQuantity quantity = core::SpectralQuantity::Relative;
+    core::Spectrum bands{};                           // the 39 values rated
+    std::shared_ptr<const core::GamutStore> store{};  // with keepStore: the gamut's points
 };
 
 // The outcome for one input entry.
@@ -42,8 +44,15 @@ struct Outcome {
 // spectrum of a measured light, else of the 39 values as point samples;
 // where one is undefined, the note says why.  Never throws: running out of
 // memory, or any other surprise, becomes this light's problem.
+// With keepStore the rated light also holds its gamut's points (for the
+// light's page).
 [[nodiscard]] Outcome rateEntry(const LightInput& light, const std::filesystem::path& luvTarget,
                                 const core::ObserverTables& tables, const core::LevelRatio& ratios,
-                                bool metrics = false);
+                                bool metrics = false, bool keepStore = false);
+
+// The lines an outcome gives on stderr, each ending in a newline: its
+// problem, or its note, after where the light is ("lamps.csv:12: lamp: ");
+// empty for a light rated without a remark.
+[[nodiscard]] std::string outcomeMessage(const LightInput& light, const Outcome& outcome);
 
 }  // namespace tinta::rate

@@ -83,6 +83,9 @@ Exit status
 
 tinta-rate import [--into DIR] PATH... stores the lights as NAME.spd in
 ~/zzzzz (or DIR) for the window; "tinta-rate import --help" says more.
+tinta-rate report [--into DIR] [--format pdf|svg|png] [--paper a4|letter]
+[--one FILE.pdf] PATH... draws each light's page; "tinta-rate report --help"
+says more.
 )";
 
 core::Result<Format> parseFormat(std::string_view value) {
@@ -90,16 +93,6 @@ core::Result<Format> parseFormat(std::string_view value) {
     if (value == "csv") return Format::Csv;
     if (value == "json") return Format::Json;
     return core::fail("--format takes text, csv or json, not \"" + std::string(value) + "\"");
-}
-
-core::Result<int> parseJobs(std::string_view value) {
-    int jobs = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-    if (ec != std::errc() || end != value.data() + value.size() || jobs < 1) {
-        return core::fail("--jobs takes a whole number of at least 1, not \"" + std::string(value) +
-                          "\"");
-    }
-    return jobs;
 }
 
 bool takesValue(std::string_view name) {
@@ -127,6 +120,16 @@ core::Status applyOption(std::string_view name, std::string_view value, Options&
 }
 
 }  // namespace
+
+core::Result<int> parseJobs(std::string_view value) {
+    int jobs = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+    if (ec != std::errc() || end != value.data() + value.size() || jobs < 1) {
+        return core::fail("--jobs takes a whole number of at least 1, not \"" + std::string(value) +
+                          "\"");
+    }
+    return jobs;
+}
 
 std::string_view helpText() { return kHelp; }
 

@@ -28,6 +28,9 @@ struct Options {
 // when no PATH is given (unless --help is).
 [[nodiscard]] core::Result<Options> parseOptions(const std::vector<std::string>& args);
 
+// The value of --jobs: a whole number of at least 1.
+[[nodiscard]] core::Result<int> parseJobs(std::string_view value);
+
 // One word of a command line as both of tinta-rate's commands read it.
 struct Argument {
     enum class Kind { Path, Flag, Valued };

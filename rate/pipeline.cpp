@@ -180,21 +180,8 @@ private:
     }
 
     void report(ItemResult& result, const LightInput& light, const Outcome& outcome) {
-        if (outcome.problem.empty() && outcome.note.empty()) return;  // the usual light
-        const std::string where = (light.line > 0 || light.measured) && !light.name.empty()
-                                      ? light.origin() + ": " + light.name
-                                      : light.origin();
-        if (!outcome.problem.empty()) {
-            // The file layer's messages name the file already.
-            const bool named =
-                light.line == 0 && outcome.problem.find(light.source) != std::string::npos;
-            result.err += oneLine(named ? outcome.problem : where + ": " + outcome.problem);
-            result.err += '\n';
-            result.anyFailed = true;
-        } else {  // a note
-            result.err += oneLine(where + ": note: " + outcome.note);
-            result.err += '\n';
-        }
+        result.err += outcomeMessage(light, outcome);
+        result.anyFailed = result.anyFailed || !outcome.problem.empty();
     }
 
     ItemResult process(WorkItem& work) {

@@ -11,6 +11,7 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev \
   python3 xvfb xauth \
   libpugixml-dev \
+  libcairo2-dev libpango1.0-dev poppler-utils \
   python3-dev pybind11-dev python3-numpy python3-pytest python3-dask python3-distributed python3-pandas \
   python3-matplotlib \
   libnlopt-cxx-dev

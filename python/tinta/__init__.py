@@ -14,6 +14,9 @@ gamut
     The nine lightness slices of one light's maximum gamut.
 records
     The 39-value records of measured spectra, as `rate` resamples them.
+report
+    The page of one light (spectrum, capacity, colorimetry, CIE 13.3,
+    TM-30) as PDF, SVG or PNG, the page ``tinta-rate report`` draws.
 
 Warnings are of the class `TintaWarning`, so that they can be filtered:
 ``warnings.simplefilter("ignore", tinta.TintaWarning)``.
@@ -35,7 +38,7 @@ import numpy as np
 
 from . import _core
 
-__all__ = ["rate", "mix", "read", "gamut", "records", "Spectrum", "TintaWarning", "BANDS_NM", "KEYS", "MEASURED_KEYS",
+__all__ = ["rate", "mix", "read", "gamut", "records", "report", "Spectrum", "TintaWarning", "BANDS_NM", "KEYS", "MEASURED_KEYS",
            "METRIC_KEYS", "__version__"]
 
 #: Tinta's version, that of the window and tinta-rate built with it.
@@ -384,6 +387,76 @@ def records(spectra, *, wavelengths):
     if wavelengths is None:
         raise TypeError("records needs the wavelengths of the measured spectra")
     return _core.records(_float32(spectra, "spectra", 2, len(wavelengths)), wavelengths)
+
+
+_PAGE_FORMATS = ("pdf", "svg", "png")
+
+
+def report(light, path, *, format=None, paper="a4"):
+    r"""Draw the page of one light, as ``tinta-rate report`` does.
+
+    Parameters
+    ----------
+    light : Spectrum, str, os.PathLike or array_like of shape (39,)
+        A `Spectrum` of `read` (measured or a record), the path of a
+        spectrum file holding one light, or the 39 values at 380, 390, ...,
+        760 nm (named after ``path``).
+    path : str or os.PathLike
+        Where the page goes.  A file there is replaced, whole or not at all.
+    format : {"pdf", "svg", "png"}, optional
+        By default from the extension of ``path``, else "pdf".  A PNG is
+        drawn at 150 pixels to the inch (1240 x 1754 pixels on A4, 1275 x
+        1650 on Letter).
+    paper : {"a4", "letter"}
+        The sheet, portrait.
+
+    Returns
+    -------
+    str or os.PathLike
+        ``path``, as given.
+
+    Raises
+    ------
+    ValueError
+        For an unknown format or paper, a file that holds no light or more
+        than one, values that are not finite, or a light that cannot be
+        rated.
+    OSError
+        When the page cannot be written; nothing is left at ``path`` then.
+
+    Examples
+    --------
+    >>> import pathlib, tempfile, tinta
+    >>> folder = pathlib.Path(tempfile.mkdtemp())
+    >>> tinta.report([100.0] * 39, folder / "equal.pdf").name
+    'equal.pdf'
+    """
+    target = os.fspath(path)
+    if format is None:
+        extension = os.path.splitext(target)[1].lower().lstrip(".")
+        format = extension if extension in _PAGE_FORMATS else "pdf"
+    if not isinstance(format, str) or format.lower() not in _PAGE_FORMATS:
+        raise ValueError(f'format must be "pdf", "svg" or "png", not {format!r}')
+    if not isinstance(paper, str) or paper.lower() not in ("a4", "letter"):
+        raise ValueError(f'paper must be "a4" or "letter", not {paper!r}')
+    if isinstance(light, (str, os.PathLike)):
+        source = os.fspath(light)
+        if not os.path.lexists(source):
+            raise FileNotFoundError(f"no such file: {source}")
+        notes = _core.report("", source, None, None, target, format.lower(), paper.lower())
+    else:
+        if isinstance(light, Spectrum):
+            name = light.name
+            wavelengths = None if light.wavelengths is None else _wavelengths(light.wavelengths)
+            values = _float32(light.values, "the light", 1, _width(wavelengths))
+        else:
+            name = os.path.splitext(os.path.basename(target))[0]
+            wavelengths = None
+            values = _float32(light, "the light", 1)
+        notes = _core.report(str(name), None, values, wavelengths, target, format.lower(), paper.lower())
+    for note in notes.splitlines():
+        warnings.warn(note, TintaWarning, stacklevel=2)
+    return path
 
 
 from ._mix import mix  # noqa: E402  (it needs _core, imported above)

@@ -36,3 +36,12 @@ def mix(
     seed: int,
     threads: int,
 ) -> dict[str, Any]: ...
+def report(
+    name: str,
+    source: Optional[str],
+    values: Optional[_Float32],
+    wavelengths: Optional[_Float32],
+    path: str | os.PathLike[str],
+    format: str,
+    paper: str,
+) -> str: ...

@@ -112,5 +112,39 @@ TEST(WriteFile, WritersAtTheSameTimeEachLeaveAWholeFile) {
     EXPECT_EQ(folderListing(root.path()).size(), std::size_t(2 * kRounds));  // no temporaries
 }
 
+TEST(WriteFile, AStreamedFileAppearsWholeAtItsCommitOrNotAtAll) {
+    const TempRoot root;
+    writeText(root.path() / "taken.pdf", "old");
+    {
+        FileInProgress file(root.path());
+        ASSERT_TRUE(file.status(root.path() / "a.pdf").ok());
+        EXPECT_TRUE(file.write("2"));
+        EXPECT_TRUE(file.write("3"));
+        EXPECT_EQ(folderListing(root.path()).size(), 2u);  // the temporary, hidden
+        // A name that is taken leaves the file uncommitted, for the next name.
+        const auto taken = file.commitNew(root.path() / "taken.pdf");
+        ASSERT_TRUE(taken.ok()) << taken.error().message;
+        EXPECT_EQ(taken.value(), NewFile::AlreadyThere);
+        const auto committed = file.commitNew(root.path() / "new.pdf");
+        ASSERT_TRUE(committed.ok()) << committed.error().message;
+        EXPECT_EQ(committed.value(), NewFile::Written);
+        EXPECT_FALSE(file.write("late"));
+    }
+    {
+        FileInProgress abandoned(root.path());
+        EXPECT_TRUE(abandoned.write("lost"));
+    }
+    EXPECT_EQ(readText(root.path() / "taken.pdf"), "old");
+    EXPECT_EQ(readText(root.path() / "new.pdf"), "23");
+    EXPECT_THAT(folderListing(root.path()), ElementsAre("new.pdf", "taken.pdf"));
+
+    // A folder that is not there: the reason, and nothing made.
+    FileInProgress nowhere(root.path() / "none");
+    EXPECT_FALSE(nowhere.write("x"));
+    EXPECT_THAT(nowhere.status(root.path() / "none" / "a.pdf").error().message,
+                HasSubstr("No such file"));
+    EXPECT_FALSE(nowhere.commitNew(root.path() / "none" / "a.pdf").ok());
+}
+
 }  // namespace
 }  // namespace tinta::files
