@@ -134,7 +134,7 @@ std::optional<std::string_view> annexE(const OutputRow& row, int index) {
 // x and y lie in 0 ... 1 and u', v' below 1 for any light of positive power;
 // the efficacy of radiation stays below 683 lm/W, a channel below 256; an
 // area has the report's six digit places and the volume seven.
-const Column kColumns[] = {
+constexpr Column kColumns[] = {
     {.key = "name",
      .kind = CellKind::Text,
      .width = 24,
@@ -231,7 +231,7 @@ const Column kColumns[] = {
          return static_cast<float>(end == 0 ? row.light->measured->firstNm
                                             : row.light->measured->lastNm);
      }},
-    // --metrics from here on (kFirstMetric).  Text widths: a CCT where the
+    // --metrics from here on (kFirstMetric, found by this key).  Text widths: a CCT where the
     // search finds one stays below 100000 K; Duv is a signed fraction; the
     // indices are at most 100, and R9 of a poor light far below -100.
     {.key = "cct",
@@ -365,7 +365,15 @@ const Column kColumns[] = {
     alphaColumn<kMelanopic, AlphaValue::Der>("melanopic_der"),
 };
 
-constexpr std::size_t kFirstMetric = 16;
+constexpr std::string_view kFirstMetricKey = "cct";
+
+// The first column of --metrics: the one of kFirstMetricKey.
+constexpr std::size_t kFirstMetric = [] {
+    std::size_t i = 0;
+    while (i < std::size(kColumns) && kColumns[i].key != kFirstMetricKey) ++i;
+    return i;
+}();
+static_assert(kFirstMetric < std::size(kColumns), "the columns of --metrics start at cct");
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string>
 
 namespace tinta::rate {
@@ -25,6 +27,26 @@ RatedLight sampleLight() {
     light.summary.volume = 274213.5f;
     light.summary.capacity = 0.995f;
     return light;
+}
+
+// The columns without --metrics are the first of the full list, and they are
+// exactly those a light rated without metrics fills: every one of them has
+// its value (a measured light's too), every column after them has none.
+TEST(OutputColumns, TheMetricsColumnsFollowTheOthers) {
+    const std::span<const Column> plain = outputColumns(false);
+    const std::span<const Column> all = outputColumns(true);
+    ASSERT_LT(plain.size(), all.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i].key, all[i].key);
+    RatedLight light = sampleLight();
+    light.capacity1nm = 0.99f;
+    light.measured = std::make_shared<MeasuredInput>();
+    const OutputRow row{"lamp", &light};
+    for (const Column& column : all) {
+        SCOPED_TRACE(column.key);
+        const bool hasValue = column.text ? column.text(row).has_value()
+                                          : column.number(row, 0).has_value();
+        EXPECT_EQ(hasValue, &column < plain.data() + plain.size());
+    }
 }
 
 TEST(CsvOutput, ANameNeverStartsAFormulaOrBreaksTheLine) {
