@@ -1,6 +1,7 @@
 #include "files/measured/measured.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "core/readings.h"
 #include "files/measured/readers.h"
@@ -8,16 +9,6 @@
 
 namespace tinta::files {
 namespace {
-
-// Enough lines to pass a meter's block of settings and results.
-constexpr int kDetectLines = 400;
-
-std::string nmText(double nm) {
-    std::string text = std::to_string(nm);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return text + " nm";
-}
 
 bool isUprtekSample(std::string_view line) {
     const std::size_t tab = line.find('\t');
@@ -121,12 +112,15 @@ MeasuredFormat detectFormat(std::string_view text) {
     TextLine line;
     std::vector<std::string_view> sample;
     bool first = true;
-    for (int seen = 0; seen < kDetectLines && walker.next(line); ++seen) {
+    // Every line that starts within the first kDetectBytes, for a meter's
+    // settings and results may run to hundreds of lines.
+    const char* const stop = text.data() + std::min(text.size(), kDetectBytes);
+    while (walker.next(line) && line.text.data() < stop) {
         if (isBlankOrComment(line.text)) continue;
         const std::string_view trimmed = trimBlanks(line.text);
         if (first && trimmed.front() == '<') return MeasuredFormat::Tm2714;
         first = false;
-        if (trimmed.starts_with("Spectral Data ")) return MeasuredFormat::Sekonic;
+        if (sekonicSample(line.text)) return MeasuredFormat::Sekonic;
         if (isUprtekSample(line.text)) return MeasuredFormat::Uprtek;
         if (sample.size() < kSampleLines) sample.push_back(line.text);
     }
@@ -176,6 +170,12 @@ ResampledSpectrum resampleMeasured(const MeasuredSpectrum& spectrum) {
         resampled.lastNm = spectrum.wavelengthNm.back();
     }
     return resampled;
+}
+
+std::string nmText(double nm) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, nm).ptr;
+    return std::string(digits, end) + " nm";
 }
 
 core::Status checkRising(const std::vector<double>& wavelengthNm, double nm,

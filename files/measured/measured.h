@@ -51,11 +51,15 @@ struct MeasuredSpectrum {
 // The smallest step between two samples, 0 for a single sample.
 [[nodiscard]] double smallestStepNm(std::span<const double> wavelengthNm);
 
-// Which layout text has, judged from its first lines (a UTF-8 byte-order
+// How much of a file detectFormat looks at: far more than a meter's lines
+// of settings and results take.
+inline constexpr std::size_t kDetectBytes = std::size_t{64} << 10;
+
+// Which layout text has, judged from its first kDetectBytes (a UTF-8 byte-order
 // mark, CR LF line ends, blank lines and "#" comments do not count):
 // - "<" first: TM-27-14 XML;
-// - a line "Spectral Data 380[nm],...": Sekonic;
-// - a line "380nm<TAB>...": UPRtek;
+// - a line "Spectral Data 380[nm],..." (its words in any language): Sekonic;
+// - a line "380nm<TAB>..." (nm in any letter case): UPRtek;
 // - else fields split by tab, semicolon, comma or blanks (the first of these
 //   the first lines hold): numbers one to a line, or one line of numbers
 //   only, is a record; rows whose first field is a name are light rows;

@@ -7,14 +7,11 @@
 namespace tinta::files {
 namespace {
 
-// Enough to judge the layout: the meters' lists of settings are shorter.
-constexpr std::size_t kHeadBytes = 64 << 10;
-
-// The first kHeadBytes of the file (all of a shorter one).
+// The first kDetectBytes of the file (all of a shorter one).
 core::Result<std::string> readHead(const std::filesystem::path& path) {
     auto file = InputFile::open(path, "spectrum file");
     if (!file) return file.error();
-    std::string head(kHeadBytes, '\0');
+    std::string head(kDetectBytes, '\0');
     std::size_t filled = 0;
     while (filled < head.size()) {
         auto got = file.value().read(std::span(head.data() + filled, head.size() - filled));

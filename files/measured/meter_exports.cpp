@@ -36,13 +36,38 @@ void addMeterReading(MeasuredSpectrum& spectrum, std::string_view key, std::stri
     if (const auto lux = readWavelengthToken(value, '.')) spectrum.statedIlluminanceLx = *lux;
 }
 
+bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    text.remove_prefix(text.size() - suffix.size());
+    return std::equal(text.begin(), text.end(), suffix.begin(), [](char a, char b) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(a) == lower(b);
+    });
+}
+
 }  // namespace
 
 std::optional<double> wavelengthKey(std::string_view key, std::string_view unit) {
     key = trimBlanks(key);
-    if (!key.ends_with(unit)) return std::nullopt;
+    if (!endsWithIgnoringCase(key, unit)) return std::nullopt;
     key.remove_suffix(unit.size());
     return readWavelengthToken(trimBlanks(key), '.');
+}
+
+std::optional<SekonicSample> sekonicSample(std::string_view line) {
+    line = trimBlanks(line);
+    const std::size_t comma = line.find(',');
+    if (comma == line.npos) return std::nullopt;
+    const std::string_view key = trimBlanks(line.substr(0, comma));
+    // The words of the key, then the wavelength with its unit.
+    const std::size_t blank = key.find_last_of(" \t");
+    if (blank == key.npos) return std::nullopt;
+    const std::string_view words = trimBlanks(key.substr(0, blank));
+    if (words.empty() || readNumberToken(words, '.')) return std::nullopt;
+    const auto nm = wavelengthKey(key.substr(blank + 1), "[nm]");
+    if (!nm) return std::nullopt;
+    const std::string_view rest = line.substr(comma + 1);
+    return SekonicSample{*nm, trimBlanks(rest.substr(0, rest.find(',')))};
 }
 
 // Lines "380nm<TAB>value", in mW·m⁻²·nm⁻¹; the lines before them
@@ -71,20 +96,22 @@ Spectra readUprtek(std::string_view text, std::string_view source, std::string_v
     return std::vector<MeasuredSpectrum>{std::move(spectrum)};
 }
 
-// Lines "Spectral Data 380[nm],value", in W·m⁻²·nm⁻¹; the other lines
-// ("Tcp [K],2704", "Illuminance [lx],512.3" ...) are the meter's settings and
-// results.  The meter lists the spectrum twice, at 5 nm and then at 1 nm: a
-// wavelength below the one before starts a new block, and the block with the
-// finest step is the one kept.
+// Lines "Spectral Data 380[nm],value", in W·m⁻²·nm⁻¹, the key's words in
+// the language the meter was set to; the other lines ("Tcp [K],2704",
+// "Illuminance [lx],512.3" ...) are the meter's settings and results.  The
+// meter lists the spectrum twice, at 5 nm and then at 1 nm: a wavelength
+// below the one before starts a new block.  Of the blocks that cover the
+// widest range the finest is read (of two equally fine ones the later); a
+// block that covers less, as one cut short does, is named in a warning.
 Spectra readSekonic(std::string_view text, std::string_view source, std::string_view stem) {
-    constexpr std::string_view kKey = "Spectral Data ";
     std::vector<MeasuredSpectrum> blocks;
     MeasuredSpectrum readings;
     LineWalker walker(text);
     TextLine line;
     while (walker.next(line)) {
-        const std::string_view trimmed = trimBlanks(line.text);
-        if (!trimmed.starts_with(kKey)) {
+        const auto sample = sekonicSample(line.text);
+        if (!sample) {
+            const std::string_view trimmed = trimBlanks(line.text);
             const std::size_t comma = trimmed.find(',');
             if (comma != trimmed.npos) {
                 addMeterReading(readings, trimmed.substr(0, comma), trimmed.substr(comma + 1),
@@ -92,36 +119,45 @@ Spectra readSekonic(std::string_view text, std::string_view source, std::string_
             }
             continue;
         }
-        const std::size_t comma = trimmed.find(',');
-        const std::string_view key =
-            trimmed.substr(kKey.size(), comma - std::min(comma, kKey.size()));
-        const auto nm = wavelengthKey(key, "[nm]");
-        if (!nm || comma == trimmed.npos) {
-            return errorAt(source, line.number,
-                           "is not \"Spectral Data 380[nm],value\":", line.text);
-        }
-        if (blocks.empty() ||
-            (!blocks.back().wavelengthNm.empty() && *nm < blocks.back().wavelengthNm.back())) {
+        if (blocks.empty() || sample->nm < blocks.back().wavelengthNm.back()) {
             blocks.emplace_back();
         }
-        const std::string_view value = trimBlanks(trimmed.substr(comma + 1));
-        if (auto status =
-                addSample(blocks.back(), *nm, value.substr(0, value.find(',')), line, source);
+        if (auto status = addSample(blocks.back(), sample->nm, sample->value, line, source);
             !status) {
             return status.error();
         }
     }
     if (blocks.empty()) return std::vector<MeasuredSpectrum>{};
-    // The finest block; of two equally fine ones the later.
-    std::size_t best = 0;
-    for (std::size_t b = 1; b < blocks.size(); ++b) {
-        if (smallestStepNm(blocks[b].wavelengthNm) <= smallestStepNm(blocks[best].wavelengthNm) ||
-            blocks[best].wavelengthNm.size() < 2) {
+    const auto width = [](const MeasuredSpectrum& block) {
+        return block.wavelengthNm.back() - block.wavelengthNm.front();
+    };
+    double widest = 0;
+    for (const MeasuredSpectrum& block : blocks) widest = std::max(widest, width(block));
+    std::size_t best = blocks.size();
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        if (width(blocks[b]) < widest) continue;
+        if (best == blocks.size() ||
+            smallestStepNm(blocks[b].wavelengthNm) <= smallestStepNm(blocks[best].wavelengthNm)) {
             best = b;
+        }
+    }
+    const auto blockName = [](const MeasuredSpectrum& block) {
+        const std::string range =
+            nmText(block.wavelengthNm.front()) + " to " + nmText(block.wavelengthNm.back());
+        if (block.wavelengthNm.size() < 2) return "the block of one wavelength at " + range;
+        return "the block in steps of " + nmText(smallestStepNm(block.wavelengthNm)) + " from " +
+               range;
+    };
+    std::vector<std::string> warnings;
+    for (const MeasuredSpectrum& block : blocks) {
+        if (width(block) < widest) {
+            warnings.push_back(blockName(block) + " covers less than " + blockName(blocks[best]) +
+                               " (is it cut short?); it is left out");
         }
     }
     MeasuredSpectrum spectrum = std::move(blocks[best]);
     spectrum.name = std::string(stem);
+    spectrum.warnings = std::move(warnings);
     spectrum.reported = std::move(readings.reported);
     spectrum.statedIlluminanceLx = readings.statedIlluminanceLx;
     convertToSi(spectrum, {core::SpectralQuantity::Irradiance, 1});

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,9 @@ inline constexpr std::size_t kSampleLines = 8;
 [[nodiscard]] Spectra readSekonic(std::string_view text, std::string_view source,
                                   std::string_view stem);
 
+// "380 nm", "0.38 nm": a wavelength as the shortest text that reads back.
+[[nodiscard]] std::string nmText(double nm);
+
 // Fails, at source:line, when nm does not rise above the wavelength before.
 [[nodiscard]] core::Status checkRising(const std::vector<double>& wavelengthNm, double nm,
                                        std::string_view source, std::int64_t line,
@@ -40,8 +44,18 @@ void convertToSi(MeasuredSpectrum& spectrum, core::SpectralUnit unit);
 // Appends key and value, both trimmed, unless key is empty or already there.
 void addReading(Readings& readings, std::string_view key, std::string_view value);
 
-// "380nm" or "380[nm]" without its unit; empty when key does not end so.
+// "380nm" or "380[nm]" without its unit, which may be in any letter case
+// ("380NM"); empty when key does not end so.
 [[nodiscard]] std::optional<double> wavelengthKey(std::string_view key, std::string_view unit);
+
+// A line of a Sekonic spectrum, "Spectral Data 380[nm],0.012": words (in
+// the meter's language), the wavelength with its unit, and the value;
+// empty for any other line.
+struct SekonicSample {
+    double nm = 0;
+    std::string_view value;
+};
+[[nodiscard]] std::optional<SekonicSample> sekonicSample(std::string_view line);
 
 // The name of light index of count in a file: the file's stem when it holds
 // one, else header (or the stem and the light's number when header is empty).

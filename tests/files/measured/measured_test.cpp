@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -41,7 +42,8 @@ const std::string kSekonic =
     "\xEF\xBB\xBF"
     "Date Saved,2024/03/01 10:00\nTcp [K],2704\nDuv,0.0011\nTM-30 Rf,---\n"
     "Spectral Data 380[nm],0.10\nSpectral Data 385[nm],0.20\n"
-    "Spectral Data 380[nm],0.11\nSpectral Data 381[nm],0.12\nSpectral Data 382[nm],0.13\n";
+    "Spectral Data 380[nm],0.11\nSpectral Data 381[nm],0.12\nSpectral Data 382[nm],0.13\n"
+    "Spectral Data 383[nm],0.14\nSpectral Data 384[nm],0.15\nSpectral Data 385[nm],0.16\n";
 
 TEST(DetectFormat, TellsTheLayoutsApartByContent) {
     struct Case {
@@ -125,7 +127,11 @@ TEST(ReadMeasured, ReadsEachLayout) {
          {{1, 3}, {2, 4}}},
         {"TM-27-14", kTm2714, {"lamp"}, {380, 385}, {{0.25f, 0.5f}}},
         {"UPRtek: mW read as W", kUprtek, {"lamp"}, {380, 381, 382}, {{0.001f, 0.002f, 0.004f}}},
-        {"Sekonic: the 1-nm block", kSekonic, {"lamp"}, {380, 381, 382}, {{0.11f, 0.12f, 0.13f}}},
+        {"Sekonic: the 1-nm block",
+         kSekonic,
+         {"lamp"},
+         {380, 381, 382, 383, 384, 385},
+         {{0.11f, 0.12f, 0.13f, 0.14f, 0.15f, 0.16f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,6 +145,85 @@ TEST(ReadMeasured, ReadsEachLayout) {
             EXPECT_THAT(spectra[i].values, ElementsAreArray(c.values[i]));
             EXPECT_TRUE(spectra[i].problem.empty()) << spectra[i].problem;
         }
+    }
+}
+
+// A meter's export in any of its languages and with any number of lines of
+// settings, and the block a Sekonic file is read from.
+TEST(ReadMeasured, FindsTheMetersSpectrum) {
+    // Lines "KEY W[nm],value" for W from first to last in steps of step.
+    const auto block = [](std::string_view key, double first, double last, double step) {
+        std::string text;
+        char line[64];
+        for (double nm = first; nm <= last + 1e-9; nm += step) {
+            std::snprintf(line, sizeof line, "%.*s %g[nm],1\n", int(key.size()), key.data(), nm);
+            text += line;
+        }
+        return text;
+    };
+    const std::string settings = [] {
+        std::string text;
+        for (int i = 0; i < 600; ++i) text += "Setting " + std::to_string(i) + ",on\n";
+        return text;
+    }();
+    struct Case {
+        const char* what;
+        std::string text;
+        MeasuredFormat format;
+        double first, last, step;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"a 1-nm block cut short",
+         block("Spectral Data", 380, 780, 5) + block("Spectral Data", 380, 500, 1),
+         MeasuredFormat::Sekonic,
+         380,
+         780,
+         5,
+         {"the block in steps of 1 nm from 380 nm to 500 nm covers less than the block in "
+          "steps of 5 nm from 380 nm to 780 nm (is it cut short?); it is left out"}},
+        {"a short finer block after two full ones",
+         block("Spectral Data", 380, 780, 5) + block("Spectral Data", 380, 780, 1) +
+             block("Spectral Data", 600, 609.5, 0.5),
+         MeasuredFormat::Sekonic,
+         380,
+         780,
+         1,
+         {"the block in steps of 0.5 nm from 600 nm to 609.5 nm covers less than the block "
+          "in steps of 1 nm from 380 nm to 780 nm (is it cut short?); it is left out"}},
+        {"German keys",
+         "Datum,2024\n" + block("Spektraldaten", 380, 780, 1),
+         MeasuredFormat::Sekonic,
+         380,
+         780,
+         1,
+         {}},
+        {"600 lines of settings",
+         settings + block("Spectral Data", 380, 780, 5),
+         MeasuredFormat::Sekonic,
+         380,
+         780,
+         5,
+         {}},
+        {"UPRtek with NM",
+         "Model Name\tMK350D\n380NM\t1\n381NM\t1\n",
+         MeasuredFormat::Uprtek,
+         380,
+         381,
+         1,
+         {"measured from 380 nm to 381 nm, not all of 380-780 nm; taken as 0 outside"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(detectFormat(c.text), c.format);
+        const auto read = readMeasured(c.text, "m.csv", "m");
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        ASSERT_EQ(read.value().size(), 1u);
+        const MeasuredSpectrum& spectrum = read.value()[0];
+        EXPECT_EQ(spectrum.wavelengthNm.front(), c.first);
+        EXPECT_EQ(spectrum.wavelengthNm.back(), c.last);
+        EXPECT_EQ(smallestStepNm(spectrum.wavelengthNm), c.step);
+        EXPECT_THAT(spectrum.warnings, ElementsAreArray(c.warnings));
     }
 }
 
