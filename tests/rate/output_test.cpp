@@ -44,7 +44,7 @@ TEST(OutputColumns, TheMetricsColumnsFollowTheOthers) {
     for (const Column& column : all) {
         SCOPED_TRACE(column.key);
         const bool hasValue =
-            column.text ? column.text(row).has_value() : column.number(row, 0).has_value();
+            column.text ? column.text(row, 0).has_value() : column.number(row, 0).has_value();
         EXPECT_EQ(hasValue, &column < plain.data() + plain.size());
     }
 }
