@@ -85,22 +85,28 @@ void drawVectorGraphic(Pen& pen, const metrics::QualityMetrics& q, const Box& bo
         pen.text(valueOrDash(std::nullopt, 0, q.reason, notes), cx, cy - 6, 10, Align::Centre);
         return;
     }
+    // A bin without samples has no test mean: the polygon goes past it.
     std::array<double, metrics::kHueBins> tx{}, ty{};
+    std::array<bool, metrics::kHueBins> held{};
     for (int j = 0; j < metrics::kHueBins; ++j) {
+        const auto k = static_cast<std::size_t>(j);
+        if (!(*q.rcsH)[k] || !(*q.rhsH)[k]) continue;
+        held[k] = true;
         const double a = binMiddle(j);
-        const double along = 1 + (*q.rcsH)[static_cast<std::size_t>(j)] / 100;
-        const double across = (*q.rhsH)[static_cast<std::size_t>(j)];
-        tx[static_cast<std::size_t>(j)] =
-            cx + radius * (along * std::cos(a) - across * std::sin(a));
-        ty[static_cast<std::size_t>(j)] =
-            cy - radius * (along * std::sin(a) + across * std::cos(a));
+        const double along = 1 + *(*q.rcsH)[k] / 100;
+        const double across = *(*q.rhsH)[k];
+        tx[k] = cx + radius * (along * std::cos(a) - across * std::sin(a));
+        ty[k] = cy - radius * (along * std::sin(a) + across * std::cos(a));
     }
     cairo_set_source_rgb(cr, 0.85, 0.0, 0.0);
     cairo_set_line_width(cr, 1.6);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    bool started = false;
     for (std::size_t j = 0; j < tx.size(); ++j) {
-        if (j == 0) {
+        if (!held[j]) continue;
+        if (!started) {
             cairo_move_to(cr, tx[j], ty[j]);
+            started = true;
         } else {
             cairo_line_to(cr, tx[j], ty[j]);
         }
@@ -109,6 +115,7 @@ void drawVectorGraphic(Pen& pen, const metrics::QualityMetrics& q, const Box& bo
     cairo_stroke(cr);
     cairo_set_line_width(cr, 1.1);
     for (int j = 0; j < metrics::kHueBins; ++j) {
+        if (!held[static_cast<std::size_t>(j)]) continue;
         const double a = binMiddle(j);
         const Rgb c = binColour(j + 1);
         pen.colour({c.r * 0.7, c.g * 0.7, c.b * 0.7});
@@ -119,7 +126,7 @@ void drawVectorGraphic(Pen& pen, const metrics::QualityMetrics& q, const Box& bo
 
 // Sixteen bars from zero, in the bins' colours, on a scale of lo ... hi.
 void drawBinBars(Pen& pen, const std::string& sub, const std::string& unit,
-                 const std::optional<std::array<double, 16>>& values, double lo, double hi,
+                 const std::optional<metrics::HueBinValues>& values, double lo, double hi,
                  int decimals, double factor, const Box& box, const std::string& reason,
                  Footnotes& notes) {
     cairo_t* cr = pen.cr();
@@ -128,9 +135,10 @@ void drawBinBars(Pen& pen, const std::string& sub, const std::string& unit,
     pen.text(unit, box.x + w + 3, box.y, 7.5);
     const Box plot{box.x + 26, box.y + 14, box.w - 26, box.h - 23};
     if (values) {
-        for (const double v : *values) {
-            lo = std::min(lo, v * factor);
-            hi = std::max(hi, v * factor);
+        for (const std::optional<double>& v : *values) {
+            if (!v) continue;
+            lo = std::min(lo, *v * factor);
+            hi = std::max(hi, *v * factor);
         }
     }
     auto y = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.h; };
@@ -150,8 +158,13 @@ void drawBinBars(Pen& pen, const std::string& sub, const std::string& unit,
     const double slot = plot.w / metrics::kHueBins;
     for (int j = 0; j < metrics::kHueBins; ++j) {
         const double x = plot.x + slot * j;
-        if (values) {
-            const double v = (*values)[static_cast<std::size_t>(j)] * factor;
+        if (values && !(*values)[static_cast<std::size_t>(j)]) {
+            pen.colour(kGrey);
+            pen.text("\u2013" + notes.mark("hue bin " + std::to_string(j + 1) +
+                                           " holds none of the colour samples"),
+                     x + slot / 2, y(std::clamp(0.0, lo, hi)) - 8, 6, Align::Centre);
+        } else if (values) {
+            const double v = *(*values)[static_cast<std::size_t>(j)] * factor;
             const double base = y(std::clamp(0.0, lo, hi));
             pen.colour(binColour(j + 1));
             cairo_rectangle(cr, x + slot * 0.12, std::min(base, y(v)), slot * 0.76,
