@@ -116,6 +116,19 @@ def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, clus
     assert failed.drop(columns=["name", "file", "error"]).isna().all(axis=None)
 
 
+@pytest.mark.parametrize("rows", [0, 130])
+def test_keys_and_an_empty_array_give_what_tinta_rate_gives(varied_lights, rows):
+    spectra = batch_with_a_failure(varied_lights)[:rows]
+    for kw in [{"keys": ["cct", "x", "areas"]}, {"metrics": True}, {}]:
+        lazy = tinta.dask.rate(da.from_array(spectra, chunks=50), **kw)
+        (result,) = dask.compute(lazy, scheduler="threads")
+        reference = tinta.rate(spectra, **kw)
+        assert list(result) == list(reference)
+        for key, values in reference.items():
+            assert result[key].dtype == values.dtype and result[key].shape == values.shape, key
+            np.testing.assert_array_equal(result[key], values, err_msg=key)
+
+
 def test_a_bad_value_is_named_by_its_row_in_the_whole_array():
     spectra = np.full((30, 39), 100.0)
     spectra[25, 1] = np.inf
