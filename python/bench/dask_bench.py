@@ -9,7 +9,8 @@ The lights are rate_bench.py's.  The dask array's blocks are made on the
 workers and kept there before the clock starts (as data a cluster loads
 itself), so that the figure is the rating and the results' way back to the
 client, not the input's way out; "kept on the workers" persists the results
-instead of gathering them.  Each figure is the best of --repeat runs.
+instead of gathering them.  Each figure is the best of --repeat runs, the
+three kinds taken in turns so that a busy machine slows each alike.
 """
 
 import argparse
@@ -47,29 +48,38 @@ def main():
     threads = args.workers * args.threads_per_worker
     counts = [min(args.chunk, args.lights - start) for start in range(0, args.lights, args.chunk)]
     lights = np.concatenate([make_lights(count) for count in counts])  # the blocks the workers make
-    print(f"{args.lights} lights in chunks of {args.chunk}, {len(os.sched_getaffinity(0))} cores, best of {args.repeat}")
-    local = best_seconds(lambda: tinta.rate(lights, threads=threads), args.repeat)
-    print(f"{'tinta.rate, one process':44}{threads:>4} threads {local:8.3f} s")
+    print(f"{args.lights} lights in chunks of {args.chunk}, {len(os.sched_getaffinity(0))} cores, "
+          f"best of {args.repeat}, the runs taken in turns")
 
+    # The client fetches results from the workers itself (direct_to_workers),
+    # not through the scheduler: one way across instead of two.
     with distributed.LocalCluster(n_workers=args.workers, threads_per_worker=args.threads_per_worker, processes=True,
                                   dashboard_address=":0", silence_logs=40) as cluster, \
-            distributed.Client(cluster) as client:
+            distributed.Client(cluster, direct_to_workers=True) as client:
         blocks = [dask.delayed(make_lights)(count) for count in counts]
         array = da.concatenate([da.from_delayed(block, (count, 39), np.float32) for block, count in zip(blocks, counts)])
         array = client.persist(array)
         distributed.wait(array)
-        label = f"tinta.dask.rate, {args.workers} workers x {args.threads_per_worker}"
 
         def gathered():
             (result,) = dask.compute(tinta.dask.rate(array))
             return result
 
         def kept():
-            distributed.wait(client.persist(list(tinta.dask.rate(array).values())))
+            futures = client.persist(list(tinta.dask.rate(array).values()))
+            distributed.wait(futures)
+            del futures  # freed, so that the next run rates again
 
-        for what, run in [("gathered", gathered), ("kept on the workers", kept)]:
-            seconds = best_seconds(run, args.repeat)
-            print(f"{label + ', ' + what:44}{threads:>4} threads {seconds:8.3f} s  {seconds / local:5.2f} x one process")
+        runs = {"one": lambda: tinta.rate(lights, threads=threads), "gathered": gathered, "kept": kept}
+        best = dict.fromkeys(runs, float("inf"))
+        for _ in range(args.repeat):
+            for what, run in runs.items():
+                best[what] = min(best[what], best_seconds(run, 1))
+        label = f"tinta.dask.rate, {args.workers} workers x {args.threads_per_worker}"
+        print(f"{'tinta.rate, one process':52}{threads:>4} threads {best['one']:8.3f} s")
+        for what, text in [("gathered", "results gathered"), ("kept", "results kept on the workers")]:
+            print(f"{label + ', ' + text:52}{threads:>4} threads {best[what]:8.3f} s"
+                  f"  {best[what] / best['one']:5.2f} x one process")
         np.testing.assert_array_equal(gathered()["capacity"], tinta.rate(lights)["capacity"])
 
         with tempfile.TemporaryDirectory() as folder:
@@ -82,11 +92,11 @@ def main():
                 paths.append(str(path))
             command = [str(args.tinta_rate), "--format", "csv", "--jobs", str(threads), *paths]
             seconds = best_seconds(lambda: subprocess.run(command, stdout=subprocess.DEVNULL, check=True), args.repeat)
-            print(f"{f'tinta-rate on {args.files} two-column files':44}{threads:>4} jobs    {seconds:8.3f} s")
+            print(f"{f'tinta-rate on {args.files} two-column files':52}{threads:>4} jobs    {seconds:8.3f} s")
             per_part = max(1, args.files // (4 * threads))
             seconds = best_seconds(lambda: tinta.dask.rate_files(paths, files_per_partition=per_part).compute(),
                                    args.repeat)
-            print(f"{'tinta.dask.rate_files on them':44}{threads:>4} threads {seconds:8.3f} s")
+            print(f"{'tinta.dask.rate_files on them':52}{threads:>4} threads {seconds:8.3f} s")
 
     print("memory of a result per 1,000,000 lights (all failures in error but one):")
     sample = 100_000

@@ -124,3 +124,14 @@ def test_the_vector_graphic_has_the_look_of_tm30():
     arrows = [text for text in ax.texts if isinstance(text, Annotation)]
     assert [to_rgba(a.arrow_patch.get_edgecolor())[:3] for a in arrows] == [to_rgba(c)[:3] for c in tinta.plot.HUE_BIN_COLOURS]
     png_of(ax)
+
+
+def test_the_plots_use_only_what_the_package_offers_everyone():
+    import ast
+    import pathlib
+
+    tree = ast.parse(pathlib.Path(tinta.plot.__file__).read_text())
+    private = {node.attr for node in ast.walk(tree)
+               if isinstance(node, ast.Attribute) and isinstance(node.value, ast.Name) and node.value.id == "tinta"
+               and node.attr.startswith("_")}
+    assert private == set()
