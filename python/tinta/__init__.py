@@ -209,8 +209,14 @@ def rate(spectra, *, wavelengths=None, metrics=False, keys=None, threads=None):
         Ohno 2013), ``duv``, ``ra`` and ``r`` (N, 14) of CIE 13.3, ``rf``
         and ``rg`` of CIE 224 / IES TM-30 with the hue bins ``rf_h``,
         ``rcs_h`` and ``rhs_h`` (N, 16; ``rcs_h`` in %, ``rhs_h`` a
-        fraction), and ``melanopic_der`` (CIE S
-        026).  They are computed on the 1-nm spectrum: the measured one, or
+        fraction), ``rf_skin``, ``rf_ces`` (N, 99) and ``annex_e`` (N, 3),
+        an object array of TM-30-20 Annex E's preference, vividness and
+        fidelity levels ("P1" ... "F3", None where none is met), and the
+        CIE S 026 quantities ``{a}_irradiance`` (mW/m2), ``{a}_edi`` (lx),
+        ``{a}_elr`` (mW/lm) and ``{a}_der`` for each ``a`` of ``s_cone``,
+        ``m_cone``, ``l_cone``, ``rhodopic`` and ``melanopic`` (the
+        irradiance and EDI NaN for relative spectra, which these are).
+        They are computed on the 1-nm spectrum: the measured one, or
         a record's values taken as samples at 380, 390, ..., 760 nm.  A
         metric undefined for a light (a rendering index outside 1000-25000 K
         or beyond |Duv| 0.05) is NaN.
