@@ -424,6 +424,62 @@ TEST(RateRunner, MetricsAreAddedToEveryFormat) {
     fs::remove_all(folder);
 }
 
+// The CIE S 026 irradiance and EDI come with an absolute light only, in the
+// SI unit its file converts to: the same light in W or in mW per m2 and nm
+// gives the same EDI, twice the light twice the EDI, and the light without
+// a unit null, with the same ratios.
+TEST(RateRunner, AlphaOpicEdiNeedsAnAbsoluteLight) {
+    const fs::path folder = fs::path(::testing::TempDir()) / "rate_alpha_opic";
+    fs::create_directories(folder);
+    const core::Spectrum d65 = files::loadSpectrumFile(kLights / "CIE-D65.spd").value();
+    struct File {
+        const char* name;
+        const char* header;
+        double factor;  // of the values in W/(m2 nm), 1/100 of the file's
+    };
+    const File files[] = {{"watts", "Irradiance (W/m2/nm)", 1},
+                          {"milliwatts", "Irradiance (mW/m2/nm)", 1},
+                          {"twice", "Irradiance (W/m2/nm)", 2},
+                          {"relative", "power", 1}};
+    std::vector<std::string> args = {"--metrics", "--format", "json"};
+    for (const File& file : files) {
+        const fs::path path = folder / (std::string(file.name) + ".csv");
+        std::ofstream out(path, std::ios::binary);
+        out << "nm," << file.header << "\n";
+        const double unit = std::string(file.name) == "milliwatts" ? 1000 : 1;
+        for (int i = 0; i < core::kBands; ++i)
+            out << 380 + 10 * i << ',' << d65[i] / 100.0 * file.factor * unit << "\n";
+        args.push_back(path.string());
+    }
+    const RunOutcome json = run(args);
+    ASSERT_EQ(json.status, kAllRated) << json.err;
+    const auto parsed = jsontest::readJson(json.out);
+    ASSERT_TRUE(parsed.has_value()) << json.out;
+    ASSERT_EQ(parsed->items.size(), 4u);
+    const auto number = [](const JsonValue& light, const std::string& key) -> std::optional<float> {
+        for (const auto& [name, value] : light.members)
+            if (name == key && value.kind != JsonValue::Kind::Null) return toFloat(value.text);
+        return std::nullopt;
+    };
+    for (const char* alpha : {"s_cone", "m_cone", "l_cone", "rhodopic", "melanopic"}) {
+        SCOPED_TRACE(alpha);
+        const std::string edi = std::string(alpha) + "_edi", der = std::string(alpha) + "_der";
+        const std::optional<float> watts = number(parsed->items[0], edi);
+        ASSERT_TRUE(watts);
+        // D65 at 1/100 of its table's values, 1 W/(m2 nm) at 560 nm, is
+        // 72173 lx, and D65 has every alpha-opic EDI its illuminance (its
+        // 10-nm points linear to 1 nm are its 1-nm table to 1e-4; seen: the
+        // five within 0.3 lx).  The files hold six digits, hence 2e-6.
+        EXPECT_NEAR(*watts, 72173, 7);
+        EXPECT_NEAR(*number(parsed->items[1], edi), *watts, 2e-6 * *watts);
+        EXPECT_NEAR(*number(parsed->items[2], edi), 2 * *watts, 4e-6 * *watts);
+        EXPECT_FALSE(number(parsed->items[3], edi));
+        EXPECT_FALSE(number(parsed->items[3], std::string(alpha) + "_irradiance"));
+        EXPECT_FLOAT_EQ(*number(parsed->items[3], der), *number(parsed->items[0], der));
+    }
+    fs::remove_all(folder);
+}
+
 TEST(RateRunner, UsageErrorsGiveStatusTwo) {
     const std::string light = (kLights / "CIE-E.spd").string();
     const std::vector<std::vector<std::string>> cases = {
