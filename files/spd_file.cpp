@@ -57,19 +57,11 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
     return lowerA != lowerB ? lowerA < lowerB : a < b;
 }
 
-// Whether name ends in suffix (lower case) in any letter case.
-bool endsWithLowered(std::string_view name, std::string_view suffix) {
-    if (name.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), name.end() - std::ptrdiff_t(suffix.size()),
+bool hasSpectrumExtension(const std::string& name) {
+    constexpr std::string_view kExtension = ".spd";
+    if (name.size() < kExtension.size()) return false;
+    return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
                       [](char x, char y) { return x == lowerAscii(y); });
-}
-
-bool hasSpectrumExtension(const std::string& name) { return endsWithLowered(name, ".spd"); }
-
-// A file Tinta writes, which never holds a spectrum of its own.
-bool isTintaOutput(std::string_view name) {
-    return endsWithLowered(name, "_luv.txt") || endsWithLowered(name, ".bmp") ||
-           endsWithLowered(name, ".pdf");
 }
 
 }  // namespace
@@ -134,28 +126,6 @@ std::vector<std::string> listSpectrumFiles(const fs::path& folder) {
         if (hasSpectrumExtension(name)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(), lessIgnoringCase);
-    return names;
-}
-
-std::vector<std::string> listFolderFiles(const fs::path& folder) {
-    // Sorted by a key made once per name (its lowered form, then itself),
-    // not lowered again at every comparison: a folder may hold many
-    // thousands of meter files.
-    std::vector<std::pair<std::string, std::string>> keyed;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (name.empty() || name.front() == '.' || isTintaOutput(name)) continue;
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
-        std::string lowered = name;
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(), lowerAscii);
-        keyed.emplace_back(std::move(lowered), std::move(name));
-    }
-    std::sort(keyed.begin(), keyed.end());
-    std::vector<std::string> names;
-    names.reserve(keyed.size());
-    for (auto& [lowered, name] : keyed) names.push_back(std::move(name));
     return names;
 }
 

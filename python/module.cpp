@@ -20,6 +20,7 @@
 
 #include "core/rating.h"
 #include "files/observer_tables.h"
+#include "files/today.h"
 #include "python/mix.h"
 #include "python/rate_rows.h"
 #include "python/read_lights.h"
@@ -385,7 +386,7 @@ std::string reportPage(const std::string& name, const std::optional<std::string>
     std::optional<core::Status> written;
     {
         const py::gil_scoped_release release;
-        entry = rate::pageOfEntry(light, g_tables->observer, g_tables->ratios, report::todayUtc());
+        entry = rate::pageOfEntry(light, g_tables->observer, g_tables->ratios, files::todayUtc());
         if (entry.page)
             written.emplace(report::writePage(path, *entry.page, *pageFormat, *pagePaper));
     }

@@ -10,14 +10,8 @@
 namespace tinta::rate {
 namespace {
 
-// Files of a folder handed on together: enough that handing them on costs
-// little beside reading them, few enough that the last ones spread over
-// every worker.
-constexpr std::size_t kFilesPerPiece = 16;
-
-// The lights of one measured file rated together; a file with more (a
-// spectral table) is handed on in pieces of this many, rated in parallel.
-constexpr std::size_t kLightsPerPiece = 64;
+// Spectrum files of a folder handed on together.
+constexpr std::size_t kFilesPerPiece = 32;
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
@@ -60,31 +54,23 @@ InputPiece entries(const std::filesystem::path& path, std::vector<LightInput> li
     return piece;
 }
 
-InputPiece filesPiece(const std::filesystem::path& source,
-                      std::vector<std::filesystem::path> files) {
-    InputPiece piece;
-    piece.source = source.string();
-    piece.files = std::move(files);
-    return piece;
-}
-
 bool gatherFolder(const std::filesystem::path& folder,
                   const std::function<bool(InputPiece)>& take) {
-    const std::vector<std::string> names = files::listFolderFiles(folder);
+    const std::vector<std::string> names = files::listSpectrumFiles(folder);
     if (names.empty()) {
-        return take(entries(folder, {problemEntry(folder, "the folder holds no files to rate")}));
+        return take(entries(folder, {problemEntry(folder, "the folder holds no *.spd files")}));
     }
     for (std::size_t first = 0; first < names.size(); first += kFilesPerPiece) {
-        std::vector<std::filesystem::path> paths;
+        std::vector<LightInput> lights;
         for (std::size_t i = first; i < std::min(first + kFilesPerPiece, names.size()); ++i) {
-            paths.push_back(folder / names[i]);
+            lights.push_back(spectrumFileEntry(folder / names[i]));
         }
-        if (!take(filesPiece(folder, std::move(paths)))) return false;
+        if (!take(entries(folder, std::move(lights)))) return false;
     }
     return true;
 }
 
-bool readTable(const std::filesystem::path& path, const std::function<bool(InputPiece)>& take) {
+bool gatherTable(const std::filesystem::path& path, const std::function<bool(InputPiece)>& take) {
     auto reader = TableReader::open(path);
     if (!reader) return take(entries(path, {problemEntry(path, reader.error().message)}));
     while (true) {
@@ -94,7 +80,6 @@ bool readTable(const std::filesystem::path& path, const std::function<bool(Input
         InputPiece piece;
         piece.source = path.string();
         piece.chunk = std::move(*chunk.value());
-        piece.partOfFile = true;
         if (!take(std::move(piece))) return false;
     }
     if (reader.value().sawRows()) return true;
@@ -110,45 +95,18 @@ bool gatherPieces(const std::filesystem::path& path, const std::function<bool(In
         return take(entries(path, {problemEntry(path, "no such file or folder")}));
     }
     if (std::filesystem::is_directory(status)) return gatherFolder(path, take);
-    return take(filesPiece(path, {path}));
-}
-
-bool readFilePieces(const std::filesystem::path& file,
-                    const std::function<bool(InputPiece)>& take) {
     // A file is known by its content: its first bytes tell a measured
     // spectrum (read here, whole and capped) from a table of lights in rows
     // and from a 39-value record.
     std::vector<LightInput> measured;
-    const auto format = gatherMeasured(file, measured);
-    if (format && *format == files::MeasuredFormat::LightRows) return readTable(file, take);
-    if (format) return take(entries(file, {spectrumFileEntry(file)}));
-    if (measured.size() <= kLightsPerPiece) return take(entries(file, std::move(measured)));
-    for (std::size_t first = 0; first < measured.size(); first += kLightsPerPiece) {
-        const auto begin = measured.begin() + std::ptrdiff_t(first);
-        const auto end =
-            measured.begin() + std::ptrdiff_t(std::min(first + kLightsPerPiece, measured.size()));
-        InputPiece piece =
-            entries(file, {std::make_move_iterator(begin), std::make_move_iterator(end)});
-        piece.partOfFile = true;
-        if (!take(std::move(piece))) return false;
-    }
-    return true;
-}
-
-bool gatherReadPieces(const std::filesystem::path& path,
-                      const std::function<bool(InputPiece)>& take) {
-    return gatherPieces(path, [&](InputPiece piece) {
-        for (const std::filesystem::path& file : piece.files) {
-            if (!readFilePieces(file, take)) return false;
-        }
-        piece.files.clear();
-        if (piece.chunk.text.empty() && piece.lights.empty()) return true;
-        return take(std::move(piece));
-    });
+    const auto format = gatherMeasured(path, measured);
+    if (!format) return take(entries(path, std::move(measured)));
+    if (*format == files::MeasuredFormat::LightRows) return gatherTable(path, take);
+    return take(entries(path, {spectrumFileEntry(path)}));
 }
 
 void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& lights) {
-    gatherReadPieces(path, [&](InputPiece piece) {
+    gatherPieces(path, [&](InputPiece piece) {
         appendTableRows(piece.chunk.text, piece.chunk.firstLine, piece.source, lights);
         for (LightInput& light : piece.lights) lights.push_back(std::move(light));
         return true;

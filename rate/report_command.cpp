@@ -12,6 +12,7 @@
 #include "files/free_name.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
+#include "files/today.h"
 #include "files/write_file.h"
 #include "rate/batch.h"
 #include "rate/gather.h"
@@ -138,7 +139,7 @@ struct Run {
     const ReportOptions& options;
     const core::ObserverTables& tables;
     core::LevelRatio ratios = core::loadLevelRatios();
-    std::string date = report::todayUtc();
+    std::string date = files::todayUtc();
     int jobs = 1;
     std::ostream& out;
     std::ostream& err;
@@ -244,36 +245,6 @@ core::Result<std::filesystem::path> commitCatalogue(files::FileInProgress& file,
 
 }  // namespace
 
-namespace {
-
-// The meter's model where its export names one ("Model Name", "Model").
-std::string meterModel(const files::Readings& readings) {
-    for (const auto& [key, value] : readings) {
-        std::string lower(key);
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lower.find("model") != std::string::npos && !value.empty()) return value;
-    }
-    return {};
-}
-
-// The SI unit of an absolute quantity as the page prints it.
-std::string unitText(core::SpectralQuantity quantity) {
-    switch (quantity) {
-        case core::SpectralQuantity::Irradiance:
-            return "W\u00b7m\u207b\u00b2\u00b7nm\u207b\u00b9";
-        case core::SpectralQuantity::Radiance:
-            return "W\u00b7m\u207b\u00b2\u00b7sr\u207b\u00b9\u00b7nm\u207b\u00b9";
-        case core::SpectralQuantity::Flux:
-            return "W\u00b7nm\u207b\u00b9";
-        case core::SpectralQuantity::Relative:
-            break;
-    }
-    return {};
-}
-
-}  // namespace
-
 EntryPage pageOfEntry(const LightInput& light, const core::ObserverTables& tables,
                       const core::LevelRatio& ratios, const std::string& date) {
     EntryPage entry;
@@ -296,12 +267,12 @@ EntryPage pageOfEntry(const LightInput& light, const core::ObserverTables& table
     if (rated.quality) page.quality = *rated.quality;
     if (core::isAbsolute(rated.quantity)) {
         page.quantity = "spectral " + std::string(core::quantityName(rated.quantity));
-        page.unit = unitText(rated.quantity);
+        page.unit = report::unitText(rated.quantity);
     }
     if (const MeasuredInput* measured = rated.measured.get()) {
         page.file = measured->file;
         page.stepNm = measured->stepNm;
-        page.meter = meterModel(measured->measurement.reported);
+        page.meter = report::meterModel(measured->measurement.reported);
         const files::MeasuredSpectrum& samples = measured->measurement;
         if (samples.wavelengthNm.size() == samples.values.size() && !samples.values.empty() &&
             samples.quantity == rated.quantity) {
@@ -353,7 +324,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     Run run{options,
             tables.value(),
             core::loadLevelRatios(),
-            report::todayUtc(),
+            files::todayUtc(),
             1,
             out,
             err,
@@ -380,7 +351,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const std::size_t batchSize = static_cast<std::size_t>(run.jobs) * 4;
     std::vector<LightInput> batch;
     for (const std::filesystem::path& path : options.paths) {
-        gatherReadPieces(path, [&](InputPiece piece) {
+        gatherPieces(path, [&](InputPiece piece) {
             appendTableRows(piece.chunk.text, piece.chunk.firstLine, piece.source, batch);
             for (LightInput& light : piece.lights) batch.push_back(std::move(light));
             if (batch.size() >= batchSize) drawBatch(run, batch);

@@ -2,21 +2,33 @@
 #include "report/page_data.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cctype>
 #include <cmath>
 
 namespace tinta::report {
 
-std::string todayUtc() {
-    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-    const std::chrono::year_month_day date{days};
-    const auto twoDigits = [](unsigned n) {
-        return std::string(1, static_cast<char>('0' + n / 10 % 10)) +
-               static_cast<char>('0' + n % 10);
-    };
-    return std::to_string(static_cast<int>(date.year())) + "-" +
-           twoDigits(static_cast<unsigned>(date.month())) + "-" +
-           twoDigits(static_cast<unsigned>(date.day()));
+std::string unitText(core::SpectralQuantity quantity) {
+    switch (quantity) {
+        case core::SpectralQuantity::Irradiance:
+            return "W\u00b7m\u207b\u00b2\u00b7nm\u207b\u00b9";
+        case core::SpectralQuantity::Radiance:
+            return "W\u00b7m\u207b\u00b2\u00b7sr\u207b\u00b9\u00b7nm\u207b\u00b9";
+        case core::SpectralQuantity::Flux:
+            return "W\u00b7nm\u207b\u00b9";
+        case core::SpectralQuantity::Relative:
+            break;
+    }
+    return {};
+}
+
+std::string meterModel(const files::Readings& readings) {
+    for (const auto& [key, value] : readings) {
+        std::string lower(key);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (lower.find("model") != std::string::npos && !value.empty()) return value;
+    }
+    return {};
 }
 
 std::string_view tintaVersion() { return TINTA_VERSION; }

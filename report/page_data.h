@@ -9,6 +9,8 @@
 #include "core/records.h"
 #include "core/resample.h"
 #include "core/result.h"
+#include "core/spectral_quantity.h"
+#include "files/measured/measured.h"
 #include "metrics/quality_metrics.h"
 
 namespace tinta::report {
@@ -55,8 +57,13 @@ struct PageData {
     metrics::QualityMetrics quality;
 };
 
-// Today's date in UTC, as the head shows it: "2027-01-03".
-[[nodiscard]] std::string todayUtc();
+// The SI unit of an absolute quantity as the page prints it
+// ("W·m⁻²·nm⁻¹"); empty for relative data.
+[[nodiscard]] std::string unitText(core::SpectralQuantity quantity);
+
+// The meter's model where its export names one (a key with "model" in it,
+// any letter case: "Model Name", "Model"); empty when none does.
+[[nodiscard]] std::string meterModel(const files::Readings& readings);
 
 // Tinta's version, "0.1.0".
 [[nodiscard]] std::string_view tintaVersion();

@@ -77,6 +77,23 @@ void Canvas::clear() {
     changed();
 }
 
+void Canvas::setPicture(const QImage& picture) {
+    if (picture.size() == m_image.size()) {
+        const int dotsX = m_image.dotsPerMeterX(), dotsY = m_image.dotsPerMeterY();
+        m_image = picture.convertToFormat(QImage::Format_RGB32);
+        m_image.setDotsPerMeterX(dotsX);
+        m_image.setDotsPerMeterY(dotsY);
+    } else {
+        m_image.fill(kBackground);
+        const QImage scaled =
+            picture.scaled(m_image.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter painter(&m_image);
+        painter.drawImage((m_image.width() - scaled.width()) / 2,
+                          (m_image.height() - scaled.height()) / 2, scaled);
+    }
+    changed();
+}
+
 void Canvas::setScale(float left, float top, float right, float bottom) {
     m_scaled = true;
     m_left = left;

@@ -64,6 +64,12 @@ public:
     [[nodiscard]] double averageCharWidth() const;
     [[nodiscard]] double lineHeight() const;  // in current y units, always > 0
 
+    // Replaces every pixel by picture's (scaled to fit when its size
+    // differs, centred on the background), leaving the current point, the
+    // colour, the font and the scale as they are: how a page taken from
+    // image() earlier is put back exactly.
+    void setPicture(const QImage& picture);
+
     [[nodiscard]] const QImage& image() const { return m_image; }
     [[nodiscard]] QColor backgroundColor() const;
     [[nodiscard]] QFont font() const;  // the resolved font, pixel-sized

@@ -23,8 +23,11 @@
 #include "files/measured/import_file.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
+#include "files/today.h"
+#include "report/page.h"
 #include "ui/canvas_view.h"
 #include "ui/fonts.h"
+#include "ui/light_page.h"
 #include "ui/report_page.h"
 #include "ui/rotating_view.h"
 #include "ui/screen_picture.h"
@@ -117,6 +120,13 @@ Form1::Form1(files::Folders folders, Platform& platform, const Clock& clock,
     place(m_openMeasured, 5640, 240, 2640, 408);
     m_openMeasured->hide();
 
+    // Where "Open measured file…" stands on the welcome page.
+    m_lightPage = new QPushButton(this);
+    m_lightPage->setObjectName(QStringLiteral("LightPage"));
+    m_lightPage->setFont(openFont);
+    place(m_lightPage, 5640, 240, 2640, 408);
+    m_lightPage->hide();
+
     m_viewTimer = new QTimer(this);
     m_viewTimer->setObjectName(QStringLiteral("Timer1"));
     m_viewTimer->setInterval(1000);
@@ -131,6 +141,8 @@ Form1::Form1(files::Folders folders, Platform& platform, const Clock& clock,
     connect(m_storedLights, &QListWidget::itemClicked, this, picked);
     connect(m_storedLights, &QListWidget::itemActivated, this, picked);
     connect(m_viewTimer, &QTimer::timeout, this, [this] { onTimer(); });
+    connect(m_lightPage, &QPushButton::clicked, this,
+            [this] { guarded([this] { onLightPage(); }); });
     connect(m_openMeasured, &QPushButton::clicked, this,
             [this] { guarded([this] { onOpenMeasured(); }); });
 }
@@ -158,6 +170,8 @@ void Form1::recover(const QString& what) {
     m_viewTimer->stop();
     m_storedLights->hide();
     m_screenMode = ScreenMode::Welcome;
+    m_pageShown = false;
+    placeLightPageButton();
     try {
         tellProblem(QStringLiteral("Something went wrong inside Tinta (%1). "
                                    "Tinta goes back to its first page.")
@@ -208,6 +222,14 @@ void Form1::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // P shows the light's page and takes it away again, as its button does;
+    // Escape takes it away.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_P || (event->key() == Qt::Key_Escape && m_pageShown))) {
+        if (m_lightPage->isVisible() && m_lightPage->isEnabled()) m_lightPage->click();
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -219,6 +241,7 @@ void Form1::onTimer() {
 }
 
 void Form1::showWelcome() {
+    m_pageShown = false;
     m_canvas.clear();
     m_viewTimer->stop();
     setButtons({m_save, m_back, m_continue, m_exit}, false);
@@ -245,20 +268,25 @@ void Form1::showWelcome() {
     }
     setButtons({m_continue, m_exit}, true);
     m_openMeasured->show();
+    placeLightPageButton();
 }
 
 void Form1::onContinue() {
     m_mmControl1.setCommand("close");
     switch (m_screenMode) {
         case ScreenMode::Still:
+            // The view turns on the report, never over the page.
+            leaveLightPage();
             m_screenMode = ScreenMode::Rotating;
             setButtons({m_save, m_exit, m_back, m_continue}, false);
+            placeLightPageButton();
             m_viewTimer->start();
             return;
         case ScreenMode::Rotating:
             m_viewTimer->stop();
             m_screenMode = ScreenMode::Still;
             setButtons({m_continue, m_save, m_exit, m_back}, true);
+            placeLightPageButton();
             return;
         case ScreenMode::Welcome:
             runAnalysis();
@@ -283,6 +311,8 @@ void Form1::runAnalysis(const std::optional<std::string>& storedFile) {
     m_lightName = light->light.name;
     m_lightFileStem = light->light.fileStem;
     m_measurement = std::move(light->light.measurement);
+    m_lightValues = light->light.spectrum;
+    m_pageData.reset();
 
     const double seconds = std::floor(m_clock.secondsSinceMidnight());
     m_runStamp = QString::number(static_cast<int>(std::clamp(seconds, 0.0, 86399.0)));
@@ -323,6 +353,17 @@ void Form1::saveScreenAndGamut() {
         tellProblem(fromCore(saved.error()) + QStringLiteral("\n\nTinta goes on."));
     }
 
+    // The light's page beside the picture, NAME_SECONDS.pdf, replaced as the
+    // picture is.
+    std::filesystem::path pdf = screen;
+    pdf.replace_extension(".pdf");
+    const report::PageData* page = lightPageData();
+    const core::Status written =
+        page != nullptr ? report::writePage(pdf, *page, report::PageFormat::Pdf, report::Paper::A4)
+                        : core::fail("The light's page cannot be drawn, so " + pdf.string() +
+                                     " was not written.");
+    if (!written) tellProblem(fromCore(written.error()) + QStringLiteral("\n\nTinta goes on."));
+
     const core::Result<files::GamutWrite> gamut =
         files::writeGamutFile(files::gamutPath(m_folders, m_lightFileStem), m_store);
     if (!gamut) {
@@ -341,6 +382,55 @@ void Form1::onExit() {
 }
 
 void Form1::onBack() { showWelcome(); }
+
+void Form1::placeLightPageButton() {
+    m_lightPage->setText(m_pageShown ? QStringLiteral("Back to the report")
+                                     : QStringLiteral("The light's page"));
+    m_lightPage->setVisible(m_screenMode == ScreenMode::Still);
+}
+
+void Form1::onLightPage() {
+    if (m_screenMode != ScreenMode::Still) return;
+    if (m_pageShown) {
+        leaveLightPage();
+    } else {
+        showLightPage();
+    }
+}
+
+const report::PageData* Form1::lightPageData() {
+    if (!m_pageData) {
+        const report::LightSource source =
+            lightPageSource(m_lightName, m_folders.dataFolder() / (m_lightFileStem + ".spd"),
+                            m_lightValues, m_measurement ? &*m_measurement : nullptr);
+        core::Result<report::PageData> page =
+            report::buildPageData(source, m_tables, m_ratios, files::todayUtc());
+        if (!page) {
+            tellProblem(QStringLiteral("The page of the light %1 cannot be drawn: %2")
+                            .arg(m_lightName, fromCore(page.error())));
+            return nullptr;
+        }
+        m_pageData = std::move(page).value();
+    }
+    return &*m_pageData;
+}
+
+void Form1::showLightPage() {
+    const report::PageData* page = lightPageData();
+    if (page == nullptr) return;
+    m_reportPicture = m_canvas.image();
+    m_canvas.setPicture(lightPagePicture(*page, m_canvas.image().size()));
+    m_pageShown = true;
+    placeLightPageButton();
+}
+
+void Form1::leaveLightPage() {
+    if (!m_pageShown) return;
+    m_canvas.setPicture(m_reportPicture);
+    m_reportPicture = QImage();
+    m_pageShown = false;
+    placeLightPageButton();
+}
 
 void Form1::tickRotatingView() {
     m_continue->setEnabled(false);

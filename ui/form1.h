@@ -1,5 +1,6 @@
 // ui/form1.h
 #pragma once
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "files/folders.h"
 #include "files/free_name.h"
 #include "files/measured/measured.h"
+#include "report/page_data.h"
 #include "ui/canvas.h"
 #include "ui/light_entry.h"
 #include "ui/music.h"
@@ -34,9 +36,11 @@ enum class ScreenMode { Welcome, Still, Rotating };
 // The main window: a fixed-size window whose client area is the canvas, the
 // four buttons "Continue", "Save", "Exit", "Back" along the bottom, the list
 // File1 that is shown while a stored light is picked, the one-second Timer1,
-// the invisible music control MMControl1, and "Open measured file…", shown
+// the invisible music control MMControl1, "Open measured file…", shown
 // on the welcome page only, which imports a measured file into the data
-// folder and analyses it.  It owns the state that lives
+// folder and analyses it, and "The light's page", shown in Still mode, which
+// (as the P key does) shows everything Tinta knows of the light on one page
+// and takes it away again.  It owns the state that lives
 // from one analysis to the next.  Every handler runs through one guard, so a
 // surprise becomes a message box instead of reaching the event loop.
 //
@@ -58,6 +62,7 @@ public:
     [[nodiscard]] const QString& runStamp() const { return m_runStamp; }
     [[nodiscard]] const Canvas& canvas() const { return m_canvas; }
     [[nodiscard]] const core::GamutStore& gamutStore() const { return m_store; }
+    [[nodiscard]] bool lightPageShown() const { return m_pageShown; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,6 +94,14 @@ private:
     void onTimer();
     void onFileClicked(QListWidgetItem* item);
     void onOpenMeasured();
+    void onLightPage();
+
+    // The light's page, in Still mode: shown over the report, whose picture
+    // is kept so that leaving the page puts it back pixel for pixel.
+    void showLightPage();
+    void leaveLightPage();
+    void placeLightPageButton();
+    const report::PageData* lightPageData();
 
     // The road of one analysis.
     // storedFile: the data folder's file to analyse (a light just
@@ -112,6 +125,7 @@ private:
     QListWidget* m_storedLights = nullptr;
     QTimer* m_viewTimer = nullptr;
     QPushButton* m_openMeasured = nullptr;  // on the welcome page only
+    QPushButton* m_lightPage = nullptr;     // in Still mode only
     files::FreeNames m_importNames;
     MMControl m_mmControl1;
 
@@ -121,6 +135,10 @@ private:
     QString m_lightName;
     std::string m_lightFileStem;  // the stem of the light's files, as bytes
     std::optional<files::MeasuredSpectrum> m_measurement;  // an imported light's
+    core::Spectrum m_lightValues{};                        // the 39 values analysed
+    std::optional<report::PageData> m_pageData;            // of the last analysis, once drawn
+    bool m_pageShown = false;
+    QImage m_reportPicture;  // the report under the page while it is shown
     QString m_runStamp;
     bool m_tablesLoaded = false;
     core::ObserverTables m_tables;

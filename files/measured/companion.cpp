@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "core/utf8.h"
 #include "files/measured/measured_file.h"
 #include "files/spd_file.h"
+#include "files/today.h"
 
 namespace tinta::files {
 namespace {
@@ -221,22 +221,6 @@ core::Result<StoredLight> loadStoredLight(const fs::path& spdFile) {
     light.measurement = std::move(measurement);
     light.companion = companion;
     return light;
-}
-
-std::string todayUtc() {
-    const std::chrono::year_month_day day{
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    std::string text;
-    const auto two = [&](unsigned n) {
-        text += char('0' + n / 10);
-        text += char('0' + n % 10);
-    };
-    appendNumber(text, int(day.year()));
-    text += '-';
-    two(unsigned(day.month()));
-    text += '-';
-    two(unsigned(day.day()));
-    return text;
 }
 
 core::Result<std::string> storeImportedLight(const fs::path& folder, std::string_view stem,

@@ -63,9 +63,6 @@ struct StoredLight {
 // one.  Fails only as loadSpectrumFile does.
 [[nodiscard]] core::Result<StoredLight> loadStoredLight(const std::filesystem::path& spdFile);
 
-// The day in UTC, "2027-01-03": a companion's creation date.
-[[nodiscard]] std::string todayUtc();
-
 // Stores one light in folder as import does: NAME.spd with values scaled to
 // 100 (scaledToHundred), each with the digits that read back as the same
 // float, and for a measured light NAME.spdx (companionText, head's date

@@ -127,22 +127,6 @@ MeasuredFormat detectFormat(std::string_view text) {
     return detectDelimited(sample);
 }
 
-bool holdsLightRows(std::string_view text) {
-    LineWalker walker(text);
-    TextLine line;
-    std::vector<std::string_view> sample;
-    while (sample.size() < kSampleLines && walker.next(line)) {
-        if (!isBlankOrComment(line.text)) sample.push_back(line.text);
-    }
-    const Separator separator = separatorOf(sample);
-    const char mark = decimalMarkOf(separator);
-    core::FieldSplitter splitter;
-    return std::any_of(sample.begin(), sample.end(), [&](std::string_view row) {
-        if (!splitter.split(row, separator) || splitter.fields().size() < 2) return false;
-        return allNumbers(std::span(splitter.fields()).subspan(1), mark);
-    });
-}
-
 core::Result<std::vector<MeasuredSpectrum>> readMeasured(std::string_view text,
                                                          std::string_view source,
                                                          std::string_view stem) {

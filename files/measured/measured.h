@@ -68,11 +68,6 @@ inline constexpr std::size_t kDetectBytes = std::size_t{64} << 10;
 //   fields after the first are numbers heads light rows.
 [[nodiscard]] MeasuredFormat detectFormat(std::string_view text);
 
-// Whether text, which detectFormat took for LightRows, has a row of a name
-// and values only (numbers, one or more) among its first lines: prose, a
-// listing or a table of words does not, and is no spectrum file at all.
-[[nodiscard]] bool holdsLightRows(std::string_view text);
-
 // Reads the measured spectra of text, a file of any format but Record and
 // LightRows (those have their own readers).  source is the file as shown in
 // messages, stem the light's name when the file holds one spectrum (the

@@ -371,6 +371,7 @@ TEST(Save, ASaveThatRunsOutOfRoomLeavesNoFile) {
     Harness h;
     reach(h, State::Still);
     h.platform.expectProblem(QStringLiteral("lamp_3723.bmp"));
+    h.platform.expectProblem(QStringLiteral("lamp_3723.pdf"));
     h.platform.expectProblem(QStringLiteral("lamp_Luv.txt"));
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -416,6 +417,7 @@ TEST(NewLight, ALightThatCannotBeStoredIsAnalysedAndSavingSaysWhatFailed) {
     h.tick();
     h.click(1);
     h.platform.expectProblem(QStringLiteral("lamp_3723.bmp"));
+    h.platform.expectProblem(QStringLiteral("lamp_3723.pdf"));
     h.platform.expectProblem(QStringLiteral("lamp_Luv.txt"));
     h.click(2);
     EXPECT_TRUE(h.platform.allShown());
