@@ -60,7 +60,10 @@ std::vector<const rate::Column*> tableColumns(const RowLayout& layout) {
     const rate::OutputRow row{"", &probe};
     std::vector<const rate::Column*> list;
     for (const rate::Column& column : rate::outputColumns(layout.metrics)) {
-        if (column.kind == rate::CellKind::Text || column.textOnly) continue;
+        if (column.kind == rate::CellKind::Text || column.kind == rate::CellKind::Readings ||
+            column.textOnly) {
+            continue;
+        }
         const bool words = column.kind == rate::CellKind::Category;
         if (words ? column.text(row, 0).has_value() : column.number(row, 0).has_value())
             list.push_back(&column);

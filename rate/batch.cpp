@@ -2,6 +2,8 @@
 #include "rate/batch.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <exception>
 #include <new>
 
@@ -33,9 +35,57 @@ void noteCollapsed(Outcome& outcome, const core::SolidSummary& summary, std::str
                                      : " folds onto a line: their areas are taken as 0"));
 }
 
+std::string luxText(double lux) {
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, lux, std::chars_format::general, 6).ptr;
+    return std::string(text, end) + " lx";
+}
+
+// The light as the user's choice takes it when its file gives no absolute
+// quantity: spectrum and measured scaled alike to the chosen unit or
+// illuminance.  Returns the light's quantity.
+core::SpectralQuantity applyChoice(const QuantityChoice& choice, core::Spectrum& spectrum,
+                                   std::shared_ptr<const MeasuredInput>& measured) {
+    const core::SpectralQuantity stated =
+        measured ? measured->quantity : core::SpectralQuantity::Relative;
+    if (core::isAbsolute(stated) ||
+        (!choice.illuminanceLx && !core::isAbsolute(choice.unit.quantity))) {
+        return stated;
+    }
+    const LightScale scale =
+        scaleOf(stated, measured ? measured->oneNm : metrics::oneNmFromBands(spectrum), choice);
+    scaleValues(spectrum, scale.factor);
+    if (measured) {
+        auto scaled = std::make_shared<MeasuredInput>(*measured);
+        scaleValues(scaled->oneNm, scale.factor);
+        scaleValues(scaled->oneNmBins, scale.factor);
+        scaled->quantity = scale.quantity;
+        measured = std::move(scaled);
+    }
+    return scale.quantity;
+}
+
+// With metrics, or for a file that states an illuminance (to check it), the
+// light's photometry.
+void addPhotometry(Outcome& outcome, const MeasuredInput* measured,
+                   const core::OneNmSpectrum& oneNm, bool metrics) {
+    const metrics::Photometry photometry = metrics::photometryOf(oneNm, outcome.rated->quantity);
+    if (metrics) outcome.rated->photometry = photometry;
+    if (!measured || !measured->measurement.statedIlluminanceLx || !photometry.illuminance) return;
+    // A unit off by 1000, or a file whose spectrum is not what its meter
+    // read: not a failure, but the user must know.
+    const double stated = *measured->measurement.statedIlluminanceLx;
+    if (std::abs(*photometry.illuminance - stated) > 0.01 * std::abs(stated)) {
+        addNote(outcome, "the file states an illuminance of " + luxText(stated) +
+                             ", its spectrum gives " + luxText(*photometry.illuminance) +
+                             ": check the file and its unit");
+    }
+}
+
 Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTarget,
                     const core::ObserverTables& tables, const core::LevelRatio& ratios,
-                    bool metrics, bool keepStore) {
+                    bool metrics, bool keepStore, const QuantityChoice& choice) {
     Outcome outcome;
     if (!light.problem.empty()) {
         outcome.problem = light.problem;
@@ -68,13 +118,14 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         }
         addNote(outcome, core::negativesNote(negative));
     }
+    const core::SpectralQuantity quantity = applyChoice(choice, spectrum, measured);
     auto rating = core::rateLight(spectrum, tables, ratios);
     if (!rating.ok()) {
         outcome.problem = "cannot be rated: " + rating.error().message;
         return outcome;
     }
     outcome.rated = RatedLight{
-        rating.value().colorimetry, rating.value().summary, {}, {}, {}, {}, spectrum, {}};
+        rating.value().colorimetry, rating.value().summary, {}, {}, {}, quantity, spectrum, {}};
     if (keepStore) {
         outcome.rated->store = std::make_shared<const core::GamutStore>(rating.value().store);
     }
@@ -89,19 +140,22 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         outcome.rated->capacity1nm = fine.value().summary.capacity;
         noteCollapsed(outcome, fine.value().summary, " at 1 nm");
         outcome.rated->measured = measured;
-        outcome.rated->quantity = measured->quantity;
         for (const std::string& warning : measured->warnings) addNote(outcome, warning);
     }
-    if (metrics) {
-        outcome.rated->quality =
-            measured ? metrics::computeMetrics(measured->oneNm, {}, measured->quantity)
-                     : metrics::computeMetricsOfBands(spectrum);
-        if (measured) {
-            metrics::withholdCctMetrics(*outcome.rated->quality, measured->firstNm,
-                                        measured->lastNm);
+    const bool statesIlluminance = measured && measured->measurement.statedIlluminanceLx;
+    if (metrics || statesIlluminance) {
+        const core::OneNmSpectrum oneNm =
+            measured ? measured->oneNm : metrics::oneNmFromBands(spectrum);
+        if (metrics) {
+            outcome.rated->quality = metrics::computeMetrics(oneNm, {}, outcome.rated->quantity);
+            if (measured) {
+                metrics::withholdCctMetrics(*outcome.rated->quality, measured->firstNm,
+                                            measured->lastNm);
+            }
+            if (!outcome.rated->quality->reason.empty())
+                addNote(outcome, outcome.rated->quality->reason);
         }
-        if (!outcome.rated->quality->reason.empty())
-            addNote(outcome, outcome.rated->quality->reason);
+        addPhotometry(outcome, measured.get(), oneNm, metrics);
     }
     if (luvTarget.empty()) return outcome;
     auto written = files::writeGamutFile(luvTarget, rating.value().store);
@@ -117,9 +171,9 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
 
 Outcome rateEntry(const LightInput& light, const std::filesystem::path& luvTarget,
                   const core::ObserverTables& tables, const core::LevelRatio& ratios, bool metrics,
-                  bool keepStore) {
+                  bool keepStore, const QuantityChoice& quantity) {
     try {
-        return rateChecked(light, luvTarget, tables, ratios, metrics, keepStore);
+        return rateChecked(light, luvTarget, tables, ratios, metrics, keepStore, quantity);
     } catch (const std::bad_alloc&) {
         Outcome outcome;
         outcome.problem = "cannot be rated: out of memory";

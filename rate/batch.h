@@ -9,8 +9,10 @@
 #include "core/records.h"
 #include "core/solid.h"
 #include "core/spectral_quantity.h"
+#include "metrics/photometry.h"
 #include "metrics/quality_metrics.h"
 #include "rate/light_input.h"
+#include "rate/quantity_choice.h"
 
 namespace tinta::rate {
 
@@ -25,6 +27,7 @@ struct RatedLight {
     core::SpectralQuantity quantity = core::SpectralQuantity::Relative;
     core::Spectrum bands{};                           // the 39 values rated
     std::shared_ptr<const core::GamutStore> store{};  // with keepStore: the gamut's points
+    std::optional<metrics::Photometry> photometry{};  // with --metrics
 };
 
 // The outcome for one input entry.
@@ -42,13 +45,19 @@ struct Outcome {
 // there unless a file is there already (luvKept).  With metrics also the
 // standard colour-quality metrics (metrics::computeMetrics): of the 1-nm
 // spectrum of a measured light, else of the 39 values as point samples;
-// where one is undefined, the note says why.  Never throws: running out of
+// where one is undefined, the note says why.  A light its file does not give
+// as absolute is taken as quantity says (its values scaled to that
+// quantity's SI unit, or to its illuminance) before it is rated.  With
+// metrics, and for a light whose file states an illuminance, its photometry;
+// a stated illuminance more than 1 % from the spectrum's gets a note naming
+// both.  Never throws: running out of
 // memory, or any other surprise, becomes this light's problem.
 // With keepStore the rated light also holds its gamut's points (for the
 // light's page).
 [[nodiscard]] Outcome rateEntry(const LightInput& light, const std::filesystem::path& luvTarget,
                                 const core::ObserverTables& tables, const core::LevelRatio& ratios,
-                                bool metrics = false, bool keepStore = false);
+                                bool metrics = false, bool keepStore = false,
+                                const QuantityChoice& quantity = {});
 
 // The lines an outcome gives on stderr, each ending in a newline: its
 // problem, or its note, after where the light is ("lamps.csv:12: lamp: ");

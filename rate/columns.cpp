@@ -65,6 +65,16 @@ std::optional<double> element(const std::optional<std::array<double, N>>& values
     return (*values)[std::size_t(index)];
 }
 
+// A photometric quantity of --metrics; missing where the light's quantity
+// has none.
+template <std::optional<double> metrics::Photometry::*Field>
+std::optional<float> photometric(const OutputRow& row, int) {
+    if (!row.light->photometry) return std::nullopt;
+    const std::optional<double> value = (*row.light->photometry).*Field;
+    if (!value) return std::nullopt;
+    return static_cast<float>(*value);
+}
+
 // A hue-bin metric of --metrics, bin j of the 16; missing also for a bin
 // that holds no sample.
 template <std::optional<metrics::HueBinValues> metrics::QualityMetrics::*Bins>
@@ -363,6 +373,49 @@ constexpr Column kColumns[] = {
     alphaColumn<kMelanopic, AlphaValue::Edi>("melanopic_edi"),
     alphaColumn<kMelanopic, AlphaValue::Elr>("melanopic_elr"),
     alphaColumn<kMelanopic, AlphaValue::Der>("melanopic_der"),
+    // What the light's values measure, and its photometry: an illuminance
+    // of sunlight reaches some 1e5 lx, of a lamp's flux 1e5 lm and more.
+    {.key = "quantity",
+     .kind = CellKind::Text,
+     .notInText = true,
+     .text = [](const OutputRow& row, int) -> std::optional<std::string_view> {
+         if (!row.light->photometry) return std::nullopt;  // rated without --metrics
+         return core::quantityName(row.light->quantity);
+     }},
+    {.key = "unit",
+     .kind = CellKind::Text,
+     .notInText = true,
+     .text = [](const OutputRow& row, int) -> std::optional<std::string_view> {
+         if (!core::isAbsolute(row.light->quantity)) return std::nullopt;
+         return core::siUnit(row.light->quantity);
+     }},
+    {.key = "illuminance",
+     .notInText = true,
+     .number = photometric<&metrics::Photometry::illuminance>},
+    {.key = "luminance", .notInText = true, .number = photometric<&metrics::Photometry::luminance>},
+    {.key = "luminous_flux",
+     .notInText = true,
+     .number = photometric<&metrics::Photometry::luminousFlux>},
+    {.key = "photometric",
+     .pattern = "0.0",
+     .width = 11,
+     .textOnly = true,
+     .number =
+         [](const OutputRow& row, int) {
+             const auto value = photometric<&metrics::Photometry::illuminance>(row, 0);
+             if (value) return value;
+             const auto luminance = photometric<&metrics::Photometry::luminance>(row, 0);
+             return luminance ? luminance : photometric<&metrics::Photometry::luminousFlux>(row, 0);
+         }},
+    {.key = "ppfd", .notInText = true, .number = photometric<&metrics::Photometry::ppfd>},
+    {.key = "reported",
+     .kind = CellKind::Readings,
+     .jsonOnly = true,
+     .readings = [](const OutputRow& row) -> const files::Readings* {
+         if (!row.light->measured || row.light->measured->measurement.reported.empty())
+             return nullptr;
+         return &row.light->measured->measurement.reported;
+     }},
 };
 
 constexpr std::string_view kFirstMetricKey = "cct";

@@ -21,6 +21,7 @@ enum class CellKind {
     Integer,   // a whole number such as a display channel
     Category,  // one of a fixed set of words (Annex E's P1 ... F3): text, as a
                // Text column shows it, from storage that lasts the program
+    Readings,  // key and text pairs: a JSON object of strings, in JSON only
 };
 
 // One column of tinta-rate's output, in the order the columns are shown.  The
@@ -59,6 +60,8 @@ struct Column {
     // column, number(row, i) for the others.
     std::optional<std::string_view> (*text)(const OutputRow& row, int index) = nullptr;
     std::optional<float> (*number)(const OutputRow& row, int index) = nullptr;
+    // The pairs of a Readings column; null when the light has none.
+    const files::Readings* (*readings)(const OutputRow& row) = nullptr;
 };
 
 // name, x, y, un, vn, efficacy, red, green, blue, areas (area10 ... area90),
@@ -70,9 +73,14 @@ struct Column {
 // preference, vividness and fidelity: annex_e_preference ... in CSV) and the
 // twenty CIE S 026 quantities s_cone_irradiance, s_cone_edi, s_cone_elr,
 // s_cone_der, m_cone_..., l_cone_..., rhodopic_..., melanopic_...,
-// missing where undefined (the irradiance and EDI for a relative light); the
+// missing where undefined (the irradiance and EDI for a relative light),
+// quantity, unit (W/m2/nm, W/sr/m2/nm, W/nm, missing for a relative light),
+// illuminance (lx), luminance (cd/m2), luminous_flux (lm), ppfd (µmol/m2/s),
+// each missing unless the quantity is its own, and in JSON reported, what
+// the file states beside the spectrum; the
 // text table shows cct, duv, ra, r9, rf, rg, the three Annex E levels and
-// melanopic_edi.
+// melanopic_edi and photometric (whichever of illuminance, luminance
+// and luminous_flux the light has).
 [[nodiscard]] std::span<const Column> outputColumns(bool metrics = false);
 
 }  // namespace tinta::rate

@@ -3,12 +3,14 @@
 
 #include <charconv>
 
+#include "core/number_grammar.h"
+
 namespace tinta::rate {
 namespace {
 
 constexpr std::string_view kHelp =
     R"(Usage: tinta-rate [--format text|csv|json] [--metrics] [--tables DIR] [--luv DIR] [--jobs N]
-                  PATH...
+                  [--quantity Q] [--unit U] [--illuminance LUX] PATH...
 
 Rates lights as the Tinta window does: chromaticity x, y and u', v' (un, vn),
 luminous efficacy (lm/W), display colour (red, green, blue), the maximum
@@ -60,6 +62,20 @@ Options
                    ... 760 nm.  Where a metric is undefined (CCT outside
                    1000 ... 25000 K, |Duv| > 0.05) it is empty (json: null)
                    and a note on stderr says why; the exit status stays 0
+  --quantity Q     irradiance, radiance, flux or relative: what the values
+                   of a light measure when its file does not say (an UPRtek
+                   or Sekonic export, TM-27-14's SpectralQuantity and a
+                   column header such as "Irradiance [mW/m2/nm]" say; any
+                   other file is relative).  With --metrics an irradiance
+                   gets illuminance (lx) and ppfd, a radiance luminance
+                   (cd/m2), a flux luminous_flux (lm)
+  --unit U         the unit of those values: W, mW, uW or µW per nm, per m2
+                   or cm2 for an irradiance, also per sr for a radiance, as
+                   W/m2/nm, mW/cm2/nm, W/sr/m2/nm, W/nm; implies its
+                   quantity, and must fit --quantity (default: the SI unit)
+  --illuminance LUX
+                   take each light whose file does not say as an irradiance
+                   scaled to this illuminance in lx
   --tables DIR     read xstimuli.txt, ystimuli.txt and zstimuli.txt from DIR
                    instead of the tables built into the program
   --luv DIR        also write each light's gamut file NAME_Luv.txt into DIR
@@ -96,12 +112,39 @@ core::Result<Format> parseFormat(std::string_view value) {
 }
 
 bool takesValue(std::string_view name) {
-    return name == "--format" || name == "--tables" || name == "--luv" || name == "--jobs";
+    return name == "--format" || name == "--tables" || name == "--luv" || name == "--jobs" ||
+           name == "--quantity" || name == "--unit" || name == "--illuminance";
+}
+
+// The words of --quantity, --unit and --illuminance, checked together once
+// all are read.
+struct QuantityWords {
+    std::string_view quantity, unit, illuminance;
+};
+
+core::Result<QuantityChoice> parseQuantity(const QuantityWords& words) {
+    std::optional<double> lux;
+    if (!words.illuminance.empty()) {
+        double value = 0;
+        if (core::parseNumber(words.illuminance, value) != core::NumberStatus::Number) {
+            return core::fail("--illuminance takes an illuminance in lx, not \"" +
+                              std::string(words.illuminance) + "\"");
+        }
+        lux = value;
+    }
+    return chooseQuantity(words.quantity, words.unit, lux);
 }
 
 // Applies one option that takes a value.
-core::Status applyOption(std::string_view name, std::string_view value, Options& options) {
-    if (name == "--format") {
+core::Status applyOption(std::string_view name, std::string_view value, Options& options,
+                         QuantityWords& words) {
+    if (name == "--quantity") {
+        words.quantity = value;
+    } else if (name == "--unit") {
+        words.unit = value;
+    } else if (name == "--illuminance") {
+        words.illuminance = value;
+    } else if (name == "--format") {
         auto format = parseFormat(value);
         if (!format.ok()) return format.error();
         options.format = format.value();
@@ -160,12 +203,13 @@ std::vector<Argument> splitArguments(const std::vector<std::string>& args,
 
 core::Result<Options> parseOptions(const std::vector<std::string>& args) {
     Options options;
+    QuantityWords words;
     for (const Argument& arg : splitArguments(args, takesValue)) {
         if (arg.kind == Argument::Kind::Path) {
             options.paths.emplace_back(arg.text);
         } else if (arg.kind == Argument::Kind::Valued) {
             if (arg.value.empty()) return core::fail(std::string(arg.text) + " needs a value");
-            if (auto status = applyOption(arg.text, arg.value, options); !status.ok()) {
+            if (auto status = applyOption(arg.text, arg.value, options, words); !status.ok()) {
                 return status.error();
             }
         } else if (arg.text == "--help" || arg.text == "-h") {
@@ -176,6 +220,9 @@ core::Result<Options> parseOptions(const std::vector<std::string>& args) {
             return core::fail("unknown option \"" + std::string(arg.text) + "\"");
         }
     }
+    auto quantity = parseQuantity(words);
+    if (!quantity.ok()) return quantity.error();
+    options.quantity = quantity.value();
     if (options.paths.empty() && !options.help) return core::fail("no PATH given");
     return options;
 }

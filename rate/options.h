@@ -8,6 +8,7 @@
 
 #include "core/result.h"
 #include "rate/output.h"
+#include "rate/quantity_choice.h"
 
 namespace tinta::rate {
 
@@ -17,15 +18,17 @@ struct Options {
         tables;  // folder with xstimuli.txt ...; none: the supplied ones
     std::optional<std::filesystem::path> luv;  // folder for the gamut files; none: no files
     int jobs = 0;                              // worker threads; 0: one per core
-    bool metrics = false;  // also CCT, Duv, Ra, R1-R14, Rf, Rg, hue bins, mel-DER
+    bool metrics = false;     // also CCT, Duv, Ra, R1-R14, Rf, Rg, hue bins, mel-DER
+    QuantityChoice quantity;  // --quantity, --unit, --illuminance
     bool help = false;
     std::vector<std::filesystem::path> paths;
 };
 
 // Reads the command line (without the program's name).  Options may be
 // given as "--format csv" or "--format=csv"; "--" ends them.  Fails, with a
-// message for the user, on an unknown option, a missing or bad value, or
-// when no PATH is given (unless --help is).
+// message for the user, on an unknown option, a missing or bad value, a
+// unit that does not fit the quantity (chooseQuantity), or when no PATH is
+// given (unless --help is).
 [[nodiscard]] core::Result<Options> parseOptions(const std::vector<std::string>& args);
 
 // The value of --jobs: a whole number of at least 1.

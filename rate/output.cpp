@@ -184,6 +184,19 @@ void appendJsonString(std::string& text, std::string_view value) {
 namespace {
 
 void appendJsonValue(std::string& text, const Column& column, const OutputRow& row, int index) {
+    if (column.kind == CellKind::Readings) {
+        const files::Readings* readings = column.readings(row);
+        if (!readings) return void(text += "null");
+        text += '{';
+        for (std::size_t i = 0; i < readings->size(); ++i) {
+            if (i > 0) text += ',';
+            appendJsonString(text, (*readings)[i].first);
+            text += ':';
+            appendJsonString(text, (*readings)[i].second);
+        }
+        text += '}';
+        return;
+    }
     if (isWords(column)) {
         const std::optional<std::string_view> value = column.text(row, index);
         return value ? appendJsonString(text, *value) : void(text += "null");

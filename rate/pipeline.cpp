@@ -208,8 +208,8 @@ private:
                 targets.resize(lights.size());
             }
             for (std::size_t i = 0; i < lights.size(); ++i) {
-                Outcome outcome =
-                    rateEntry(lights[i], targets[i], m_tables, m_ratios, m_settings.metrics);
+                Outcome outcome = rateEntry(lights[i], targets[i], m_tables, m_ratios,
+                                            m_settings.metrics, false, m_settings.quantity);
                 if (outcome.problem.empty() && !notes[i].empty()) {
                     outcome.note += (outcome.note.empty() ? "" : "; ") + notes[i];
                 }

@@ -8,13 +8,15 @@
 
 #include "core/records.h"
 #include "rate/output.h"
+#include "rate/quantity_choice.h"
 
 namespace tinta::rate {
 
 struct PipelineSettings {
     Format format = Format::Text;
-    bool metrics = false;  // the columns of --metrics too (rateEntry's metrics)
-    int jobs = 1;          // worker threads, at least 1
+    bool metrics = false;     // the columns of --metrics too (rateEntry's metrics)
+    QuantityChoice quantity;  // --quantity, --unit, --illuminance (rateEntry's quantity)
+    int jobs = 1;             // worker threads, at least 1
     // When set, each rated light's gamut file (luvFileName) is written there,
     // unless one of that name exists already (luvKept) or an earlier light
     // of the run has the same file name (a note says so).

@@ -70,6 +70,7 @@ int runRate(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
     settings.luvFolder = options.luv;
     settings.metrics = options.metrics;
+    settings.quantity = options.quantity;
     settings.progress = errIsTerminal;
     const PipelineSummary summary =
         ratePaths(options.paths, tables.value(), core::loadLevelRatios(), settings, out, err);

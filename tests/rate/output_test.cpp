@@ -43,8 +43,9 @@ TEST(OutputColumns, TheMetricsColumnsFollowTheOthers) {
     const OutputRow row{"lamp", &light};
     for (const Column& column : all) {
         SCOPED_TRACE(column.key);
-        const bool hasValue =
-            column.text ? column.text(row, 0).has_value() : column.number(row, 0).has_value();
+        const bool hasValue = column.kind == CellKind::Readings ? column.readings(row) != nullptr
+                              : column.text                     ? column.text(row, 0).has_value()
+                                                                : column.number(row, 0).has_value();
         EXPECT_EQ(hasValue, &column < plain.data() + plain.size());
     }
 }

@@ -389,7 +389,7 @@ TEST(RateRunner, MetricsAreAddedToEveryFormat) {
         EXPECT_NE(found, header.end()) << column;
         return row[std::size_t(found - header.begin())];
     };
-    EXPECT_EQ(header.back(), "melanopic_der");
+    EXPECT_EQ(header.back(), "ppfd");
     EXPECT_EQ(at(red, "cct"), "");
     EXPECT_EQ(at(red, "r14"), "");
     EXPECT_EQ(at(red, "rcs_h16"), "");
@@ -407,7 +407,7 @@ TEST(RateRunner, MetricsAreAddedToEveryFormat) {
     ASSERT_EQ(text.status, kAllRated) << text.err;
     EXPECT_THAT(lines(text.out)[0],
                 testing::EndsWith("cct K      duv      ra      r9     rf     rg  preference  "
-                                  "vividness   fidelity    melanopic_edi"));
+                                  "vividness   fidelity    melanopic_edi  photometric"));
     // A relative light has no mel-EDI.
     EXPECT_THAT(lines(text.out)[2],
                 testing::EndsWith("2856   0.0000   100.0   100.0  100.0  100.0  P1          "
