@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/rating.h"
+#include "core/spectral_quantity.h"
 #include "files/observer_tables.h"
 #include "files/today.h"
 #include "python/mix.h"
@@ -27,6 +28,7 @@
 #include "rate/batch.h"
 #include "rate/gather.h"
 #include "rate/measured_input.h"
+#include "rate/quantity_choice.h"
 #include "rate/report_command.h"
 #include "report/page.h"
 
@@ -162,8 +164,13 @@ std::vector<std::size_t> wantedColumns(const std::vector<Column>& all,
 
 py::dict rate(const FloatArray& spectra, const std::optional<FloatArray>& wavelengths, bool metrics,
               int threads, std::size_t firstRow,
-              const std::optional<std::vector<std::string>>& keys) {
-    const RowLayout layout = layoutOf(wavelengths, metrics || keys.has_value());
+              const std::optional<std::vector<std::string>>& keys, std::string_view quantity,
+              std::string_view unit, std::optional<double> illuminance) {
+    RowLayout layout = layoutOf(wavelengths, metrics || keys.has_value());
+    auto choice =
+        rate::chooseQuantity(quantity, unit, illuminance, {"quantity=", "unit=", "illuminance="});
+    if (!choice.ok()) throw py::value_error(choice.error().message);
+    layout.quantity = choice.value();
     checkWidth(spectra, 2, layout.width(), "spectra");
     const auto count = std::size_t(spectra.shape(0));
     const std::span<const float> values(spectra.data(), count * layout.width());
@@ -291,11 +298,32 @@ py::tuple read(const std::filesystem::path& path) {
             light.wavelengthNm.empty()
                 ? py::none()
                 : py::object(floatArray({light.wavelengthNm.begin(), light.wavelengthNm.end()}));
-        lights.append(py::make_tuple(light.name, wavelengths, floatArray(light.values)));
+        py::dict reported;
+        for (const auto& [key, value] : light.reported) reported[py::str(key)] = value;
+        const std::string_view unitText = core::siUnit(light.quantity);
+        lights.append(py::make_tuple(
+            light.name, wavelengths, floatArray(light.values),
+            std::string(core::quantityName(light.quantity)),
+            unitText.empty() ? py::object(py::none()) : py::object(py::str(std::string(unitText))),
+            light.description, reported));
     }
     py::list notes;
     for (const std::string& note : file->value().notes) notes.append(note);
     return py::make_tuple(lights, notes);
+}
+
+// The quantity and unit that quantity=, unit= and illuminance= give the rows
+// (unit None for a relative light); ValueError when they are not usable.
+py::tuple quantityOf(std::string_view quantity, std::string_view unit,
+                     std::optional<double> illuminance) {
+    auto choice =
+        rate::chooseQuantity(quantity, unit, illuminance, {"quantity=", "unit=", "illuminance="});
+    if (!choice.ok()) throw py::value_error(choice.error().message);
+    const core::SpectralQuantity q = choice.value().unit.quantity;
+    const std::string_view si = core::siUnit(q);
+    return py::make_tuple(
+        std::string(core::quantityName(q)),
+        si.empty() ? py::object(py::none()) : py::object(py::str(std::string(si))));
 }
 
 py::list columnList(bool measured, bool metrics) {
@@ -413,6 +441,7 @@ PYBIND11_MODULE(_core, module) {
     module.def("rate", &python::rate, py::arg("spectra").noconvert(),
                py::arg("wavelengths").noconvert().none(true), py::arg("metrics"),
                py::arg("threads"), py::arg("first_row") = 0, py::arg("keys") = py::none(),
+               py::arg("quantity") = "", py::arg("unit") = "", py::arg("illuminance") = py::none(),
                "Rates C-ordered float32 spectra, (N, 39) or measured at wavelengths; returns a "
                "dict of arrays, only those of keys when given.");
     module.def("records", &python::records, py::arg("spectra").noconvert(),
@@ -421,8 +450,13 @@ PYBIND11_MODULE(_core, module) {
     module.def("gamut", &python::gamut, py::arg("spectrum").noconvert(),
                py::arg("wavelengths").noconvert().none(true),
                "The boundary points of one light: a list of nine (n, 2) int16 arrays.");
-    module.def("read", &python::read, py::arg("path"),
-               "The lights of a spectrum file: ([(name, wavelengths or None, values)], notes).");
+    module.def(
+        "read", &python::read, py::arg("path"),
+        "The lights of a spectrum file: ([(name, wavelengths or None, values, quantity, unit "
+        "or None, description, reported)], notes).");
+    module.def("quantity", &python::quantityOf, py::arg("quantity"), py::arg("unit"),
+               py::arg("illuminance").none(true),
+               "(quantity, unit or None) of rows rated with these keywords.");
     module.def("report", &python::reportPage, py::arg("name"), py::arg("source").none(true),
                py::arg("values").noconvert().none(true),
                py::arg("wavelengths").noconvert().none(true), py::arg("path"), py::arg("format"),

@@ -49,6 +49,7 @@ rate::RatedLight probeLight(const RowLayout& layout) {
             .annexE = metrics::PriorityLevels{1, 1, 1},
             .alphaOpic = metrics::AlphaOpicQuantities{alpha, alpha, alpha, alpha},
             .reason = {}};
+        light.photometry = metrics::Photometry{0, 0, 0, 0};
     }
     return light;
 }
@@ -120,6 +121,16 @@ std::string rateOne(std::span<const float> row, const RowLayout& layout, const N
     } else {
         std::copy_n(row.begin(), core::kBands, spectrum.begin());
     }
+    // As tinta-rate takes a light whose file does not say what it measures.
+    const rate::QuantityChoice& choice = layout.quantity;
+    if (choice.illuminanceLx || core::isAbsolute(choice.unit.quantity)) {
+        const rate::LightScale scale =
+            rate::scaleOf(core::SpectralQuantity::Relative,
+                          layout.measured() ? oneNm : metrics::oneNmFromBands(spectrum), choice);
+        rate::scaleValues(spectrum, scale.factor);
+        if (layout.measured()) rate::scaleValues(oneNm, scale.factor);
+        light.quantity = scale.quantity;
+    }
     if (needs.gamut) {
         const auto rating = core::rateLight(spectrum, tables, ratios);
         if (!rating.ok()) return rating.error().message;
@@ -139,8 +150,9 @@ std::string rateOne(std::span<const float> row, const RowLayout& layout, const N
         light.capacity1nm = fine.value().summary.capacity;
     }
     if (needs.metrics) {
-        light.quality = layout.measured() ? metrics::computeMetrics(oneNm)
-                                          : metrics::computeMetricsOfBands(spectrum);
+        if (!layout.measured()) oneNm = metrics::oneNmFromBands(spectrum);
+        light.quality = metrics::computeMetrics(oneNm, {}, light.quantity);
+        light.photometry = metrics::photometryOf(oneNm, light.quantity);
         if (layout.measured()) {
             metrics::withholdCctMetrics(*light.quality, layout.wavelengthNm.front(),
                                         layout.wavelengthNm.back());

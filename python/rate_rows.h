@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "rate/quantity_choice.h"
 
 namespace tinta::python {
 
@@ -19,6 +20,9 @@ struct RowLayout {
     // (380, 390, ..., 760 nm).
     std::vector<double> wavelengthNm;
     bool metrics = false;  // the colour-quality metrics too
+    // quantity=, unit= and illuminance=: what the rows measure (the default
+    // relative).
+    rate::QuantityChoice quantity{};
 
     [[nodiscard]] bool measured() const { return !wavelengthNm.empty(); }
     [[nodiscard]] std::size_t width() const {

@@ -19,7 +19,8 @@ void addMeasured(std::vector<files::MeasuredSpectrum>& spectra, ReadFile& file) 
             continue;
         }
         file.lights.push_back({std::move(spectrum.name), std::move(spectrum.wavelengthNm),
-                               std::move(spectrum.values)});
+                               std::move(spectrum.values), spectrum.quantity,
+                               std::move(spectrum.description), std::move(spectrum.reported)});
     }
 }
 
@@ -55,8 +56,10 @@ core::Status addRecord(const std::filesystem::path& path, ReadFile& file) {
         for (const std::string& warning : measurement.warnings) {
             file.notes.push_back(name + ": " + warning);
         }
-        file.lights.push_back(
-            {std::move(name), std::move(measurement.wavelengthNm), std::move(measurement.values)});
+        file.lights.push_back({std::move(name), std::move(measurement.wavelengthNm),
+                               std::move(measurement.values), measurement.quantity,
+                               std::move(measurement.description),
+                               std::move(measurement.reported)});
         return core::success();
     }
     const core::Spectrum& values = loaded.value().values;

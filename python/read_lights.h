@@ -2,9 +2,11 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
+#include "core/spectral_quantity.h"
 
 namespace tinta::python {
 
@@ -13,6 +15,9 @@ struct ReadLight {
     std::string name;
     std::vector<double> wavelengthNm;  // ascending, as written; empty for a 39-value record
     std::vector<float> values;         // one per wavelength, or the 39 of a record
+    core::SpectralQuantity quantity = core::SpectralQuantity::Relative;  // values in its SI unit
+    std::string description{};                                           // TM-27-14's, else empty
+    std::vector<std::pair<std::string, std::string>> reported{};         // the file's own readings
 };
 
 struct ReadFile {

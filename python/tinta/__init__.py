@@ -29,9 +29,10 @@ tinta.plot
     matplotlib plots of one light.
 """
 
-import collections
 import operator
 import os
+import types
+import typing
 import warnings
 
 import numpy as np
@@ -64,11 +65,23 @@ KEYS = tuple(key for key, _ in _columns(False)) + ("error",)
 #: The keys for measured spectra (``wavelengths=`` given), in order.
 MEASURED_KEYS = tuple(key for key, _ in _columns(True)) + ("error",)
 
+#: The keys of text, str arrays: what the lights measure, and its unit.
+_TEXT_KEYS = ("quantity", "unit")
+
+
+def _with_text_keys(keys):
+    """keys with quantity and unit where tinta-rate's json has them: before
+    the photometric quantities."""
+    keys = list(keys)
+    at = keys.index("illuminance") if "illuminance" in keys else len(keys)
+    return tuple(keys[:at]) + _TEXT_KEYS + tuple(keys[at:])
+
+
 #: The keys that ``metrics=True`` adds, in order.
-METRIC_KEYS = tuple(key for key, _ in _columns(False, True) if key not in KEYS)
+METRIC_KEYS = _with_text_keys(key for key, _ in _columns(False, True) if key not in KEYS)
 
 
-class Spectrum(collections.namedtuple("Spectrum", ["name", "wavelengths", "values"])):
+class Spectrum(typing.NamedTuple):
     """One light of a spectrum file, as `read` gives it.
 
     Attributes
@@ -80,13 +93,34 @@ class Spectrum(collections.namedtuple("Spectrum", ["name", "wavelengths", "value
         The measured wavelengths in nm, float32, ascending; None for a
         39-value record (380, 390, ..., 760 nm).
     values : numpy.ndarray
-        The relative spectral power at those wavelengths, float32.
+        The spectral power at those wavelengths, float32: relative, or in
+        the SI unit of quantity.
+    quantity : str
+        What the values measure: ``"irradiance"`` (W/m2/nm), ``"radiance"``
+        (W/sr/m2/nm), ``"flux"`` (W/nm) or ``"relative"``, as the file says
+        (a meter's export, TM-27-14's SpectralQuantity, a column header
+        naming quantity and unit); a file that does not say is relative.
+    unit : str or None
+        The unit of the values, None for a relative light.
+    description : str
+        TM-27-14's Header/Description, else "".
+    reported : dict of str to str
+        What the file states beside the spectrum, as written: a meter's
+        key-value lines, TM-27-14's header fields.
 
-    Passing both on, as ``tinta.rate(s.values[np.newaxis],
-    wavelengths=s.wavelengths)``, rates either kind as tinta-rate does.
+    The first three are those of earlier versions, so ``name, wavelengths,
+    values = light[:3]`` still works.  Passing them on, as
+    ``tinta.rate(s.values[np.newaxis], wavelengths=s.wavelengths,
+    quantity=s.quantity)``, rates either kind as tinta-rate does.
     """
 
-    __slots__ = ()
+    name: str
+    wavelengths: typing.Optional[np.ndarray]
+    values: np.ndarray
+    quantity: str = "relative"
+    unit: typing.Optional[str] = None
+    description: str = ""
+    reported: typing.Mapping[str, str] = types.MappingProxyType({})
 
 
 def _check_kind_and_shape(dtype, shape, what, ndim, width=39):
@@ -156,12 +190,41 @@ def _keys(keys):
     return keys
 
 
-def _rate_rows(spectra, *, wavelengths=None, metrics=False, keys=None, threads=None, first_row=0):
+def _quantity_keywords(quantity, unit, illuminance):
+    """quantity=, unit= and illuminance= as the core takes them."""
+    for name, value in (("quantity", quantity), ("unit", unit)):
+        if value is not None and not isinstance(value, str):
+            raise TypeError(f"{name} must be a str or None, not {type(value).__name__}")
+    if illuminance is not None:
+        if isinstance(illuminance, bool) or not isinstance(illuminance, (int, float, np.integer, np.floating)):
+            raise TypeError(f"illuminance must be a number in lx or None, not {type(illuminance).__name__}")
+        illuminance = float(illuminance)
+    return quantity or "", unit or "", illuminance
+
+
+def _rate_rows(spectra, *, wavelengths=None, metrics=False, keys=None, threads=None, first_row=0,
+               quantity=None, unit=None, illuminance=None):
     """`rate` for the blocks of tinta.dask: first_row offsets the row
     numbers in messages."""
     wavelengths = _wavelengths(wavelengths)
+    keys = _keys(keys)
+    chosen = _quantity_keywords(quantity, unit, illuminance)
+    name, si_unit = _core.quantity(*chosen)
     rows = _zero_negatives(_float32(spectra, "spectra", 2, _width(wavelengths)), first_row, stacklevel=4)
-    return _core.rate(rows, wavelengths, bool(metrics), _thread_count(threads), first_row, _keys(keys))
+    numeric = None if keys is None else [key for key in keys if key not in _TEXT_KEYS]
+    result = _core.rate(rows, wavelengths, bool(metrics), _thread_count(threads), first_row, numeric, *chosen)
+    text = [key for key in _TEXT_KEYS if (key in keys if keys is not None else metrics)]
+    if not text:
+        return result
+    rated = result["error"] == ""
+    values = {"quantity": name, "unit": si_unit}
+    for key in text:
+        column = np.full(len(rated), None, dtype=object)
+        column[rated] = values[key]
+        result[key] = column
+    order = [key for key in keys if key != "error"] if keys is not None else \
+        _with_text_keys(key for key in result if key not in _TEXT_KEYS + ("error",))
+    return {key: result[key] for key in list(dict.fromkeys(order)) + ["error"]}
 
 
 def _zero_negatives(rows, first_row, stacklevel):
@@ -188,7 +251,8 @@ def _zero_negatives(rows, first_row, stacklevel):
     return np.maximum(rows, 0)
 
 
-def rate(spectra, *, wavelengths=None, metrics=False, keys=None, threads=None):
+def rate(spectra, *, wavelengths=None, metrics=False, keys=None, threads=None, quantity=None, unit=None,
+         illuminance=None):
     """Rate lights: 39-value records, or measured spectra at any step.
 
     Parameters
@@ -231,6 +295,19 @@ def rate(spectra, *, wavelengths=None, metrics=False, keys=None, threads=None):
     threads : int, optional
         Number of threads to rate on; None for one per core.  The results
         do not depend on it.
+    quantity : str, optional
+        What the values measure, as ``tinta-rate --quantity``:
+        ``"irradiance"``, ``"radiance"``, ``"flux"`` or ``"relative"`` (the
+        default).  With metrics an irradiance gets ``illuminance`` (lx) and
+        ``ppfd`` (µmol/m2/s), a radiance ``luminance`` (cd/m2), a flux
+        ``luminous_flux`` (lm); the others are NaN.
+    unit : str, optional
+        The unit of the values, as ``--unit``: W, mW, uW or µW per nm, per
+        m2 or cm2, per sr, e.g. ``"mW/m2/nm"``; implies its quantity and
+        must fit ``quantity``.  Default: the quantity's SI unit.
+    illuminance : float, optional
+        Take every light as an irradiance scaled to this illuminance in lx,
+        as ``--illuminance``.
 
     Returns
     -------
@@ -244,19 +321,25 @@ def rate(spectra, *, wavelengths=None, metrics=False, keys=None, threads=None):
         lights that can.  Measured spectra get ``capacity_1nm``, the smallest
         step ``step_nm`` and ``range_nm`` (N, 2), first and last wavelength,
         too (see `MEASURED_KEYS`).  The numeric values of a light that cannot be
-        rated are NaN.
+        rated are NaN.  With metrics, ``quantity`` and ``unit`` are object
+        arrays of str (``unit`` None for a relative light; both None for a
+        light that cannot be rated).
 
     Raises
     ------
     TypeError
         When spectra does not hold real numbers, threads is not a whole
-        number, or keys is not a list of str.
+        number, keys is not a list of str, quantity or unit is not a str or
+        illuminance not a number.
     ValueError
         When spectra does not have shape (N, 39) or (N, len(wavelengths)),
         or holds a value that is not finite in single precision; when
         wavelengths has fewer than two values, or values that are not
         finite or do not ascend strictly; when threads is not in 1 ...
-        65536; when a key is not one of this input's.  A batch of no lights
+        65536; when a key is not one of this input's; when quantity or unit
+        is not one, the unit does not fit the quantity, or illuminance is
+        not above 0 or comes with a unit or a quantity other than
+        irradiance.  A batch of no lights
         gives arrays of no rows.
     KeyboardInterrupt
         On Ctrl-C: the rating stops within a tenth of a second or so.
@@ -270,7 +353,8 @@ def rate(spectra, *, wavelengths=None, metrics=False, keys=None, threads=None):
     >>> np.isnan(result["capacity"][1]), result["error"][1] != ""
     (True, True)
     """
-    return _rate_rows(spectra, wavelengths=wavelengths, metrics=metrics, keys=keys, threads=threads)
+    return _rate_rows(spectra, wavelengths=wavelengths, metrics=metrics, keys=keys, threads=threads,
+                      quantity=quantity, unit=unit, illuminance=illuminance)
 
 
 def read(path):

@@ -200,16 +200,18 @@ def _rate_file_list(paths, kw, threads, labels, keys):
         errors[row] = message
     # The lights of one layout (records, or one set of wavelengths) are
     # rated together.
+    # Of one quantity, too: a file's absolute light is rated as one.
     groups = {}
     for row, light in enumerate(lights):
         if light is not None:
             layout = None if light.wavelengths is None else light.wavelengths.tobytes()
-            groups.setdefault(layout, []).append(row)
-    for rows in groups.values():
+            groups.setdefault((layout, light.quantity), []).append(row)
+    for (_, quantity), rows in groups.items():
         wavelengths = lights[rows[0]].wavelengths
         wanted = [key for key in frame_keys if wavelengths is not None or key not in _MEASURED_ONLY]
         result = _rate_here(lambda t: tinta.rate(np.stack([lights[row].values for row in rows]),
-                                                 wavelengths=wavelengths, keys=wanted, threads=t, **kw), threads)
+                                                 wavelengths=wavelengths, keys=wanted, threads=t,
+                                                 quantity=quantity, **kw), threads)
         for key in wanted:
             if key not in arrays:
                 shape = (count,) + result[key].shape[1:]

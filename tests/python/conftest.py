@@ -80,10 +80,13 @@ def assert_same_as_json(result, row, expected):
     keys = [key for key in result if key != "error"]
     assert [key for key in expected if key in result] == keys
     for key in keys:
-        got = np.atleast_1d(result[key][row])
         value = expected[key]
-        if isinstance(value, dict) or got.dtype == object:  # annex_e's words: None where json has null
-            want = list(value.values()) if isinstance(value, dict) else [None] * got.size
+        got = np.atleast_1d(result[key][row])
+        if isinstance(value, dict) or result[key].dtype == object:  # annex_e's words, quantity and unit
+            if isinstance(value, dict):
+                want = list(value.values())
+            else:
+                want = [None] * got.size if value is None else [value]
             assert got.tolist() == want, f"{expected['name']}: {key}"
             continue
         if value is None:

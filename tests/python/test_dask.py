@@ -100,7 +100,10 @@ def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, clus
     for (_, got), expected in zip(rated.iterrows(), rows):
         assert got["file"] == expected["file"]
         for key, value in expected.items():
-            if key in ("name", "file"):
+            if key in ("name", "file", "reported"):
+                continue
+            if key in ("quantity", "unit"):
+                assert got[key] == value, f"{expected['name']}: {key}"
                 continue
             columns = labels.get(key, [key])
             if isinstance(value, dict):  # annex_e's levels, words

@@ -73,12 +73,15 @@ def test_undefined_metrics_are_nan_and_failed_lights_nan_throughout():
     m = tinta.rate(spectra, wavelengths=nm, metrics=True)
     assert np.isfinite(m["capacity"][0]) and np.isfinite(m["cct"][0])
     assert np.isnan(m["ra"][0]) and np.isnan(m["rf_h"][0]).all() and m["error"][0] == ""
-    numbers = [key for key in tinta.METRIC_KEYS if key != "annex_e"]
+    numbers = [key for key in tinta.METRIC_KEYS if m[key].dtype != object]
     assert all(np.isnan(m[key][1]).all() for key in numbers) and "no power" in m["error"][1]
     assert m["annex_e"][1].tolist() == [None, None, None]
-    # A relative light has no alpha-opic irradiance or EDI, only ratios.
-    absolute = [key for key in numbers if key.endswith(("_irradiance", "_edi"))]
-    assert len(absolute) == 10 and all(np.isnan(m[key][2]) for key in absolute)
+    assert m["quantity"].tolist() == ["relative", None, "relative"] and m["unit"].tolist() == [None] * 3
+    # A relative light has no alpha-opic irradiance or EDI and no photometry,
+    # only ratios.
+    photometric = ["illuminance", "luminance", "luminous_flux", "ppfd"]
+    absolute = [key for key in numbers if key.endswith(("_irradiance", "_edi"))] + photometric
+    assert len(absolute) == 14 and all(np.isnan(m[key][2]) for key in absolute)
     assert all(np.isfinite(m[key][2]).all() for key in numbers if key not in absolute)
     assert m["annex_e"][2].tolist() == ["P1", "V3", "F1"]
 
