@@ -214,40 +214,41 @@ TEST_F(MixRunTest, AParetoFrontTradesOneKeyForTheOther) {
 
 // ---- brute force ----
 
-// Random mixes of the five channels at 3000 K on the Planckian locus, made
-// by another route than the designer's: the weights of amber and warm white
-// drawn at random, those of red, green and blue solved from the target's two
-// equations and a luminance of 1 (rejected when one is negative), each mix
-// rated through the batch rater as a measured light.
+// Random mixes of channels at kelvin on the Planckian locus, made by another
+// route than the designer's: the weights of the channels after the first
+// three drawn at random, those of the first three (red, green, blue) solved
+// from the target's two equations and a luminance of 1 (rejected when one is
+// negative), each mix rated through the batch rater as a measured light.
 struct Random {
     double bestCapacityRa90 = -1, bestRf = -1;
 };
 
-Random bruteForce(int count) {
+Random bruteForce(const std::vector<std::string>& paths, double kelvin, int count) {
     std::vector<core::OneNmSpectrum> channels;
-    for (const std::string& path : kFive) {
+    for (const std::string& path : paths) {
         std::vector<LightInput> lights;
         gatherLights(path, lights);
         channels.push_back(lights.at(0).measured->oneNm);
     }
-    const metrics::Uv target = metrics::planckianUv(3000);
-    std::array<std::array<double, 3>, 5> rows{};  // per channel: the two equations and Y
-    for (std::size_t i = 0; i < 5; ++i) {
+    const std::size_t n = channels.size();
+    const metrics::Uv target = metrics::planckianUv(kelvin);
+    std::vector<std::array<double, 3>> rows(n);  // per channel: the two equations and Y
+    for (std::size_t i = 0; i < n; ++i) {
         const metrics::Xyz w = metrics::sumsOfLight(channels[i]).white2;
         const double d = w.X + 15 * w.Y + 3 * w.Z;
         rows[i] = {4 * w.X - target.u * d, 6 * w.Y - target.v * d, w.Y};
     }
     std::mt19937_64 random(20270103);
     std::uniform_real_distribution<double> unit(0, 1);
-    std::vector<std::array<double, 5>> mixes;
+    std::vector<std::vector<double>> mixes;
     while (int(mixes.size()) < count) {
-        std::array<double, 5> w{};
-        w[3] = unit(random) / rows[3][2];
-        w[4] = unit(random) / rows[4][2];
-        // Solve for red, green, blue: sum_j rows[j][e] w_j = b_e (Cramer).
-        const double b[3] = {-(rows[3][0] * w[3] + rows[4][0] * w[4]),
-                             -(rows[3][1] * w[3] + rows[4][1] * w[4]),
-                             1 - (rows[3][2] * w[3] + rows[4][2] * w[4])};
+        std::vector<double> w(n, 0.0);
+        double b[3] = {0, 0, 1};
+        for (std::size_t i = 3; i < n; ++i) {
+            w[i] = unit(random) / rows[i][2];
+            for (int e = 0; e < 3; ++e) b[e] -= rows[i][std::size_t(e)] * w[i];
+        }
+        // Solve for the first three: sum_j rows[j][e] w_j = b_e (Cramer).
         const auto det = [&](int replace) {
             double m[3][3];
             for (int e = 0; e < 3; ++e)
@@ -259,7 +260,7 @@ Random bruteForce(int count) {
         };
         const double d = det(-1);
         for (int j = 0; j < 3; ++j) w[std::size_t(j)] = det(j) / d;
-        if (w[0] >= 0 && w[1] >= 0 && w[2] >= 0) mixes.push_back(w);
+        if (w[0] >= 0 && w[1] >= 0 && w[2] >= 0) mixes.push_back(std::move(w));
     }
 
     const core::ObserverTables tables = files::suppliedObserverTables().value();
@@ -270,7 +271,7 @@ Random bruteForce(int count) {
                     auto measured = std::make_shared<MeasuredInput>();
                     for (std::size_t k = 0; k < measured->oneNm.size(); ++k) {
                         double s = 0;
-                        for (std::size_t i = 0; i < 5; ++i) s += mixes[m][i] * channels[i][k];
+                        for (std::size_t i = 0; i < n; ++i) s += mixes[m][i] * channels[i][k];
                         measured->oneNm[k] = float(s);
                     }
                     measured->oneNmBins = core::oneNmBins(measured->oneNm);
@@ -297,22 +298,36 @@ Random bruteForce(int count) {
 }
 
 TEST(MixBruteForceTest, NoWorseThanTheBestOf100000RandomMixes) {
-    const Random best = bruteForce(100000);
-    ASSERT_GT(best.bestCapacityRa90, 0);
+    struct Case {
+        std::vector<std::string> channels;
+        const char* kelvin;
+    };
+    const Case cases[] = {
+        {kFive, "3000"},
+        {leds({"red", "green", "blue", "amber", "warm-white", "cool-white"}), "4500"},
+        {leds({"red", "green", "blue", "warm-white"}), "3500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels.size()) + " channels at " + c.kelvin + " K");
+        const Random best = bruteForce(c.channels, std::stod(c.kelvin), 100000);
+        ASSERT_GT(best.bestCapacityRa90, 0);
 
-    const RunOutcome capacity =
-        runMixWith({"--cct", "3000", "--require", "ra>=90", "--format", "json"}, kFive);
-    ASSERT_EQ(capacity.status, kAllRated) << capacity.err;
-    EXPECT_GE(number(rows(capacity.out).at(0), "capacity"), best.bestCapacityRa90 - 0.002);
+        const RunOutcome capacity =
+            runMixWith({"--cct", c.kelvin, "--require", "ra>=90", "--format", "json"}, c.channels);
+        ASSERT_EQ(capacity.status, kAllRated) << capacity.err;
+        const double found = number(rows(capacity.out).at(0), "capacity");
+        EXPECT_GE(found, best.bestCapacityRa90 - 0.002);
 
-    const RunOutcome rf =
-        runMixWith({"--cct", "3000", "--maximise", "rf", "--format", "json"}, kFive);
-    ASSERT_EQ(rf.status, kAllRated) << rf.err;
-    EXPECT_GE(number(rows(rf.out).at(0), "rf"), best.bestRf - 0.2);
-    std::cout << "best of 100000 random mixes: capacity (ra >= 90) " << best.bestCapacityRa90
-              << ", rf " << best.bestRf
-              << "; the designer's: " << number(rows(capacity.out).at(0), "capacity") << ", "
-              << number(rows(rf.out).at(0), "rf") << '\n';
+        const RunOutcome rf =
+            runMixWith({"--cct", c.kelvin, "--maximise", "rf", "--format", "json"}, c.channels);
+        ASSERT_EQ(rf.status, kAllRated) << rf.err;
+        const double foundRf = number(rows(rf.out).at(0), "rf");
+        EXPECT_GE(foundRf, best.bestRf - 0.2);
+        std::cout << c.channels.size() << " channels at " << c.kelvin
+                  << " K, the best of 100000 random mixes: capacity (ra >= 90) "
+                  << best.bestCapacityRa90 << ", rf " << best.bestRf
+                  << "; the designer's: " << found << ", " << foundRf << '\n';
+    }
 }
 
 }  // namespace
