@@ -27,6 +27,7 @@ struct Setup {
     core::ObserverTables tables = files::suppliedObserverTables().value();
     core::LevelRatio ratios = core::loadLevelRatios();
     std::vector<Channel> channels;
+    core::OneNmSpectrum mixed{};  // every channel at full drive
     Setup() {
         for (const char* name : {"red", "green", "blue", "amber", "warm-white"}) {
             std::vector<rate::LightInput> lights;
@@ -37,6 +38,8 @@ struct Setup {
             }
             channels.push_back({name, lights[0].measured->oneNm});
         }
+        for (const Channel& channel : channels)
+            for (std::size_t k = 0; k < mixed.size(); ++k) mixed[k] += channel.oneNm[k];
     }
 };
 
@@ -93,11 +96,8 @@ BENCHMARK(sweep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 // One rating of a mix for a key: what a search on that key pays per step.
 void evaluation(benchmark::State& state, const char* key) {
     const unsigned needs = rate::mixQuantity(key).value().needs;
-    core::OneNmSpectrum mixed{};
-    for (const Channel& channel : setup().channels)
-        for (std::size_t k = 0; k < mixed.size(); ++k) mixed[k] += channel.oneNm[k];
     for (auto _ : state) {
-        auto rating = rateMix(mixed, needs, setup().tables, setup().ratios);
+        auto rating = rateMix(setup().mixed, needs, setup().tables, setup().ratios);
         benchmark::DoNotOptimize(rating);
     }
 }
@@ -107,11 +107,8 @@ BENCHMARK_CAPTURE(evaluation, rf, "rf")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(evaluation, capacity_1nm, "capacity_1nm")->Unit(benchmark::kMicrosecond);
 
 void everything(benchmark::State& state) {
-    core::OneNmSpectrum mixed{};
-    for (const Channel& channel : setup().channels)
-        for (std::size_t k = 0; k < mixed.size(); ++k) mixed[k] += channel.oneNm[k];
     for (auto _ : state) {
-        auto rating = rateMix(mixed, kNeedAll, setup().tables, setup().ratios);
+        auto rating = rateMix(setup().mixed, kNeedAll, setup().tables, setup().ratios);
         benchmark::DoNotOptimize(rating);
     }
 }

@@ -178,23 +178,15 @@ core::Status applyOption(std::string_view name, std::string_view value, MixOptio
             return core::fail("--seed takes a whole number, not " + core::quoteToken(value));
         options.seed = seed;
     } else if (name == "--format") {
-        if (value == "text")
-            options.format = Format::Text;
-        else if (value == "csv")
-            options.format = Format::Csv;
-        else if (value == "json")
-            options.format = Format::Json;
-        else
-            return core::fail("--format takes text, csv or json, not " + core::quoteToken(value));
+        auto format = parseFormat(value);
+        if (!format) return format.error();
+        options.format = format.value();
     } else if (name == "--save") {
         options.save = std::filesystem::path(value);
     } else if (name == "--jobs") {
-        int jobs = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-        if (ec != std::errc() || end != value.data() + value.size() || jobs < 1)
-            return core::fail("--jobs takes a whole number of at least 1, not " +
-                              core::quoteToken(value));
-        options.jobs = jobs;
+        auto jobs = parseJobs(value);
+        if (!jobs) return jobs.error();
+        options.jobs = jobs.value();
     }
     return core::success();
 }

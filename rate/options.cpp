@@ -104,13 +104,6 @@ tinta-rate report [--into DIR] [--format pdf|svg|png] [--paper a4|letter]
 says more.
 )";
 
-core::Result<Format> parseFormat(std::string_view value) {
-    if (value == "text") return Format::Text;
-    if (value == "csv") return Format::Csv;
-    if (value == "json") return Format::Json;
-    return core::fail("--format takes text, csv or json, not \"" + std::string(value) + "\"");
-}
-
 bool takesValue(std::string_view name) {
     return name == "--format" || name == "--tables" || name == "--luv" || name == "--jobs" ||
            name == "--quantity" || name == "--unit" || name == "--illuminance";
@@ -175,6 +168,13 @@ core::Result<int> parseJobs(std::string_view value) {
 }
 
 std::string_view helpText() { return kHelp; }
+
+core::Result<Format> parseFormat(std::string_view value) {
+    if (value == "text") return Format::Text;
+    if (value == "csv") return Format::Csv;
+    if (value == "json") return Format::Json;
+    return core::fail("--format takes text, csv or json, not \"" + std::string(value) + "\"");
+}
 
 std::vector<Argument> splitArguments(const std::vector<std::string>& args,
                                      bool (*takesValue)(std::string_view)) {

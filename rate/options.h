@@ -49,6 +49,9 @@ struct Argument {
 [[nodiscard]] std::vector<Argument> splitArguments(const std::vector<std::string>& args,
                                                    bool (*takesValue)(std::string_view));
 
+// The value of --format: text, csv or json.
+[[nodiscard]] core::Result<Format> parseFormat(std::string_view value);
+
 // The text --help prints.
 [[nodiscard]] std::string_view helpText();
 
