@@ -62,7 +62,7 @@ QString QtPlatform::openFileName() {
     // Every layout is told from its content, so "All files" is offered
     // too: a meter's export may have any extension.
     return QFileDialog::getOpenFileName(
-        m_parent, QStringLiteral("Tinta: open a measured spectrum"), QDir::homePath(),
+        m_parent, kTitle, QDir::homePath(),
         QStringLiteral("Spectra (*.spdx *.xml *.xls *.csv *.txt *.tsv *.spd);;All files (*)"));
 }
 

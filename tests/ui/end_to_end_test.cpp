@@ -3,11 +3,13 @@
 // Save, then a stored light picked from the list after "Back".
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/rating.h"
@@ -33,10 +35,14 @@ public:
 
     void expectMessage(const QString& text, QMessageBox::Icon icon,
                        QMessageBox::StandardButton press) {
-        m_expected.push_back({false, text, icon, press, {}});
+        m_expected.push_back({false, text, icon, press, {}, false});
     }
     void expectInput(const QString& label, const QString& reply) {
-        m_expected.push_back({true, label, QMessageBox::NoIcon, QMessageBox::Ok, reply});
+        m_expected.push_back({true, label, QMessageBox::NoIcon, QMessageBox::Ok, reply, false});
+    }
+    // The file dialog, answered with path.
+    void expectFile(const QString& path) {
+        m_expected.push_back({false, path, QMessageBox::NoIcon, QMessageBox::Ok, {}, true});
     }
     void pickWhenOffered(const QString& name, QStringList offered) {
         m_pick = name;
@@ -51,6 +57,7 @@ private:
         QMessageBox::Icon icon;
         QMessageBox::StandardButton press;
         QString reply;
+        bool file = false;
     };
 
     void look() {
@@ -66,7 +73,11 @@ private:
         const Expected expected = m_expected.front();
         m_expected.pop_front();
         EXPECT_EQ(modal->windowTitle(), QStringLiteral("Tinta"));
-        if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && !expected.input) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal); files != nullptr && expected.file) {
+            files->selectFile(expected.text);
+            static_cast<QDialog*>(files)->accept();  // public in QDialog
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal);
+                   box != nullptr && !expected.input && !expected.file) {
             EXPECT_EQ(box->text().toStdString(), expected.text.toStdString());
             EXPECT_EQ(box->icon(), expected.icon) << expected.text.toStdString();
             if (box->button(QMessageBox::No) != nullptr) {
@@ -235,6 +246,57 @@ TEST(EndToEnd, TypedLightReportSaveThenAStoredLightAfterBack) {
     EXPECT_EQ(form.viewIndex(), 4);
     form.close();
     EXPECT_EQ(music->back(), "close");
+}
+
+// A meter's export opened through the real file dialog reaches its page,
+// which Save writes as a PDF with the numbers tinta-rate gives the export.
+TEST(EndToEnd, AMeterExportOpenedThroughTheFileDialogReachesItsPage) {
+    installFontSubstitutions();
+    QTemporaryDir root;
+    const files::Folders folders{fs::path(root.path().toStdString())};
+    ASSERT_TRUE(files::installSuppliedFiles(folders).ok());
+    QtPlatform platform;
+    FixedClock clock;
+    Form1 form(folders, platform, clock,
+               std::make_unique<LoggingPlayer>(std::make_shared<std::vector<std::string>>()));
+    platform.setDialogParent(&form);
+    auto* timer = form.findChild<QTimer*>(QStringLiteral("Timer1"));
+    timer->setInterval(24 * 3600 * 1000);
+    DialogAnswerer answer(form);
+    form.show();
+    QCoreApplication::processEvents();
+
+    const fs::path meter = fs::path(TINTA_LIGHTS_DIR) / "meters" / "meter-led.xls";
+    answer.expectFile(QString::fromStdString(meter.string()));
+    answer.expectMessage(QStringLiteral("LARGER Display ?"), QMessageBox::Question,
+                         QMessageBox::Yes);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("OpenMeasuredFile")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(answer.done());
+    EXPECT_EQ(form.lightName(), QStringLiteral("meter-led"));
+    QMetaObject::invokeMethod(timer, "timeout");
+    QTest::keyClick(&form, Qt::Key_Return);
+    ASSERT_EQ(form.screenMode(), ScreenMode::Still);
+    QTest::keyClick(&form, Qt::Key_P);
+    ASSERT_TRUE(form.lightPageShown());
+
+    answer.expectMessage(QStringLiteral("Screen Display saved to c:\\zzzzz\\*.BMP"),
+                         QMessageBox::Information, QMessageBox::Ok);
+    answer.expectMessage(QStringLiteral("Gamut L*u*v* saved to c:\\zzzzz\\*.TXT"),
+                         QMessageBox::Information, QMessageBox::Ok);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    ASSERT_TRUE(answer.done());
+    const fs::path pdf = folders.dataFolder() / "meter-led_3723.pdf";
+    const fs::path text = folders.dataFolder() / "page.txt";
+    ASSERT_EQ(std::system(("pdftotext '" + pdf.string() + "' '" + text.string() + "'").c_str()), 0);
+    const std::string page = readText(text);
+    // tinta-rate --metrics on the export: cct 3554, ra 79.6, rf 75.3,
+    // capacity 0.80; the page rounds Ra and Rf to whole numbers.
+    for (const char* expected : {"meter-led", "3554 K", "Ra", "80", "Rf", "75", "0.80",
+                                 "meter MK350N", "wavelength in nm"}) {
+        EXPECT_NE(page.find(expected), std::string::npos) << expected;
+    }
+    form.close();
 }
 
 }  // namespace
