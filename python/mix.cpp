@@ -17,6 +17,7 @@
 #include "mix/design.h"
 #include "rate/columns.h"
 #include "rate/mix_keys.h"
+#include "rate/output.h"
 #include "rate/parallel.h"
 
 namespace py = pybind11;
@@ -36,6 +37,13 @@ mix::Quantity quantity(const std::string& key) {
     auto found = rate::mixQuantity(key);
     if (!found) throw py::value_error(found.error().message);
     return std::move(found.value());
+}
+
+// A wavelength as the shortest text that reads back as it: 420, 412.5.
+std::string shortest(double nm) {
+    std::string text;
+    rate::appendShortest(text, float(nm));
+    return text;
 }
 
 mix::Channel channelOf(const ChannelArgs& args, std::size_t index) {
@@ -68,6 +76,11 @@ mix::Channel channelOf(const ChannelArgs& args, std::size_t index) {
                                   ": its wavelengths must be finite and ascend strictly; "
                                   "it cannot be resampled to 1 nm");
     }
+    if (w.front() > metrics::kRenderingFirstNm || w.back() < metrics::kRenderingLastNm)
+        throw py::value_error(what + " is measured over " + shortest(w.front()) + "-" +
+                              shortest(w.back()) +
+                              " nm only; a channel must span 400-700 nm, where the eye and the "
+                              "test samples weigh most");
     channel.oneNm = core::resampleTo1nm(w, v);
     return channel;
 }

@@ -224,9 +224,19 @@ core::Result<MixOptions> parseMixOptions(const std::vector<std::string>& args) {
     return options;
 }
 
-// The channels of the paths: every light of each, in order, at 1 nm.
+// A wavelength as the shortest text that reads back as it: 420, 412.5.
+std::string shortest(double nm) {
+    std::string text;
+    appendShortest(text, float(nm));
+    return text;
+}
+
+// The channels of the paths: every light of each, in order, at 1 nm; the
+// readers' remarks (negative readings set to 0) go to err as notes.  A
+// measured channel must span 400-700 nm, as the rater asks of a light it
+// gives rendering metrics.
 core::Result<std::vector<mix::Channel>> readChannels(
-    const std::vector<std::filesystem::path>& paths) {
+    const std::vector<std::filesystem::path>& paths, std::ostream& err) {
     std::vector<mix::Channel> channels;
     for (const std::filesystem::path& path : paths) {
         std::vector<LightInput> lights;
@@ -239,7 +249,19 @@ core::Result<std::vector<mix::Channel>> readChannels(
             mix::Channel channel;
             channel.name = light.name;
             if (light.measured) {
-                channel.oneNm = light.measured->oneNm;
+                const MeasuredInput& measured = *light.measured;
+                if (measured.firstNm > metrics::kRenderingFirstNm ||
+                    measured.lastNm < metrics::kRenderingLastNm) {
+                    return core::fail(light.origin() + ": " + light.name + " is measured over " +
+                                      shortest(measured.firstNm) + "-" + shortest(measured.lastNm) +
+                                      " nm only; a channel must span 400-700 nm, where the eye "
+                                      "and the test samples weigh most");
+                }
+                for (const std::string& warning : measured.warnings)
+                    err << "tinta-rate: "
+                        << oneLine(light.origin() + ": " + light.name + ": note: " + warning)
+                        << '\n';
+                channel.oneNm = measured.oneNm;
             } else if (!light.file.empty()) {
                 auto loaded = files::loadSpectrumFile(light.file);
                 if (!loaded) return loaded.error();
@@ -411,7 +433,7 @@ int runMix(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
     }
 
-    auto channels = readChannels(options.paths);
+    auto channels = readChannels(options.paths, err);
     if (!channels) return usageError(err, channels.error().message);
     const auto tables = files::suppliedObserverTables();
     if (!tables) {

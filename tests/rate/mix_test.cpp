@@ -165,7 +165,8 @@ TEST_F(MixRunTest, WhatNoMixReachesIsSaidWithHowCloseTheBestCame) {
 }
 
 TEST_F(MixRunTest, UsageErrorsNameTheProblem) {
-    const fs::path table = write("two.csv", "wavelength_nm,a\n300,1\n310,1\n");
+    const fs::path shortRange = write("short.csv", "wavelength_nm,a\n420,1\n680,1\n");
+    const fs::path dark = write("dark.csv", "wavelength_nm,a\n380,0\n780,0\n");
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> channels;
@@ -185,8 +186,11 @@ TEST_F(MixRunTest, UsageErrorsNameTheProblem) {
         {{"--cct", "3000"}, leds({"red"}), "a mix needs 2 to 16 channels, not 1"},
         {{"--cct", "3000"}, {kFive[0], (m_root / "missing.csv").string()}, "missing.csv"},
         {{"--cct", "3000"},
-         {kFive[0], table.string()},
+         {kFive[0], dark.string()},
          "has no luminous power between 380 and 780 nm"},
+        {{"--cct", "3000"},
+         {kFive[0], shortRange.string()},
+         "short.csv: short is measured over 420-680 nm only; a channel must span 400-700 nm"},
         {{"--cct", "2700:6500:100", "--pareto", "capacity,rf"}, kFive, "not a sweep"},
         {{"--cct", "6500:2700:100"}, kFive, "FIRST <= LAST"},
         {{"--xy", "0.31"}, kFive, "--xy takes X,Y"},
