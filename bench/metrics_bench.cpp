@@ -1,8 +1,8 @@
 // Times all the standard colour-quality metrics of one light (CCT, Duv,
 // CIE 13.3 Ra and R1-R14, CIE 224 Rf and Rf,CESi, TM-30 Rg, hue bins, Rf,skin
 // and Annex E, the CIE S 026 alpha-opic quantities of an irradiance), and the
-// parts: the sample sums, the two appearance-model passes and the five
-// alpha-opic dot products.  The light-independent tables are made before the
+// parts: the sample sums, the two appearance-model passes, the five
+// alpha-opic dot products and the photometric sums.  The light-independent tables are made before the
 // timing starts.
 //
 //   build/bench/tinta_metrics_bench --benchmark_repetitions=5
@@ -15,6 +15,7 @@
 #include "files/spd_file.h"
 #include "metrics/alpha_opic.h"
 #include "metrics/ciecam02.h"
+#include "metrics/photometry.h"
 #include "metrics/quality_metrics.h"
 #include "metrics/sample_sums.h"
 
@@ -66,6 +67,19 @@ void alphaOpic(benchmark::State& state) {
     }
 }
 BENCHMARK(alphaOpic)->Unit(benchmark::kMicrosecond);
+
+// An irradiance's photometry: the illuminance and PPFD sums, which
+// tinta-rate adds to the metrics (and works out for a meter's file to check
+// its stated illuminance).
+void photometry(benchmark::State& state) {
+    const core::OneNmSpectrum spectrum = light("CIE-F2");
+    benchmark::DoNotOptimize(photometryOf(spectrum, core::SpectralQuantity::Irradiance));
+    for (auto _ : state) {
+        Photometry p = photometryOf(spectrum, core::SpectralQuantity::Irradiance);
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(photometry)->Unit(benchmark::kMicrosecond);
 
 // The 99 colour evaluation samples of one light in CAM02-UCS.
 void appearance(benchmark::State& state) {
