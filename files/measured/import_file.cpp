@@ -1,10 +1,19 @@
 #include "files/measured/import_file.h"
 
 #include "files/measured/companion.h"
+#include "files/measured/light_rows.h"
 #include "files/measured/measured_file.h"
+#include "files/read_file.h"
 #include "files/spd_file.h"
 
 namespace tinta::files {
+namespace {
+
+// The largest table of lights in rows the window reads whole: some hundred
+// thousand lights, more than anyone picks from a list.
+constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
+
+}  // namespace
 
 core::Result<std::vector<ImportedLight>> importLightsOf(const std::filesystem::path& path,
                                                         const std::filesystem::path& folder,
@@ -24,9 +33,21 @@ core::Result<std::vector<ImportedLight>> importLightsOf(const std::filesystem::p
         return core::success();
     };
     if (load.value().format == MeasuredFormat::LightRows) {
-        return core::fail(source +
-                          " holds a table with a light per row; store its lights with "
-                          "\"tinta-rate import\", and the window lists them");
+        auto text = readWholeFile(path, "table", kMaxTableBytes);
+        if (!text) {
+            return core::fail(text.error().message +
+                              " \"tinta-rate import\" stores a table of any size.");
+        }
+        for (const LightRow& row : readLightRowsTable(text.value())) {
+            if (!row.problem.empty()) {
+                leftOut.push_back(source + ":" + std::to_string(row.line) + ": " + row.name +
+                                  " is left out: " + row.problem);
+                continue;
+            }
+            if (auto status = store(row.name, row.spectrum, nullptr, {}); !status) {
+                return status.error();
+            }
+        }
     }
     if (load.value().format == MeasuredFormat::Record) {
         auto light = loadStoredLight(path);
@@ -42,7 +63,7 @@ core::Result<std::vector<ImportedLight>> importLightsOf(const std::filesystem::p
         }
         return stored;
     }
-    for (const MeasuredSpectrum& spectrum : load.value().spectra) {
+    for (const MeasuredSpectrum& spectrum : load.value().spectra) {  // none for LightRows
         if (!spectrum.problem.empty()) {
             leftOut.push_back(spectrum.name + " is left out: " + spectrum.problem);
             continue;

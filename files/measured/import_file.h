@@ -18,11 +18,11 @@ struct ImportedLight {
 
 // Stores the lights of the file at path in folder as tinta-rate import
 // does (storeImportedLight): every spectrum of a measured file with its
-// companion, a 39-value record (with its own companion, when it has one).
+// companion, a 39-value record (with its own companion, when it has one),
+// every row of a table of lights in rows (read whole, up to 64 MiB).
 // Fails, with the reader's message naming the file, when the file cannot
-// be read or holds no usable light, and for a table with a light per row,
-// which tinta-rate import stores; lights of a measured table that cannot
-// be used are left out with a note on the first light stored.
+// be read or holds no usable light; lights that cannot be used are left
+// out with a note on the first light stored.
 [[nodiscard]] core::Result<std::vector<ImportedLight>> importLightsOf(
     const std::filesystem::path& path, const std::filesystem::path& folder, FreeNames& names);
 

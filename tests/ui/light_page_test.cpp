@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/records.h"
 #include "files/measured/measured_file.h"
 #include "files/spd_file.h"
 #include "form_support.h"
@@ -91,6 +92,31 @@ TEST(OpenMeasured, AMeterExportIsImportedAndAnalysed) {
     EXPECT_EQ(h.form->lightName(), QStringLiteral("meter-led"));
 }
 
+// A file of several lights: all are stored, the first is analysed, and the
+// message says so.
+TEST(OpenMeasured, AFileOfSeveralLightsIsStoredWholeAndItsFirstAnalysed) {
+    Harness h;
+    h.show();
+    std::string rows;
+    for (const char* name : {"warm", "cool"}) {
+        rows += name;
+        for (int i = 0; i < core::kBands; ++i) rows += std::string(",") + (i < 20 ? "50" : "5");
+        rows += "\n";
+    }
+    const fs::path file = fs::path(h.root.path().toStdString()) / "lamps.csv";
+    std::ofstream(file, std::ios::binary) << rows;
+    h.platform.openAnswers = {QString::fromStdString(file.string())};
+    h.platform.expectMessage(
+        QStringLiteral("2 lights of the file are stored; warm is analysed now, the others are "
+                       "among the stored lights."));
+    h.platform.expectMessage(QStringLiteral("LARGER Display ?"), Answer::Yes);
+    QTest::mouseClick(openButton(h), Qt::LeftButton);
+    EXPECT_TRUE(h.platform.allShown());
+    EXPECT_EQ(h.form->lightName(), QStringLiteral("warm"));
+    EXPECT_EQ(files::listSpectrumFiles(h.folders.dataFolder()),
+              (std::vector<std::string>{"cool.spd", "warm.spd"}));
+}
+
 TEST(OpenMeasured, ACancelOrAFileThatIsNoSpectrumLeavesTheWelcomePage) {
     struct Case {
         const char* what;
@@ -100,7 +126,8 @@ TEST(OpenMeasured, ACancelOrAFileThatIsNoSpectrumLeavesTheWelcomePage) {
     const Case cases[] = {
         {"cancelled", "", {}},
         {"not a spectrum", "380,1\n370,2\n", QStringLiteral("the wavelength falls")},
-        {"a table of rows", "warm,1,2,3\ncool,3,2,1\n", QStringLiteral("tinta-rate import")},
+        {"a table of rows, none usable", "warm,1,2,3\ncool,3,2,1\n",
+         QStringLiteral("holds no light that can be used")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
