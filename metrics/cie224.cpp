@@ -1,9 +1,11 @@
 #include "metrics/cie224.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "metrics/ciecam02.h"
+#include "metrics/vector_math.h"
 
 namespace tinta::metrics {
 namespace {
@@ -27,6 +29,22 @@ double polygonArea(const std::array<double, kHueBins>& a, const std::array<doubl
         twice += a[j] * b[next] - b[j] * a[next];
     }
     return twice / 2;
+}
+
+// fidelityFromDifference of every sample, four at a time: 10 ln(1 + e^x)
+// on the vector exp and log1p, within a few units in the last place of the
+// scalar form.  Built for AVX2 as well as the baseline, chosen when the
+// program starts; both give the same bits (no fused multiply-add in either).
+constexpr int kPaddedSamples = (kCesCount + simd::kLanes - 1) / simd::kLanes * simd::kLanes;
+
+__attribute__((target_clones("avx2", "default"))) void sampleFidelity(
+    const double (&deltaE)[kPaddedSamples], double (&fidelity)[kPaddedSamples]) {
+    using simd::D4;
+    for (int j = 0; j < kPaddedSamples; j += simd::kLanes) {
+        const D4 difference = {deltaE[j], deltaE[j + 1], deltaE[j + 2], deltaE[j + 3]};
+        const D4 value = 10.0 * simd::log1p(simd::exp((100.0 - 6.73 * difference) / 10.0));
+        for (int lane = 0; lane < simd::kLanes; ++lane) fidelity[j + lane] = value[lane];
+    }
 }
 
 }  // namespace
@@ -70,13 +88,14 @@ std::optional<ColourFidelity> cie224(const SampleSums& test, const SampleSums& r
     };
     std::array<Bin, kHueBins> bins{};
     ColourFidelity fidelity;
+    double differences[kPaddedSamples] = {};
     double sumOfDifferences = 0;
     for (int j = 0; j < kCesCount; ++j) {
         const double deltaE =
             std::sqrt(std::pow(t[j].J - r[j].J, 2) + std::pow(t[j].a - r[j].a, 2) +
                       std::pow(t[j].b - r[j].b, 2));
         sumOfDifferences += deltaE;
-        fidelity.rfCes[j] = fidelityFromDifference(deltaE);
+        differences[j] = deltaE;
         Bin& bin = bins[hueBin(r[j].a, r[j].b)];
         ++bin.count;
         bin.deltaE += deltaE;
@@ -85,6 +104,9 @@ std::optional<ColourFidelity> cie224(const SampleSums& test, const SampleSums& r
     }
 
     fidelity.rf = fidelityFromDifference(sumOfDifferences / kCesCount);
+    double sampleValues[kPaddedSamples];
+    sampleFidelity(differences, sampleValues);
+    std::copy_n(sampleValues, kCesCount, fidelity.rfCes.begin());
     std::array<double, kHueBins> testA{}, testB{}, referenceA{}, referenceB{};
     bool everyBin = true;
     for (int j = 0; j < kHueBins; ++j) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "cie_lights.h"
 #include "metrics/ciecam02.h"
 #include "metrics/reference_illuminant.h"
@@ -68,6 +71,19 @@ TEST(Cie224, SampleFidelityOfALightThatIsItsOwnReferenceIs100) {
     const std::optional<ColourFidelity> same = cie224(reference, reference);
     ASSERT_TRUE(same);
     for (int j = 0; j < kCesCount; ++j) EXPECT_NEAR(same->rfCes[j], 100.00045, 5e-6) << j + 1;
+}
+
+// Each Rf,CESi undone to its sample's colour difference, dE = (100 - 10
+// ln(e^(Rf/10) - 1)) / 6.73: their mean gives Rf again, so every sample's
+// value is its own sample's, the last three of the 99 too.
+TEST(Cie224, SampleFidelityUndoneGivesRf) {
+    const std::optional<ColourFidelity> f2 =
+        cie224(sumsOfLight(testlights::fluorescentF2()), referenceCie224(4225));
+    ASSERT_TRUE(f2);
+    double sum = 0;
+    for (const double rf : f2->rfCes) sum += (100 - 10 * std::log(std::expm1(rf / 10))) / 6.73;
+    EXPECT_NEAR(fidelityFromDifference(sum / kCesCount), f2->rf, 1e-9);
+    EXPECT_LT(*std::min_element(f2->rfCes.begin(), f2->rfCes.end()), f2->rf);
 }
 
 }  // namespace
