@@ -44,17 +44,26 @@ std::string luxText(double lux) {
 
 // The light as the user's choice takes it when its file gives no absolute
 // quantity: spectrum and measured scaled alike to the chosen unit or
-// illuminance.  Returns the light's quantity.
+// illuminance.  Returns the light's quantity; a choice that does not apply
+// to the light gets a note.
 core::SpectralQuantity applyChoice(const QuantityChoice& choice, core::Spectrum& spectrum,
-                                   std::shared_ptr<const MeasuredInput>& measured) {
+                                   std::shared_ptr<const MeasuredInput>& measured,
+                                   Outcome& outcome) {
     const core::SpectralQuantity stated =
         measured ? measured->quantity : core::SpectralQuantity::Relative;
-    if (core::isAbsolute(stated) ||
-        (!choice.illuminanceLx && !core::isAbsolute(choice.unit.quantity))) {
+    const bool chosen = choice.illuminanceLx || core::isAbsolute(choice.unit.quantity);
+    if (!chosen) return stated;
+    if (core::isAbsolute(stated)) {
+        addNote(outcome, "its file gives it as " + std::string(core::quantityName(stated)) +
+                             ", which --quantity, --unit and --illuminance leave as it is");
         return stated;
     }
     const LightScale scale =
         scaleOf(stated, measured ? measured->oneNm : metrics::oneNmFromBands(spectrum), choice);
+    if (!core::isAbsolute(scale.quantity)) {
+        addNote(outcome, "it has no luminous power to scale to --illuminance: taken as relative");
+        return scale.quantity;
+    }
     scaleValues(spectrum, scale.factor);
     if (measured) {
         auto scaled = std::make_shared<MeasuredInput>(*measured);
@@ -118,7 +127,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         }
         addNote(outcome, core::negativesNote(negative));
     }
-    const core::SpectralQuantity quantity = applyChoice(choice, spectrum, measured);
+    const core::SpectralQuantity quantity = applyChoice(choice, spectrum, measured, outcome);
     auto rating = core::rateLight(spectrum, tables, ratios);
     if (!rating.ok()) {
         outcome.problem = "cannot be rated: " + rating.error().message;

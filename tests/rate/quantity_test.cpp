@@ -169,6 +169,8 @@ TEST_F(Quantities, TheOptionsTakeTheLightsWhoseFilesDoNotSay) {
     EXPECT_FALSE(number(radiance.lights[0], "illuminance"));
     EXPECT_NEAR(*number(radiance.lights[0], "luminance"), e, 1e-6 * e);
     EXPECT_EQ(text(meter.lights[0], "quantity"), "irradiance");
+    EXPECT_THAT(meter.err, HasSubstr("meter-A-500lx: note: its file gives it as irradiance, which "
+                                     "--quantity, --unit and --illuminance leave as it is"));
 }
 
 TEST_F(Quantities, AUnitThatDoesNotFitTheQuantityIsAUsageError) {
