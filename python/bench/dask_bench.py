@@ -38,6 +38,8 @@ def main():
     parser.add_argument("--threads-per-worker", type=int, default=5)
     parser.add_argument("--files", type=int, default=10_000)
     parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--in-one-process", action="store_true",
+                        help="workers as threads of one process (processes=False), so no result crosses a process")
     parser.add_argument("--tinta-rate", default=pathlib.Path(tinta.__file__).resolve().parents[2] / "app" / "tinta-rate")
     args = parser.parse_args()
 
@@ -53,7 +55,8 @@ def main():
 
     # The client fetches results from the workers itself (direct_to_workers),
     # not through the scheduler: one way across instead of two.
-    with distributed.LocalCluster(n_workers=args.workers, threads_per_worker=args.threads_per_worker, processes=True,
+    with distributed.LocalCluster(n_workers=args.workers, threads_per_worker=args.threads_per_worker,
+                                  processes=not args.in_one_process,
                                   dashboard_address=":0", silence_logs=40) as cluster, \
             distributed.Client(cluster, direct_to_workers=True) as client:
         blocks = [dask.delayed(make_lights)(count) for count in counts]
@@ -75,10 +78,11 @@ def main():
         for _ in range(args.repeat):
             for what, run in runs.items():
                 best[what] = min(best[what], best_seconds(run, 1))
-        label = f"tinta.dask.rate, {args.workers} workers x {args.threads_per_worker}"
-        print(f"{'tinta.rate, one process':52}{threads:>4} threads {best['one']:8.3f} s")
+        kind = "in one process" if args.in_one_process else "processes"
+        label = f"tinta.dask.rate, {args.workers} {kind} x {args.threads_per_worker}"
+        print(f"{'tinta.rate, one process':60}{threads:>4} threads {best['one']:8.3f} s")
         for what, text in [("gathered", "results gathered"), ("kept", "results kept on the workers")]:
-            print(f"{label + ', ' + text:52}{threads:>4} threads {best[what]:8.3f} s"
+            print(f"{label + ', ' + text:60}{threads:>4} threads {best[what]:8.3f} s"
                   f"  {best[what] / best['one']:5.2f} x one process")
         np.testing.assert_array_equal(gathered()["capacity"], tinta.rate(lights)["capacity"])
 
@@ -92,11 +96,11 @@ def main():
                 paths.append(str(path))
             command = [str(args.tinta_rate), "--format", "csv", "--jobs", str(threads), *paths]
             seconds = best_seconds(lambda: subprocess.run(command, stdout=subprocess.DEVNULL, check=True), args.repeat)
-            print(f"{f'tinta-rate on {args.files} two-column files':52}{threads:>4} jobs    {seconds:8.3f} s")
+            print(f"{f'tinta-rate on {args.files} two-column files':60}{threads:>4} jobs    {seconds:8.3f} s")
             per_part = max(1, args.files // (4 * threads))
             seconds = best_seconds(lambda: tinta.dask.rate_files(paths, files_per_partition=per_part).compute(),
                                    args.repeat)
-            print(f"{'tinta.dask.rate_files on them':52}{threads:>4} threads {seconds:8.3f} s")
+            print(f"{'tinta.dask.rate_files on them':60}{threads:>4} threads {seconds:8.3f} s")
 
     print("memory of a result per 1,000,000 lights (all failures in error but one):")
     sample = 100_000

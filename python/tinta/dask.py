@@ -15,7 +15,6 @@ scheduler before computing; dask then runs every graph there::
     frame = tinta.dask.rate_files(paths).compute()
 """
 
-import functools
 import inspect
 import operator
 import os
@@ -28,22 +27,29 @@ import tinta
 
 __all__ = ["rate", "rate_files"]
 
-# A block rated on all of its process's threads waits for the one before it,
+# A block rated on all of its worker's threads waits for the one before it,
 # so that the blocks a worker runs side by side do not share its cores out
-# among more threads than it has.
-_one_block_at_a_time = threading.Lock()
+# among more threads than it has: one lock per worker (several may share a
+# process), and one for a process without workers.
+_block_locks = {}
+_block_locks_guard = threading.Lock()
+
+
+def _worker():
+    """The distributed worker running this task, or None."""
+    try:
+        from distributed import get_worker
+
+        return get_worker()
+    except (ImportError, ValueError):
+        return None
 
 
 def _worker_threads():
     """The threads of the distributed worker running this task; None (every
     core) outside one."""
-    try:
-        from distributed import get_worker
-
-        worker = get_worker()
-    except (ImportError, ValueError):
-        return None
-    return getattr(worker, "state", worker).nthreads
+    worker = _worker()
+    return None if worker is None else getattr(worker, "state", worker).nthreads
 
 
 def _rate_here(rate, threads):
@@ -51,12 +57,14 @@ def _rate_here(rate, threads):
     block at a time when threads is None."""
     if threads is not None:
         return rate(threads)
-    with _one_block_at_a_time:
+    worker = _worker()
+    with _block_locks_guard:
+        lock = _block_locks.setdefault(None if worker is None else worker.address, threading.Lock())
+    with lock:
         return rate(_worker_threads())
 
 
-def _rate_block(block, kw, threads, block_info=None):
-    first_row = block_info[0]["array-location"][0][0] if block_info else 0
+def _rate_block(block, kw, threads, first_row):
     return _rate_here(lambda t: tinta._rate_rows(block, first_row=first_row, threads=t, **dict(kw)), threads)
 
 
@@ -121,6 +129,7 @@ def rate(array, **kw):
     >>> result["areas"].shape, bool((result["capacity"] == tinta.rate(np.full((6, 39), 100.0))["capacity"]).all())
     ((6, 9), True)
     """
+    import dask
     import dask.array as da
     import dask.base
 
@@ -136,20 +145,19 @@ def rate(array, **kw):
     token = dask.base.tokenize(array, kw, threads)
     # One task per block rates it, and a small task per key takes that key's
     # array out, so the spectra travel once and every key shares the rating.
-    # The blocks of `rated` are dicts, not arrays: it is never computed as an
-    # array itself.
-    rated = array.map_blocks(
-        functools.partial(_rate_block, kw=tuple(sorted(kw.items())), threads=threads),
-        drop_axis=1,
-        dtype=object,
-        meta=np.empty((0,), dtype=object),
-        name=f"tinta-rate-{token}",
-    )
+    # Each block is told its first row (for messages) as an argument.
+    kw = tuple(sorted(kw.items()))
+    starts = np.cumsum((0,) + array.chunks[0][:-1])
+    rated = [dask.delayed(_rate_block, pure=True)(block, kw, threads, int(start),
+                                                  dask_key_name=(f"tinta-rate-{token}", i))
+             for i, (block, start) in enumerate(zip(array.to_delayed().ravel(), starts))]
     result = {}
     for key, meta in empty.items():
-        extra = {} if meta.ndim == 1 else {"new_axis": 1, "chunks": (array.chunks[0], meta.shape[1:])}
-        result[key] = rated.map_blocks(operator.itemgetter(key), dtype=meta.dtype, meta=meta,
-                                       name=f"tinta-{key}-{token}", **extra)
+        take = dask.delayed(operator.itemgetter(key), pure=True)
+        result[key] = da.concatenate([
+            da.from_delayed(take(block, dask_key_name=(f"tinta-{key}-{token}", i)), (rows,) + meta.shape[1:],
+                            dtype=meta.dtype, meta=meta)
+            for i, (block, rows) in enumerate(zip(rated, array.chunks[0]))])
     return result
 
 

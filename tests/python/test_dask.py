@@ -74,6 +74,37 @@ def test_a_block_is_rated_on_the_threads_of_its_worker(cluster):
     assert threads == 2 and tinta.dask._worker_threads() is None
 
 
+def test_each_worker_rates_one_block_at_a_time_on_all_its_threads(monkeypatch):
+    # Two workers of two threads in this process, eight blocks: the blocks of
+    # one worker wait for each other, those of two workers do not.
+    distributed = pytest.importorskip("distributed")
+    import threading
+    import time
+
+    rating, most, threads, guard = [0], [0], set(), threading.Lock()
+    rate_rows = tinta._rate_rows
+
+    def counted(block, **kw):
+        if len(block) == 0:  # the check on the client
+            return rate_rows(block, **kw)
+        threads.add(kw["threads"])
+        with guard:
+            rating[0] += 1
+            most[0] = max(most[0], rating[0])
+        time.sleep(0.05)
+        with guard:
+            rating[0] -= 1
+        return rate_rows(block, **kw)
+
+    monkeypatch.setattr(tinta, "_rate_rows", counted)
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=2, processes=False, dashboard_address=":0",
+                                  silence_logs=40) as local, distributed.Client(local, set_as_default=False) as client:
+        spectra = np.full((80, 39), 100.0)
+        result = client.compute(tinta.dask.rate(da.from_array(spectra, chunks=10), keys=["x"])).result()
+    assert most[0] == 2 and threads == {2}
+    np.testing.assert_array_equal(result["x"], tinta.rate(spectra, keys=["x"])["x"])
+
+
 def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, cluster, tinta_rate_program, tmp_path):
     # Measured files of two layouts, records, a table of lights with one
     # that cannot be rated, and a file that is not a spectrum, over three
