@@ -56,12 +56,17 @@ Options
   --metrics        also the standard colour-quality metrics: CCT (K) and Duv
                    (Ohno 2013), CIE 13.3 Ra and R1 ... R14, CIE 224 / TM-30
                    Rf, Rg and the 16 hue bins' Rf,h, Rcs,h (%) and Rhs,h,
-                   and the melanopic DER (CIE S 026); text shows CCT, Duv,
-                   Ra, R9, Rf and Rg.  Of a measured light's 1-nm
-                   spectrum, else of the 39 values as point samples at 380
-                   ... 760 nm.  Where a metric is undefined (CCT outside
-                   1000 ... 25000 K, |Duv| > 0.05) it is empty (json: null)
-                   and a note on stderr says why; the exit status stays 0
+                   Rf,skin, the 99 samples' Rf,CES, TM-30-20 Annex E's
+                   levels (P1-P3, V1-V3, F1-F3), and of CIE S 026 for the
+                   s-, m-, l-cones, rhodopic and melanopic: the alpha-opic
+                   irradiance (mW/m2) and EDI (lx) of an absolute light,
+                   the ELR (mW/lm) and DER of any; text shows CCT, Duv, Ra,
+                   R9, Rf, Rg, the Annex E levels and mel-EDI.  Of a
+                   measured light's 1-nm spectrum, else of the 39 values as
+                   point samples at 380 ... 760 nm.  Where a metric is
+                   undefined (CCT outside 1000 ... 25000 K, |Duv| > 0.05)
+                   it is empty (json: null) and a note on stderr says why;
+                   the exit status stays 0
   --quantity Q     irradiance, radiance, flux or relative: what the values
                    of a light measure when its file does not say (an UPRtek
                    or Sekonic export, TM-27-14's SpectralQuantity and a

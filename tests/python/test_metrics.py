@@ -6,7 +6,7 @@ import numpy as np
 
 import tinta
 import tinta.dask
-from conftest import LIGHTS, assert_same_as_json, run_tinta_rate
+from conftest import LIGHTS, ROOT, assert_same_as_json, run_tinta_rate
 
 # CIE 15:2004, Table T.6.1: FL2 at 380, 385, ..., 780 nm.
 F2_NM = np.arange(380, 781, 5)
@@ -105,3 +105,25 @@ def test_metrics_do_not_depend_on_threads(varied_lights):
     result = tinta.rate(varied_lights[:40], metrics=True, threads=5)
     for key in tinta.METRIC_KEYS:
         np.testing.assert_array_equal(result[key], reference[key], err_msg=key)
+
+
+def test_alpha_opic_quantities_of_cie_d65_and_a():
+    # CIE S 026/E:2018: D65 (its 5-nm table) at 100 lx has every alpha-opic
+    # EDI 100 lx and every DER 1; CIE A at its 5-nm points, 0.4958 mel-DER
+    # and, at 500 lx, 247.89 lx mel-EDI.  The irradiance and EDI need an
+    # absolute light: null for a relative one, whose ratios are the same.
+    table = np.loadtxt(ROOT / "data" / "metrics" / "cie-d65-5nm.csv", delimiter=",", skiprows=1)
+    nm = table[:, 0]
+    a = 100 * (560 / nm) ** 5 * np.expm1(1.435e7 / (2848 * 560)) / np.expm1(1.435e7 / (2848 * nm))
+    alphas = ("s_cone", "m_cone", "l_cone", "rhodopic", "melanopic")
+    d65 = tinta.rate(table[np.newaxis, :, 1], wavelengths=nm, metrics=True, illuminance=100)
+    for alpha in alphas:
+        assert abs(float(d65[f"{alpha}_edi"][0]) - 100) <= 1e-3, alpha
+        assert abs(float(d65[f"{alpha}_der"][0]) - 1) <= 1e-5, alpha
+    lit = tinta.rate(a[np.newaxis], wavelengths=nm, metrics=True, illuminance=500)
+    relative = tinta.rate(a[np.newaxis], wavelengths=nm, metrics=True)
+    assert abs(float(lit["melanopic_edi"][0]) - 247.89) <= 0.005
+    assert abs(float(relative["melanopic_der"][0]) - 0.4958) <= 0.00005
+    assert np.isnan(relative["melanopic_edi"][0]) and np.isnan(relative["melanopic_irradiance"][0])
+    for alpha in alphas:
+        np.testing.assert_allclose(lit[f"{alpha}_der"], relative[f"{alpha}_der"], rtol=1e-6)
