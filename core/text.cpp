@@ -12,6 +12,15 @@ std::string_view trimBlanks(std::string_view text) {
     return {first, std::size_t(last - first)};
 }
 
+bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    text.remove_prefix(text.size() - suffix.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (lowerAscii(text[i]) != lowerAscii(suffix[i])) return false;
+    }
+    return true;
+}
+
 LineWalker::LineWalker(std::string_view text, std::int64_t firstNumber, bool atFileStart)
     : m_rest(text), m_number(firstNumber - 1) {
     if (atFileStart && m_rest.starts_with(kByteOrderMark)) m_rest.remove_prefix(3);

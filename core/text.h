@@ -17,6 +17,15 @@ namespace tinta::core {
 // text without blanks at either end.
 [[nodiscard]] std::string_view trimBlanks(std::string_view text);
 
+// c in lower case when it is an ASCII capital, else c.
+[[nodiscard]] constexpr char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether text ends with suffix, ASCII letters in either case ("lamp.SPD"
+// ends with ".spd"; other bytes must match exactly).
+[[nodiscard]] bool endsWithIgnoringCase(std::string_view text, std::string_view suffix);
+
 // The UTF-8 byte-order mark some editors write at a file's start.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 

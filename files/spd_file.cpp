@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/number_reader.h"
+#include "core/text.h"
 #include "files/number_line.h"
 #include "files/read_file.h"
 #include "files/write_file.h"
@@ -43,13 +44,11 @@ bool isUnsafe(char c) {
            byte == 0x7F;
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Sorts like the pick list: by the name in lower case, ties (names that
 // differ only in case) in byte order so the order is always the same.
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
     const auto lowered = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), lowerAscii);
+        std::transform(text.begin(), text.end(), text.begin(), core::lowerAscii);
         return text;
     };
     const std::string lowerA = lowered(a);
@@ -58,10 +57,7 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 bool hasSpectrumExtension(const std::string& name) {
-    constexpr std::string_view kExtension = ".spd";
-    if (name.size() < kExtension.size()) return false;
-    return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
-                      [](char x, char y) { return x == lowerAscii(y); });
+    return core::endsWithIgnoringCase(name, ".spd");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include "rate/gather.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "core/text.h"
 #include "files/spd_file.h"
 #include "rate/measured_input.h"
 
@@ -13,19 +13,11 @@ namespace {
 // Spectrum files of a folder handed on together.
 constexpr std::size_t kFilesPerPiece = 32;
 
-bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           std::equal(suffix.begin(), suffix.end(), text.end() - std::ptrdiff_t(suffix.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
 // The light's name, as the window names a picked file: without its ".spd".
 std::string lightName(const std::filesystem::path& file) {
     const std::string fileName = file.filename().string();
-    if (endsWithIgnoringCase(fileName, ".spd")) return fileName.substr(0, fileName.size() - 4);
+    if (core::endsWithIgnoringCase(fileName, ".spd"))
+        return fileName.substr(0, fileName.size() - 4);
     return file.stem().string();
 }
 

@@ -1,13 +1,13 @@
 #include "files/measured/companion.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "core/spectral_quantity.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "files/measured/measured_file.h"
 #include "files/spd_file.h"
@@ -90,15 +90,6 @@ void appendElement(std::string& out, std::string_view indent, std::string_view n
     out.append(indent).append("<").append(name).append(">");
     appendEscaped(out, text);
     out.append("</").append(name).append(">\n");
-}
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           std::equal(suffix.begin(), suffix.end(), text.end() - std::ptrdiff_t(suffix.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
 }
 
 // Why the companion's measurement does not fit values; empty when it does.
@@ -243,7 +234,7 @@ core::Result<std::string> storeImportedLight(const fs::path& folder, std::string
 }
 
 bool isCompanionFile(const fs::path& path) {
-    if (!endsWithIgnoringCase(path.filename().string(), kCompanionExtension)) return false;
+    if (!core::endsWithIgnoringCase(path.filename().string(), kCompanionExtension)) return false;
     fs::path spd = path;
     spd.replace_extension(".spd");
     std::error_code error;

@@ -36,20 +36,11 @@ void addMeterReading(MeasuredSpectrum& spectrum, std::string_view key, std::stri
     if (const auto lux = readWavelengthToken(value, '.')) spectrum.statedIlluminanceLx = *lux;
 }
 
-bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size()) return false;
-    text.remove_prefix(text.size() - suffix.size());
-    return std::equal(text.begin(), text.end(), suffix.begin(), [](char a, char b) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(a) == lower(b);
-    });
-}
-
 }  // namespace
 
 std::optional<double> wavelengthKey(std::string_view key, std::string_view unit) {
     key = trimBlanks(key);
-    if (!endsWithIgnoringCase(key, unit)) return std::nullopt;
+    if (!core::endsWithIgnoringCase(key, unit)) return std::nullopt;
     key.remove_suffix(unit.size());
     return readWavelengthToken(trimBlanks(key), '.');
 }
