@@ -129,6 +129,25 @@ void BM_RotatingViewTick(benchmark::State& state) {
 }
 BENCHMARK(BM_RotatingViewTick)->Unit(benchmark::kMillisecond);
 
+// In Still mode: "The light's page" drawn over the report (the report
+// library's drawing at the canvas's size, made a picture for the canvas),
+// then the report put back.  The page's data are built on the first showing
+// and kept: the first iteration holds that rating too.
+void BM_LightPageShownAndLeft(benchmark::State& state) {
+    Window window;
+    window.analyse();
+    window.tick();
+    window.button(1)->click();
+    auto* page = window.form->findChild<QPushButton*>(QStringLiteral("LightPage"));
+    for (auto _ : state) {
+        page->click();
+        QCoreApplication::processEvents();  // the page reaches the screen
+        page->click();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_LightPageShownAndLeft)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tinta::ui
 

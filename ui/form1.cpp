@@ -111,21 +111,22 @@ Form1::Form1(files::Folders folders, Platform& platform, const Clock& clock,
     place(m_storedLights, 3240, 1080, 2412, 3744);
     m_storedLights->hide();
 
-    // Top right, clear of the welcome page's squares and title.
-    m_openMeasured = new QPushButton(QStringLiteral("Open measured file\u2026"), this);
-    m_openMeasured->setObjectName(QStringLiteral("OpenMeasuredFile"));
-    QFont openFont = faceFont(QStringLiteral("Arial"), false);
-    openFont.setPointSizeF(10);
-    m_openMeasured->setFont(openFont);
-    place(m_openMeasured, 5640, 240, 2640, 408);
-    m_openMeasured->hide();
-
-    // Where "Open measured file…" stands on the welcome page.
-    m_lightPage = new QPushButton(this);
-    m_lightPage->setObjectName(QStringLiteral("LightPage"));
-    m_lightPage->setFont(openFont);
-    place(m_lightPage, 5640, 240, 2640, 408);
-    m_lightPage->hide();
+    // Top right, clear of the welcome page's squares and title and of the
+    // report: "Open measured file…" on the welcome page, "The light's page"
+    // in Still mode, each hidden otherwise.
+    QFont cornerFont = faceFont(QStringLiteral("Arial"), false);
+    cornerFont.setPointSizeF(10);
+    const auto makeCornerButton = [&](const char* name, const QString& caption) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFont(cornerFont);
+        place(button, 5640, 240, 2640, 408);
+        button->hide();
+        return button;
+    };
+    m_openMeasured =
+        makeCornerButton("OpenMeasuredFile", QStringLiteral("Open measured file\u2026"));
+    m_lightPage = makeCornerButton("LightPage", QString());
 
     m_viewTimer = new QTimer(this);
     m_viewTimer->setObjectName(QStringLiteral("Timer1"));
