@@ -19,7 +19,7 @@ import pathlib
 import subprocess
 import sys
 import tempfile
-import time
+import tracemalloc
 
 import numpy as np
 
@@ -102,17 +102,21 @@ def main():
                                    args.repeat)
             print(f"{'tinta.dask.rate_files on them':60}{threads:>4} threads {seconds:8.3f} s")
 
-    print("memory of a result per 1,000,000 lights (all failures in error but one):")
-    sample = 100_000
+    # What a result holds as tracemalloc sees it (numpy's buffers and the
+    # Python objects), one light of the sample unratable.
+    print("memory of a result per 1,000,000 lights (one light of 100,000 unratable):")
+    sample = lights[:100_000].copy()
+    sample[0] = 0
     for what, kw in [("tinta.rate", {}), ("measured (wavelengths=)", {"wavelengths": tinta.BANDS_NM}),
                      ("metrics=True", {"metrics": True}), ('keys=["cct", "ra", "capacity"]', {"keys": ["cct", "ra", "capacity"]})]:
-        spectra = lights[:sample].copy()
-        spectra[0] = 0
-        result = tinta.rate(spectra, **kw)
-        numbers = sum(array.nbytes for key, array in result.items() if key != "error")
+        tracemalloc.start()
+        result = tinta.rate(sample, **kw)
+        held, _ = tracemalloc.get_traced_memory()
+        tracemalloc.stop()
         error = result["error"].nbytes + sum(sys.getsizeof(m) for m in set(result["error"].tolist()))
-        print(f"  {what:34}{(numbers + error) * (1_000_000 / sample) / 1e6:8.1f} MB"
-              f"  (error {error * (1_000_000 / sample) / 1e6:.1f} MB)")
+        del result
+        scale = 1_000_000 / len(sample)
+        print(f"  {what:34}{held * scale / 1e6:8.1f} MB  (error {error * scale / 1e6:.1f} MB)")
 
 
 if __name__ == "__main__":
