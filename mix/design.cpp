@@ -339,25 +339,31 @@ Mix Designer::design(const Problem& problem) const {
     return mix;
 }
 
-std::vector<Mix> Designer::pareto(const Problem& problem, const Quantity& first,
-                                  const Quantity& second, const ParallelFor& parallel) const {
+std::vector<Mix> Designer::pareto(const Problem& problem, const Goal& first, const Goal& second,
+                                  const ParallelFor& parallel) const {
     constexpr std::size_t kLevels = 9;  // the front's points between its two ends
     Problem ends[2] = {problem, problem};
-    ends[0].objective = first;
-    ends[1].objective = second;
-    ends[0].maximise = ends[1].maximise = true;
+    ends[0].objective = first.quantity;
+    ends[0].maximise = first.maximise;
+    ends[1].objective = second.quantity;
+    ends[1].maximise = second.maximise;
     std::vector<Mix> extremes(2);
     parallel(2, [&](std::size_t i) { extremes[i] = design(ends[i]); });
     if (!extremes[0].feasible) return {extremes[0]};
     if (!extremes[1].feasible) return {extremes[1]};
 
-    const double low = second.read(extremes[0].rating).value_or(0);
-    const double high = second.read(extremes[1].rating).value_or(0);
+    // Each goal as a value to raise.
+    const auto score = [](const Goal& goal, const Mix& mix) {
+        const double value = goal.quantity.read(mix.rating).value_or(0);
+        return goal.maximise ? value : -value;
+    };
+    const double from = second.quantity.read(extremes[0].rating).value_or(0);
+    const double to = second.quantity.read(extremes[1].rating).value_or(0);
     std::vector<Mix> front(kLevels);
     parallel(kLevels, [&](std::size_t k) {
         Problem level = ends[0];
-        level.limits.push_back(
-            {second, true, low + (high - low) * double(k + 1) / double(kLevels + 1)});
+        level.limits.push_back({second.quantity, second.maximise,
+                                from + (to - from) * double(k + 1) / double(kLevels + 1)});
         front[k] = design(level);
     });
     front.push_back(std::move(extremes[0]));
@@ -366,19 +372,20 @@ std::vector<Mix> Designer::pareto(const Problem& problem, const Quantity& first,
     std::vector<Mix> kept;
     for (std::size_t i = 0; i < front.size(); ++i) {
         if (!front[i].feasible) continue;
-        const double a = first.read(front[i].rating).value_or(0);
-        const double b = second.read(front[i].rating).value_or(0);
+        const double a = score(first, front[i]);
+        const double b = score(second, front[i]);
         bool dominated = false;
         for (std::size_t j = 0; j < front.size() && !dominated; ++j) {
             if (j == i || !front[j].feasible) continue;
-            const double aj = first.read(front[j].rating).value_or(0);
-            const double bj = second.read(front[j].rating).value_or(0);
+            const double aj = score(first, front[j]);
+            const double bj = score(second, front[j]);
+            // Of two equal mixes the first is kept.
             dominated = aj >= a && bj >= b && (aj > a || bj > b || j < i);
         }
         if (!dominated) kept.push_back(front[i]);
     }
     std::stable_sort(kept.begin(), kept.end(), [&](const Mix& x, const Mix& y) {
-        return second.read(x.rating).value_or(0) < second.read(y.rating).value_or(0);
+        return score(second, x) < score(second, y);
     });
     for (Mix& m : kept) m.target = problem.target;
     return kept;

@@ -42,6 +42,12 @@ struct Limit {
 // "ra>=90", as a limit is written.
 [[nodiscard]] std::string describeLimit(const Limit& limit);
 
+// A value to raise (or to lower).
+struct Goal {
+    Quantity quantity;
+    bool maximise = true;
+};
+
 struct Problem {
     Target target;
     Quantity objective;
@@ -89,12 +95,12 @@ public:
     // beside it.
     [[nodiscard]] Mix design(const Problem& problem) const;
 
-    // The mixes at problem's target where neither first nor second (both
-    // maximised, under problem's limits) can rise without the other falling,
-    // in ascending order of second; the searches run through parallel.
-    [[nodiscard]] std::vector<Mix> pareto(const Problem& problem, const Quantity& first,
-                                          const Quantity& second,
-                                          const ParallelFor& parallel) const;
+    // The mixes at problem's target where neither goal can get better
+    // without the other getting worse, under problem's limits, from the
+    // best of first to the best of second; the searches run through
+    // parallel.
+    [[nodiscard]] std::vector<Mix> pareto(const Problem& problem, const Goal& first,
+                                          const Goal& second, const ParallelFor& parallel) const;
 
     // The 1-nm spectrum of the mix with these weights (one per channel).
     [[nodiscard]] core::OneNmSpectrum mixSpectrum(const std::vector<double>& weights) const;

@@ -49,16 +49,19 @@ What is best:
   --minimise KEY     the key to lower instead
   --require LIMIT    KEY>=VALUE or KEY<=VALUE, as often as needed
                      (--require "ra>=90" --require "r9>=50")
-  --pareto A,B       the front of mixes where neither A nor B (both raised)
-                     can rise without the other falling, at one target
+  --pareto A,B       the front of mixes where neither A nor B can rise
+                     without the other falling, at one target, from the best
+                     A to the best B; "-KEY" is a key to lower
+                     (--pareto capacity,-melanopic_der)
   --seed N           other starting points for the search (default 0)
 Output:
   --format F         text (default), csv or json: a row per target with the
                      target, the weights (the largest 1) and every column of
                      tinta-rate --metrics for the mix, named "mix" ("mix
                      3000K" in a sweep, "mix 1" ... on a front)
-  --save DIR         also write each mix's 1-nm spectrum into DIR as a
-                     two-column file NAME.csv (never replacing a file)
+  --save DIR         also write the 1-nm spectrum of each mix that meets the
+                     target and the limits into DIR as a two-column file
+                     NAME.csv (never replacing a file)
   --jobs N           search on N threads (default: one per core); the answer
                      is the same for any N
   --help             show this text
@@ -418,18 +421,20 @@ int runMix(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (!limit) return usageError(err, limit.error().message);
         problem.limits.push_back(std::move(limit.value()));
     }
-    std::optional<mix::Quantity> paretoKeys[2];
+    std::optional<mix::Goal> paretoGoals[2];
     if (options.pareto) {
         const std::size_t comma = options.pareto->find(',');
         if (comma == std::string::npos)
             return usageError(
                 err, "--pareto takes two keys, A,B, not " + core::quoteToken(*options.pareto));
         for (int i = 0; i < 2; ++i) {
-            const std::string key =
+            std::string key =
                 i == 0 ? options.pareto->substr(0, comma) : options.pareto->substr(comma + 1);
+            const bool lower = key.starts_with('-');
+            if (lower) key.erase(0, 1);
             auto quantity = mixQuantity(key);
             if (!quantity) return usageError(err, quantity.error().message);
-            paretoKeys[i] = std::move(quantity.value());
+            paretoGoals[i] = mix::Goal{std::move(quantity.value()), !lower};
         }
     }
 
@@ -470,7 +475,7 @@ int runMix(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (options.pareto) {
         problem.target = targets.front();
         const std::vector<mix::Mix> front =
-            designer.value().pareto(problem, *paretoKeys[0], *paretoKeys[1], parallel);
+            designer.value().pareto(problem, *paretoGoals[0], *paretoGoals[1], parallel);
         for (std::size_t i = 0; i < front.size(); ++i)
             rows.push_back({front.size() > 1 ? "mix " + std::to_string(i + 1) : "mix", front[i]});
     } else {
@@ -512,7 +517,7 @@ int runMix(const std::vector<std::string>& args, std::ostream& out, std::ostream
         std::error_code error;
         std::filesystem::create_directories(*options.save, error);
         for (const Row& row : rows) {
-            if (row.mix.weights.empty()) continue;
+            if (!row.mix.feasible) continue;  // a mix that misses what was asked is not kept
             if (auto saved = saveMix(*options.save, row); !saved) {
                 err << "tinta-rate: " << oneLine(saved.error().message) << '\n';
                 anyFailed = true;

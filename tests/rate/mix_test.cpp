@@ -205,14 +205,27 @@ TEST_F(MixRunTest, UsageErrorsNameTheProblem) {
 }
 
 TEST_F(MixRunTest, AParetoFrontTradesOneKeyForTheOther) {
-    const RunOutcome run =
-        runMixWith({"--cct", "4000", "--pareto", "capacity,rf", "--format", "json"}, kFive);
-    ASSERT_EQ(run.status, kAllRated) << run.err;
-    const auto front = rows(run.out);
-    ASSERT_GE(front.size(), 3u);
-    for (std::size_t i = 1; i < front.size(); ++i) {
-        EXPECT_GT(number(front[i], "rf"), number(front[i - 1], "rf"));
-        EXPECT_LT(number(front[i], "capacity"), number(front[i - 1], "capacity"));
+    // From the best of the first key to the best of the second: along the
+    // front the first gets worse and the second better.
+    struct Case {
+        const char* keys;
+        const char* second;
+        double secondSign;  // +1 raised, -1 lowered
+    };
+    for (const Case& c :
+         {Case{"capacity,rf", "rf", 1}, Case{"capacity,-melanopic_der", "melanopic_der", -1}}) {
+        SCOPED_TRACE(c.keys);
+        const RunOutcome run =
+            runMixWith({"--cct", "4000", "--pareto", c.keys, "--format", "json"}, kFive);
+        ASSERT_EQ(run.status, kAllRated) << run.err;
+        const auto front = rows(run.out);
+        ASSERT_GE(front.size(), 3u);
+        for (std::size_t i = 1; i < front.size(); ++i) {
+            EXPECT_GT(c.secondSign * number(front[i], c.second),
+                      c.secondSign * number(front[i - 1], c.second));
+            EXPECT_LT(number(front[i], "capacity"), number(front[i - 1], "capacity"));
+            EXPECT_EQ(member(front[i], "name")->text, "mix " + std::to_string(i + 1));
+        }
     }
 }
 
