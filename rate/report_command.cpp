@@ -46,7 +46,9 @@ Options
   --paper PAPER    a4 (default) or letter, portrait
   --one FILE.pdf   every page into one PDF, in input order, instead of a file
                    per light; written as the pages come, in bounded memory
-  --jobs N         draw on N threads (default: one per core)
+                   (the lights are rated on all cores, the pages drawn into
+                   the one file in turn)
+  --jobs N         rate and draw on N threads (default: one per core)
   --help           show this text
 
 Each page goes into NAME.pdf (.svg, .png), NAME being the light's name with
@@ -132,7 +134,7 @@ core::Result<ReportOptions> parseReportOptions(const std::vector<std::string>& a
 struct Drawn {
     std::string name, message;
     bool failed = false;
-    std::variant<std::monostate, std::string, report::RecordedPage> page;
+    std::variant<std::monostate, std::string, report::PageData> page;
 };
 
 struct Run {
@@ -160,7 +162,7 @@ void drawOne(const Run& run, const LightInput& light, Drawn& drawn) {
         return;
     }
     if (run.catalogue) {
-        drawn.page.emplace<report::RecordedPage>(*entry.page, run.options.paper);
+        drawn.page = std::move(*entry.page);
         return;
     }
     auto bytes = report::renderPage(*entry.page, run.options.format, run.options.paper);
@@ -186,7 +188,8 @@ void drawGuarded(const Run& run, const LightInput& light, Drawn& drawn) {
     }
 }
 
-// Draws the batch on the threads, then writes its pages in input order.
+// Rates the batch and draws its files on the threads, then writes its pages
+// in input order (drawing the catalogue's into its stream).
 void drawBatch(Run& run, std::vector<LightInput>& batch) {
     std::vector<Drawn> drawn(batch.size());
     parallelFor(batch.size(), run.jobs, 1,
@@ -195,9 +198,9 @@ void drawBatch(Run& run, std::vector<LightInput>& batch) {
         run.err << one.message;
         if (one.failed) {
             run.failed = true;
-        } else if (auto* recorded = std::get_if<report::RecordedPage>(&one.page)) {
+        } else if (auto* page = std::get_if<report::PageData>(&one.page)) {
             if (run.catalogueFailed) continue;
-            if (auto added = run.catalogue->addPage(*recorded); !added) {
+            if (auto added = run.catalogue->addPage(*page); !added) {
                 run.err << "tinta-rate: " << oneLine(added.error().message) << '\n';
                 run.catalogueFailed = true;
             }
@@ -265,10 +268,8 @@ EntryPage pageOfEntry(const LightInput& light, const core::ObserverTables& table
     page.store = *rated.store;
     page.capacity1nm = rated.capacity1nm;
     if (rated.quality) page.quality = *rated.quality;
-    if (core::isAbsolute(rated.quantity)) {
-        page.quantity = "spectral " + std::string(core::quantityName(rated.quantity));
-        page.unit = report::unitText(rated.quantity);
-    }
+    page.quantity = report::quantityText(rated.quantity);
+    page.unit = report::unitText(rated.quantity);
     if (const MeasuredInput* measured = rated.measured.get()) {
         page.file = measured->file;
         page.stepNm = measured->stepNm;

@@ -19,8 +19,10 @@ namespace tinta::rate {
 // every page into one PDF with --one.  NAME is the light's name made safe as
 // import makes it, with "+" appended while a file of that name is there;
 // nothing is replaced, and each file is written whole or not at all.  The
-// pages are drawn on all cores (or N threads), the lights read and written
-// in batches, so that any number of lights takes bounded memory.  Prints
+// lights are rated, and their own files drawn, on all cores (or N threads);
+// the catalogue's pages are drawn in turn into its one PDF stream.  The
+// lights are read and written in batches, so that any number of them takes
+// bounded memory.  Prints
 // "name → file" per page to out, a line per light that cannot be rated to
 // err.  args come after "report".  Returns tinta-rate's exit statuses.
 [[nodiscard]] int runReport(const std::vector<std::string>& args, std::ostream& out,

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "files/write_file.h"
 #include "report/sections.h"
@@ -160,30 +159,6 @@ std::optional<Paper> parsePaper(std::string_view text) {
     return std::nullopt;
 }
 
-RecordedPage::RecordedPage(const PageData& page, Paper paper) {
-    const PaperSize size = paperSize(paper);
-    const cairo_rectangle_t extents{0, 0, size.widthPt, size.heightPt};
-    m_surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    cairo_t* cr = cairo_create(m_surface);
-    drawPage(cr, page, paper);
-    cairo_destroy(cr);
-}
-
-RecordedPage::~RecordedPage() {
-    if (m_surface != nullptr) cairo_surface_destroy(m_surface);
-}
-
-RecordedPage::RecordedPage(RecordedPage&& other) noexcept
-    : m_surface(std::exchange(other.m_surface, nullptr)) {}
-
-RecordedPage& RecordedPage::operator=(RecordedPage&& other) noexcept {
-    if (this != &other) {
-        if (m_surface != nullptr) cairo_surface_destroy(m_surface);
-        m_surface = std::exchange(other.m_surface, nullptr);
-    }
-    return *this;
-}
-
 struct PdfCatalogue::State {
     Paper paper;
     std::function<bool(std::string_view)> sink;
@@ -225,23 +200,6 @@ PdfCatalogue::~PdfCatalogue() {
 core::Status PdfCatalogue::addPage(const PageData& page) {
     if (m_state->finished) return core::fail("The catalogue is finished already.");
     drawPage(m_state->cr, page, m_state->paper);
-    cairo_show_page(m_state->cr);
-    if (m_state->sinkFailed) return core::fail("The catalogue cannot be written.");
-    if (const cairo_status_t status = cairo_status(m_state->cr); status != CAIRO_STATUS_SUCCESS) {
-        return cairoFailed(status);
-    }
-    ++m_pages;
-    return core::success();
-}
-
-core::Status PdfCatalogue::addPage(const RecordedPage& page) {
-    if (m_state->finished) return core::fail("The catalogue is finished already.");
-    if (const cairo_status_t status = cairo_surface_status(page.surface());
-        status != CAIRO_STATUS_SUCCESS) {
-        return cairoFailed(status);
-    }
-    cairo_set_source_surface(m_state->cr, page.surface(), 0, 0);
-    cairo_paint(m_state->cr);
     cairo_show_page(m_state->cr);
     if (m_state->sinkFailed) return core::fail("The catalogue cannot be written.");
     if (const cairo_status_t status = cairo_status(m_state->cr); status != CAIRO_STATUS_SUCCESS) {

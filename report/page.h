@@ -67,26 +67,11 @@ struct PageImage {
 [[nodiscard]] std::string_view extension(PageFormat format);
 [[nodiscard]] std::optional<Paper> parsePaper(std::string_view text);  // "a4", "letter"
 
-// A page drawn once and kept as Cairo's record of the drawing, to be played
-// onto a catalogue later: pages are recorded on many threads at once and
-// played, in order, on the catalogue's.
-class RecordedPage {
-public:
-    RecordedPage(const PageData& page, Paper paper);
-    ~RecordedPage();
-    RecordedPage(RecordedPage&& other) noexcept;
-    RecordedPage& operator=(RecordedPage&& other) noexcept;
-    RecordedPage(const RecordedPage&) = delete;
-    RecordedPage& operator=(const RecordedPage&) = delete;
-    [[nodiscard]] cairo_surface_t* surface() const { return m_surface; }
-
-private:
-    cairo_surface_t* m_surface = nullptr;
-};
-
 // A PDF of many pages written as they come: each page's drawing goes to
 // sink as soon as Cairo has it, so a catalogue of any length holds one page
-// at a time in memory.  sink returns false when it cannot take the bytes;
+// at a time in memory.  The pages are drawn on the calling thread: Cairo
+// writes one PDF from one thread, and a page recorded on other threads
+// first costs as much to play back as to draw.  sink returns false when it cannot take the bytes;
 // the catalogue then fails.
 class PdfCatalogue {
 public:
@@ -97,7 +82,6 @@ public:
 
     // Adds a page.  Fails when Cairo or the sink has failed.
     [[nodiscard]] core::Status addPage(const PageData& page);
-    [[nodiscard]] core::Status addPage(const RecordedPage& page);
     // Ends the file; nothing may be added after it.
     [[nodiscard]] core::Status finish();
     [[nodiscard]] int pages() const { return m_pages; }

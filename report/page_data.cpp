@@ -33,6 +33,11 @@ std::string meterModel(const files::Readings& readings) {
 
 std::string_view tintaVersion() { return TINTA_VERSION; }
 
+std::string quantityText(core::SpectralQuantity quantity) {
+    if (!core::isAbsolute(quantity)) return {};
+    return "spectral " + std::string(core::quantityName(quantity));
+}
+
 namespace {
 
 // The line the spectrum section draws: the samples as measured, or the 1-nm
@@ -64,8 +69,8 @@ core::Result<PageData> buildPageData(const LightSource& light, const core::Obser
     page.file = light.file;
     page.version = std::string(tintaVersion());
     page.date = date;
-    page.quantity = light.quantity;
-    page.unit = light.unit;
+    page.quantity = quantityText(light.quantity);
+    page.unit = unitText(light.quantity);
     page.meter = light.meter;
     page.bands = light.bands;
     page.stepNm = light.stepNm;
@@ -83,7 +88,7 @@ core::Result<PageData> buildPageData(const LightSource& light, const core::Obser
         auto fine = core::rateFineLight(core::oneNmBins(*light.oneNm), tables, ratios);
         if (!fine) return core::fail("cannot be rated at 1 nm: " + fine.error().message);
         page.capacity1nm = fine.value().summary.capacity;
-        page.quality = metrics::computeMetrics(*light.oneNm);
+        page.quality = metrics::computeMetrics(*light.oneNm, {}, light.quantity);
         if (light.lastNm > light.firstNm) {
             metrics::withholdCctMetrics(page.quality, light.firstNm, light.lastNm);
         }

@@ -29,9 +29,10 @@ struct LightSource {
     std::vector<double> sampleNm;
     std::vector<float> sampleValues;
     double stepNm = 0, firstNm = 0, lastNm = 0;
-    std::string quantity;  // "spectral irradiance", ...; empty for relative data
-    std::string unit;      // "W/(m²·nm)", ...; empty for relative data
-    std::string meter;     // the meter's model where the file reports one
+    // What the values measure, in the quantity's SI unit (an absolute
+    // light's metrics include its alpha-opic irradiances and EDIs).
+    core::SpectralQuantity quantity = core::SpectralQuantity::Relative;
+    std::string meter;  // the meter's model where the file reports one
 };
 
 // Everything the page shows, as plain values: built from a light by
@@ -40,7 +41,8 @@ struct LightSource {
 struct PageData {
     // The head.
     std::string name, file, version, date;
-    std::string quantity, unit, meter;
+    std::string quantity, unit;  // "spectral irradiance", "W·m⁻²·nm⁻¹"; empty when relative
+    std::string meter;
     // The spectrum: the 39 band means, and for a measured light its curve.
     core::Spectrum bands{};
     std::vector<double> curveNm;
@@ -56,6 +58,10 @@ struct PageData {
     // the 39 values as point samples (tinta-rate --metrics does the same).
     metrics::QualityMetrics quality;
 };
+
+// The head's words for a quantity: "spectral irradiance"; empty for
+// relative data.
+[[nodiscard]] std::string quantityText(core::SpectralQuantity quantity);
 
 // The SI unit of an absolute quantity as the page prints it
 // ("W·m⁻²·nm⁻¹"); empty for relative data.

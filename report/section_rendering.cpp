@@ -199,8 +199,39 @@ void drawTm30(Pen& pen, const PageData& page, const Box& box, Footnotes& notes) 
     const double fx = box.x + side + 8;
     bigFigure(pen, "f", valueOrDash(q.rf, 0, q.reason, notes), fx, below + 4);
     bigFigure(pen, "g", valueOrDash(q.rg, 0, q.reason, notes), fx, below + 42);
+    double y = below + 80;
+    if (q.rfSkin || q.rf) {
+        pen.colour(kGrey);
+        pen.subscripted("R", "f,skin", fx, y, 8);
+        pen.colour(kInk);
+        pen.text(valueOrDash(q.rfSkin, 0, q.reason, notes), fx, y + 9, 12, Align::Left, true);
+        y += 30;
+    }
+    if (q.annexE || q.rf) {
+        pen.colour(kGrey);
+        pen.text("Annex E", fx, y, 7.5);
+        y += 10;
+        static constexpr const char* kPriorities[] = {"Preference", "Vividness", "Fidelity"};
+        static constexpr char kLetters[] = {'P', 'V', 'F'};
+        for (int i = 0; i < 3; ++i) {
+            std::string level;
+            if (!q.annexE) {
+                level = valueOrDash(std::nullopt, 0, q.reason, notes);
+            } else {
+                const std::optional<int> met = i == 0   ? q.annexE->preference
+                                               : i == 1 ? q.annexE->vividness
+                                                        : q.annexE->fidelity;
+                level = met ? std::string(1, kLetters[i]) + std::to_string(*met) : "none";
+            }
+            pen.colour(kGrey);
+            pen.text(kPriorities[i], fx, y, 6.5);
+            pen.colour(kInk);
+            pen.text(level, fx + 56, y, 6.5, Align::Right, true);
+            y += 8.5;
+        }
+    }
 
-    const double bx = fx + 58, bw = box.right() - bx, bh = (box.bottom() - below) / 3;
+    const double bx = fx + 64, bw = box.right() - bx, bh = (box.bottom() - below) / 3;
     drawBinBars(pen, "f,h", "", q.rfH, 0, 100, 0, 1, {bx, below, bw, bh}, q.reason, notes);
     drawBinBars(pen, "cs,h", "in %", q.rcsH, -40, 40, 0, 1, {bx, below + bh, bw, bh}, q.reason,
                 notes);

@@ -191,6 +191,42 @@ void drawSpectrum(Pen& pen, const PageData& page, const Box& box) {
     }
 }
 
+namespace {
+
+// CIE S 026's five quantities: the daylight efficacy ratio of each, and of
+// an absolute light the equivalent daylight illuminance.
+void drawAlphaOpic(Pen& pen, const metrics::AlphaOpicQuantities& alpha, const std::string& quantity,
+                   const Box& box) {
+    static constexpr const char* kNames[metrics::kAlphaOpics] = {"S-cone", "M-cone", "L-cone",
+                                                                 "rhodopic", "melanopic"};
+    const bool edi = alpha.edi.has_value();
+    const std::string ediUnit = quantity.find("irradiance") != std::string::npos ? "lx"
+                                : quantity.find("radiance") != std::string::npos ? "cd/m\u00b2"
+                                : quantity.find("flux") != std::string::npos     ? "lm"
+                                                                                 : "lx";
+    const double ediX = box.right() - 60, derX = box.right();
+    double y = box.y;
+    pen.colour(kGrey);
+    pen.text("\u03b1-opic (CIE S 026)", box.x, y, 7);
+    if (edi) pen.text("EDI in " + ediUnit, ediX, y, 7, Align::Right);
+    pen.text("DER", derX, y, 7, Align::Right);
+    y += 9.5;
+    for (int i = 0; i < metrics::kAlphaOpics; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        pen.colour(kGrey);
+        pen.text(kNames[i], box.x, y, 7);
+        pen.colour(kInk);
+        if (edi) {
+            const double value = (*alpha.edi)[k];
+            pen.text(fixed(value, value < 10 ? 2 : value < 100 ? 1 : 0), ediX, y, 7, Align::Right);
+        }
+        pen.text(fixed(alpha.der[k], 3), derX, y, 7, Align::Right);
+        y += 9;
+    }
+}
+
+}  // namespace
+
 void drawColorimetry(Pen& pen, const PageData& page, const Box& box, Footnotes& notes) {
     double y = pen.title("Colorimetry", box);
     const auto& c = page.colorimetry;
@@ -216,6 +252,9 @@ void drawColorimetry(Pen& pen, const PageData& page, const Box& box, Footnotes& 
         pen.text(row.unit, box.x + box.w - 32, y, 8.5);
         y += 13;
     }
+    if (q.alphaOpic)
+        drawAlphaOpic(pen, *q.alphaOpic, page.quantity,
+                      {box.x, y + 2, box.w, box.bottom() - y - 2});
 }
 
 void drawFootnotes(Pen& pen, const Footnotes& notes, const Box& box) {

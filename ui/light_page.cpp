@@ -32,10 +32,7 @@ report::LightSource lightPageSource(const QString& name, const std::filesystem::
         source.firstNm = measurement->wavelengthNm.front();
         source.lastNm = measurement->wavelengthNm.back();
     }
-    if (core::isAbsolute(measurement->quantity)) {
-        source.quantity = "spectral " + std::string(core::quantityName(measurement->quantity));
-        source.unit = report::unitText(measurement->quantity);
-    }
+    source.quantity = measurement->quantity;
     source.meter = report::meterModel(measurement->reported);
     return source;
 }

@@ -160,7 +160,7 @@ TEST_F(PageFiles, ACatalogueStreamsItsPagesToTheSinkAndStopsWhenTheSinkFails) {
         });
         ASSERT_TRUE(catalogue.addPage(page).ok());
         afterFirst = bytes.size();
-        ASSERT_TRUE(catalogue.addPage(RecordedPage(page, Paper::Letter)).ok());
+        ASSERT_TRUE(catalogue.addPage(page).ok());
         ASSERT_TRUE(catalogue.addPage(page).ok());
         ASSERT_TRUE(catalogue.finish().ok());
         EXPECT_EQ(catalogue.pages(), 3);
@@ -172,7 +172,6 @@ TEST_F(PageFiles, ACatalogueStreamsItsPagesToTheSinkAndStopsWhenTheSinkFails) {
     EXPECT_THAT(*info, HasSubstr("612 x 792 pts"));
     const auto text = pdfText(m_folder / "three.pdf");
     ASSERT_TRUE(text);
-    // The recorded page keeps its text.
     std::size_t names = 0;
     for (std::size_t at = text->find("CIE-F2"); at != std::string::npos;
          at = text->find("CIE-F2", at + 1))
