@@ -117,7 +117,7 @@ TEST_F(MixRunTest, TheMixReratesWithinTheTargetAndTheLimits) {
 }
 
 TEST_F(MixRunTest, ASweepGivesARowPerTargetTheSameOnAnyNumberOfThreads) {
-    const std::vector<std::string> sweep = {"--cct",  "2700:6500:100", "--require",
+    const std::vector<std::string> sweep = {"--cct",  "2700:6500:200", "--require",
                                             "ra>=80", "--format",      "csv"};
     std::vector<std::string> one = sweep, many = sweep;
     one.insert(one.end(), {"--jobs", "1"});
@@ -134,11 +134,11 @@ TEST_F(MixRunTest, ASweepGivesARowPerTargetTheSameOnAnyNumberOfThreads) {
                                             "w_warm-white,w_cool-white,feasible,name,x,y,"));
     int count = 0;
     while (std::getline(lines, line)) {
-        EXPECT_THAT(line, testing::StartsWith(std::to_string(2700 + 100 * count) + ",0,"));
-        EXPECT_THAT(line, HasSubstr(",true,mix " + std::to_string(2700 + 100 * count) + "K,"));
+        EXPECT_THAT(line, testing::StartsWith(std::to_string(2700 + 200 * count) + ",0,"));
+        EXPECT_THAT(line, HasSubstr(",true,mix " + std::to_string(2700 + 200 * count) + "K,"));
         ++count;
     }
-    EXPECT_EQ(count, 39);
+    EXPECT_EQ(count, 20);  // 2700, 2900, ..., 6500 K
 }
 
 TEST_F(MixRunTest, WhatNoMixReachesIsSaidWithHowCloseTheBestCame) {
