@@ -33,7 +33,7 @@ core::Status addRows(const std::filesystem::path& path, ReadFile& file) {
     if (!text) return core::fail(text.error().message + " tinta-rate rates a table of any size.");
     for (files::LightRow& row : files::readLightRowsTable(text.value())) {
         if (!row.problem.empty()) {
-            file.notes.push_back(path.string() + ":" + std::to_string(row.line) + ": " + row.name +
+            file.notes.push_back("line " + std::to_string(row.line) + ": " + row.name +
                                  " is left out: " + row.problem);
             continue;
         }
@@ -84,6 +84,15 @@ core::Result<ReadFile> readLights(const std::filesystem::path& path) {
                                  : addRecord(path, file);
                !status) {
         return status.error();
+    }
+    // A file of nothing but faults is no spectrum file: one error, not a
+    // warning for each of them.
+    if (file.lights.empty() && !file.notes.empty()) {
+        std::string message = path.string() + " holds no light that can be read: " + file.notes[0];
+        if (file.notes.size() > 1) {
+            message += " (and " + std::to_string(file.notes.size() - 1) + " more remarks)";
+        }
+        return core::fail(std::move(message));
     }
     return file;
 }

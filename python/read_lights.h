@@ -32,7 +32,8 @@ struct ReadFile {
 // 39-value record, or a table with a light per row.  Fails, with the
 // reader's message naming the file, when path is a folder, cannot be read or
 // is not a spectrum file of any layout; a light of a table that cannot be
-// read is left out with a note.
+// read is left out with a note, and a file all of whose lights are left out
+// fails with the first of those notes.
 [[nodiscard]] core::Result<ReadFile> readLights(const std::filesystem::path& path);
 
 }  // namespace tinta::python

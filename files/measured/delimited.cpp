@@ -40,6 +40,56 @@ void nameLights(Table& table, const std::vector<std::string_view>& fields, bool 
     }
 }
 
+bool isWholeNumber(std::string_view field) {
+    if (field.starts_with('-') || field.starts_with('+')) field.remove_prefix(1);
+    return !field.empty() &&
+           std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether a comma-separated file writes the decimal comma too, so that
+// "380,1,601" means 1.601 at 380 nm: its values are all whole numbers, and
+// its rows disagree on their fields, or a column after the first holds
+// digits with a leading zero ("0111"), or the first holds single digits
+// beside longer ones in the second, as integer and fraction parts do.  A
+// table of whole counts has none of these and reads as it is.
+class DecimalCommaCheck {
+public:
+    void add(const std::vector<std::string_view>& fields, const TextLine& line) {
+        if (m_rows == 0) m_firstLine = line;
+        ++m_rows;
+        for (std::size_t i = 1; i < fields.size(); ++i) {
+            const std::string_view field = fields[i];
+            m_wholeNumbers = m_wholeNumbers && isWholeNumber(field);
+            if (i >= 2 && field.size() > 1 && field.front() == '0') m_leadingZero = true;
+        }
+        if (fields.size() > 1) m_singleDigits = m_singleDigits && fields[1].size() == 1;
+        if (fields.size() > 2 && fields[2].size() > 1) m_longerSecond = true;
+    }
+
+    // Whether the rows added so far look so; uneven when their fields
+    // disagree.
+    [[nodiscard]] bool suspect(bool uneven) const {
+        return m_rows > 0 && m_wholeNumbers &&
+               (uneven || m_leadingZero || (m_singleDigits && m_longerSecond));
+    }
+
+    [[nodiscard]] core::Error refusal(std::string_view source) const {
+        return errorAt(source, m_firstLine.number,
+                       "looks like decimal commas in a file whose fields commas separate: every "
+                       "value is a whole number, so \"380,1,601\" would be the fields 380, 1 and "
+                       "601. Write the decimal mark as \".\", or separate the fields with \";\":",
+                       m_firstLine.text);
+    }
+
+private:
+    TextLine m_firstLine;
+    std::size_t m_rows = 0;
+    bool m_wholeNumbers = true;
+    bool m_leadingZero = false;
+    bool m_singleDigits = true;
+    bool m_longerSecond = false;
+};
+
 core::Status readRow(Table& table, const std::vector<std::string_view>& fields,
                      const TextLine& line, char mark, std::string_view source) {
     if (fields.size() != table.lights.size() + 1) {
@@ -75,6 +125,8 @@ Spectra readDelimited(std::string_view text, std::string_view source, std::strin
     const Separator separator = separatorOfText(text);
     const char mark = decimalMarkOf(separator);
     Table table;
+    DecimalCommaCheck decimalCommas;
+    bool header = false;
     core::FieldSplitter splitter;
     const std::vector<std::string_view>& fields = splitter.fields();
     LineWalker walker(text);
@@ -92,13 +144,24 @@ Spectra readDelimited(std::string_view text, std::string_view source, std::strin
                 return errorAt(source, line.number,
                                "needs a wavelength and at least one value:", line.text);
             }
-            const bool header = !readNumberToken(fields[0], mark);
+            header = !readNumberToken(fields[0], mark);
             nameLights(table, fields, header, stem);
             if (header) continue;
+        }
+        if (separator == Separator::Comma) {
+            decimalCommas.add(fields, line);
+            // Fields that disagree with the header's, or without a header
+            // with the first row's.
+            const bool uneven = fields.size() != table.lights.size() + 1 &&
+                                (!header || table.wavelengthNm.empty());
+            if (uneven && decimalCommas.suspect(true)) {
+                return decimalCommas.refusal(source);
+            }
         }
         if (auto status = readRow(table, fields, line, mark, source); !status)
             return status.error();
     }
+    if (decimalCommas.suspect(false)) return decimalCommas.refusal(source);
     for (std::size_t c = 0; c < table.lights.size(); ++c) {
         table.lights[c].wavelengthNm = table.wavelengthNm;
         convertToSi(table.lights[c], table.units[c]);

@@ -24,19 +24,30 @@ Separator separatorOf(std::span<const std::string_view> lines) {
 
 char decimalMarkOf(Separator separator) { return separator == Separator::Semicolon ? ',' : '.'; }
 
+namespace {
+
+// The number grammar with a file's decimal mark: "," (a semicolon file's)
+// takes "." as well, either being the one mark a field may have.
+template <class Real>
+core::NumberStatus parseField(std::string_view text, Real& value, char decimalMark) {
+    core::NumberStatus status = core::parseNumber(text, value, decimalMark);
+    if (status == core::NumberStatus::NotANumber && decimalMark != '.') {
+        status = core::parseNumber(text, value, '.');
+    }
+    return status;
+}
+
+}  // namespace
+
 std::optional<float> readNumberToken(std::string_view text, char decimalMark) {
     float value = 0;
-    if (core::parseNumber(text, value, decimalMark) != core::NumberStatus::Number) {
-        return std::nullopt;
-    }
+    if (parseField(text, value, decimalMark) != core::NumberStatus::Number) return std::nullopt;
     return value;
 }
 
 std::optional<double> readWavelengthToken(std::string_view text, char decimalMark) {
     double value = 0;
-    if (core::parseNumber(text, value, decimalMark) != core::NumberStatus::Number) {
-        return std::nullopt;
-    }
+    if (parseField(text, value, decimalMark) != core::NumberStatus::Number) return std::nullopt;
     return value;
 }
 
@@ -49,7 +60,7 @@ core::Error errorAt(std::string_view source, std::int64_t line, std::string_view
 core::Error numberErrorAt(std::string_view source, std::int64_t line, std::string_view subject,
                           std::string_view token, char decimalMark) {
     float ignored = 0;
-    const core::NumberStatus status = core::parseNumber(token, ignored, decimalMark);
+    const core::NumberStatus status = parseField(token, ignored, decimalMark);
     return errorAt(source, line,
                    std::string(subject) + " " + std::string(core::numberProblem(status)) + ":",
                    token);

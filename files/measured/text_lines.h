@@ -30,11 +30,14 @@ using core::Separator;
 [[nodiscard]] Separator separatorOf(std::span<const std::string_view> lines);
 
 // Semicolon-separated files may write the decimal comma, as spreadsheets do
-// in many locales; every other file writes ".".
+// in many locales, or the point, as many tools do: their mark is ",", which
+// readNumberToken takes to mean either.  Every other file writes ".".
 [[nodiscard]] char decimalMarkOf(Separator separator);
 
 // One number in the house grammar (core::parseNumber) with decimalMark as
-// the mark; empty when text is not a number or lies outside single precision.
+// the mark, "," taking "." as well: a field has at most one mark, either,
+// and no digit grouping ("1.000,5" is not a number).  Empty when text is not
+// a number or lies outside single precision.
 [[nodiscard]] std::optional<float> readNumberToken(std::string_view text, char decimalMark);
 
 // A wavelength: the same, read in double so that a fine grid reads exactly.

@@ -96,6 +96,11 @@ TEST(ReadMeasured, ReadsEachLayout) {
          {"lamp"},
          {380, 380.5},
          {{0.0111f, 1.5f}}},
+        {"a semicolon file with either decimal mark",
+         "nm;W\n380;0.0111\n390,5;0,5\n400;2\n",
+         {"lamp"},
+         {380, 390.5, 400},
+         {{0.0111f, 0.5f, 2}}},
         {"a separator at each line's end",
          "nm;a;\n380;1;\n390;2;\n",
          {"lamp"},
@@ -357,12 +362,49 @@ TEST(ReadMeasured, SaysWhereTheInputIsWrong) {
     }
 }
 
+// A comma file that writes the decimal comma too is refused rather than
+// read as lights of whole numbers; a table of whole counts still reads.
+TEST(ReadMeasured, RefusesDecimalCommasBetweenCommas) {
+    struct Case {
+        std::string text;
+        std::size_t lights;  // 0: refused
+    };
+    const Case cases[] = {
+        {"380,1,601\n390,1,723\n400,2,015\n", 0},  // single digits beside longer ones
+        {"380,0,0111\n390,0,5\n", 0},              // a fraction's leading zero
+        {"nm,power\n380,0,5\n390,1,5\n", 0},       // more fields than the header
+        {"380,0,5\n390,1\n", 0},                   // rows of different fields
+        {"nm,a,b\n380,12,15\n390,14,18\n", 2},     // whole counts
+        {"380,1,2\n390,3,4\n", 2},
+        {"380,1.5,601\n390,1,723\n", 2},  // a decimal point: commas only separate
+        {"380;1;601\n390;1;723\n", 2},    // semicolons: commas would be marks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto read = readMeasured(c.text, "t.csv", "t");
+        if (c.lights == 0) {
+            ASSERT_FALSE(read.ok());
+            EXPECT_THAT(read.error().message,
+                        HasSubstr("looks like decimal commas in a file whose fields commas "
+                                  "separate"));
+            EXPECT_THAT(read.error().message, HasSubstr("separate the fields with \";\""));
+        } else {
+            ASSERT_TRUE(read.ok()) << read.error().message;
+            EXPECT_EQ(read.value().size(), c.lights);
+        }
+    }
+}
+
 // A bad value spoils its own column only; the other lights are still read.
 TEST(ReadMeasured, ABadValueSpoilsOnlyItsLight) {
     const auto read = readMeasured("nm,a,b\n380,1,2\n390,x\x01y,4\n", "t.csv", "t");
     ASSERT_TRUE(read.ok()) << read.error().message;
     EXPECT_EQ(read.value()[0].problem, "t.csv:3: the value of a is not a number: \"x?y\"");
     EXPECT_TRUE(read.value()[1].problem.empty());
+    // Either decimal mark in a semicolon file, but one at most: no digit grouping.
+    const auto grouped = readMeasured("nm;a\n380;1.000,5\n390;1,5\n", "t.csv", "t");
+    ASSERT_TRUE(grouped.ok()) << grouped.error().message;
+    EXPECT_EQ(grouped.value()[0].problem, "t.csv:2: the value of t is not a number: \"1.000,5\"");
 }
 
 TEST(ReadMeasured, WarnsOnceAboutNegativeValuesAndAShortRange) {
