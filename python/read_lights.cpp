@@ -1,6 +1,8 @@
 // python/read_lights.cpp
 #include "python/read_lights.h"
 
+#include <algorithm>
+
 #include "files/measured/companion.h"
 #include "files/measured/light_rows.h"
 #include "files/measured/measured_file.h"
@@ -88,7 +90,11 @@ core::Result<ReadFile> readLights(const std::filesystem::path& path) {
     // A file of nothing but faults is no spectrum file: one error, not a
     // warning for each of them.
     if (file.lights.empty() && !file.notes.empty()) {
-        std::string message = path.string() + " holds no light that can be read: " + file.notes[0];
+        const auto leftOut = std::find_if(
+            file.notes.begin(), file.notes.end(),
+            [](const auto& note) { return note.find(" is left out: ") != std::string::npos; });
+        std::string message = path.string() + " holds no light that can be read: " +
+                              (leftOut != file.notes.end() ? *leftOut : file.notes.front());
         if (file.notes.size() > 1) {
             message += " (and " + std::to_string(file.notes.size() - 1) + " more remarks)";
         }

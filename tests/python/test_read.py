@@ -131,11 +131,20 @@ def test_a_clean_file_gives_no_warning(files):
         (lambda folder: _write(folder / "falling.txt", "400,1\n500,2\n450,3\n"), ValueError, "falling.txt"),
         (lambda folder: _write(folder / "empty.txt", ""), ValueError, "empty.txt"),
         (lambda folder: pathlib_dev_zero(), ValueError, "not a regular file"),
+        (lambda folder: _write(folder / "passwd", "root:x:0:0:root:/root:/bin/bash\n" * 23), ValueError,
+         "passwd is not a spectrum file"),
+        (lambda folder: _write(folder / "bad.csv", "nm,power\n380,x\n390,1\n"), ValueError,
+         "bad.csv holds no light that can be read: bad is left out: .*bad.csv:2: the value"),
+        (lambda folder: _write(folder / "comma.csv", "380,1,601\n390,1,723\n"), ValueError,
+         "comma.csv:1: looks like decimal commas"),
     ],
 )
 def test_refuses_what_is_not_a_spectrum_file(make, error, words, tmp_path):
-    with pytest.raises(error, match=words):
-        tinta.read(make(tmp_path))
+    # One error, not a warning for each line.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(error, match=words):
+            tinta.read(make(tmp_path))
 
 
 def _write(path, text):
