@@ -355,7 +355,8 @@ py::dict labelDict(bool measured, bool metrics) {
 // no source, values (39, or measured at wavelengths) named name.
 rate::LightInput reportLight(const std::string& name, const std::optional<std::string>& source,
                              const std::optional<FloatArray>& values,
-                             const std::optional<FloatArray>& wavelengths) {
+                             const std::optional<FloatArray>& wavelengths,
+                             const std::string& quantity, const files::Readings& reported) {
     if (source) {
         std::vector<rate::LightInput> lights;
         {
@@ -385,6 +386,12 @@ rate::LightInput reportLight(const std::string& name, const std::optional<std::s
         spectrum.name = name;
         spectrum.wavelengthNm = layout.wavelengthNm;
         spectrum.values.assign(samples.begin(), samples.end());
+        const auto named = core::quantityNamed(quantity);
+        if (!named)
+            throw py::value_error("the light's quantity \"" + quantity +
+                                  "\" is not one Tinta knows");
+        spectrum.quantity = *named;
+        spectrum.reported = reported;
         light.measured = rate::measuredInput(std::move(spectrum), "");
         light.spectrum = light.measured->bands;
     } else {
@@ -398,9 +405,9 @@ rate::LightInput reportLight(const std::string& name, const std::optional<std::s
 // gives the light.
 std::string reportPage(const std::string& name, const std::optional<std::string>& source,
                        const std::optional<FloatArray>& values,
-                       const std::optional<FloatArray>& wavelengths,
-                       const std::filesystem::path& path, const std::string& format,
-                       const std::string& paper) {
+                       const std::optional<FloatArray>& wavelengths, const std::string& quantity,
+                       const files::Readings& reported, const std::filesystem::path& path,
+                       const std::string& format, const std::string& paper) {
     const auto pageFormat = report::parsePageFormat(format);
     if (!pageFormat) {
         throw py::value_error("format must be \"pdf\", \"svg\" or \"png\", not \"" + format + "\"");
@@ -409,7 +416,8 @@ std::string reportPage(const std::string& name, const std::optional<std::string>
     if (!pagePaper) {
         throw py::value_error("paper must be \"a4\" or \"letter\", not \"" + paper + "\"");
     }
-    const rate::LightInput light = reportLight(name, source, values, wavelengths);
+    const rate::LightInput light =
+        reportLight(name, source, values, wavelengths, quantity, reported);
     rate::EntryPage entry;
     std::optional<core::Status> written;
     {
@@ -459,8 +467,9 @@ PYBIND11_MODULE(_core, module) {
                "(quantity, unit or None) of rows rated with these keywords.");
     module.def("report", &python::reportPage, py::arg("name"), py::arg("source").none(true),
                py::arg("values").noconvert().none(true),
-               py::arg("wavelengths").noconvert().none(true), py::arg("path"), py::arg("format"),
-               py::arg("paper"), "Draws the page of one light into path.");
+               py::arg("wavelengths").noconvert().none(true), py::arg("quantity"),
+               py::arg("reported"), py::arg("path"), py::arg("format"), py::arg("paper"),
+               "Draws the page of one light into path.");
     module.def("columns", &python::columnList, py::arg("measured"), py::arg("metrics"),
                "The numeric outputs of rate as (key, values per light) pairs.");
     python::defineMix(module, python::g_tables->observer, python::g_tables->ratios);

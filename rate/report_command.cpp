@@ -268,6 +268,7 @@ EntryPage pageOfEntry(const LightInput& light, const core::ObserverTables& table
     page.store = *rated.store;
     page.capacity1nm = rated.capacity1nm;
     if (rated.quality) page.quality = *rated.quality;
+    if (core::isAbsolute(rated.quantity)) page.photometry = rated.photometry;
     page.quantity = report::quantityText(rated.quantity);
     page.unit = report::unitText(rated.quantity);
     if (const MeasuredInput* measured = rated.measured.get()) {

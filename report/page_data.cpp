@@ -89,6 +89,9 @@ core::Result<PageData> buildPageData(const LightSource& light, const core::Obser
         if (!fine) return core::fail("cannot be rated at 1 nm: " + fine.error().message);
         page.capacity1nm = fine.value().summary.capacity;
         page.quality = metrics::computeMetrics(*light.oneNm, {}, light.quantity);
+        if (core::isAbsolute(light.quantity)) {
+            page.photometry = metrics::photometryOf(*light.oneNm, light.quantity);
+        }
         if (light.lastNm > light.firstNm) {
             metrics::withholdCctMetrics(page.quality, light.firstNm, light.lastNm);
         }

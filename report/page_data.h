@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "core/spectral_quantity.h"
 #include "files/measured/measured.h"
+#include "metrics/photometry.h"
 #include "metrics/quality_metrics.h"
 
 namespace tinta::report {
@@ -57,6 +58,8 @@ struct PageData {
     // The standard metrics: of the 1-nm spectrum of a measured light, else of
     // the 39 values as point samples (tinta-rate --metrics does the same).
     metrics::QualityMetrics quality;
+    // An absolute light's illuminance (or luminance or flux) and PPFD.
+    std::optional<metrics::Photometry> photometry;
 };
 
 // The head's words for a quantity: "spectral irradiance"; empty for

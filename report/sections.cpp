@@ -122,15 +122,20 @@ void drawSpectrum(Pen& pen, const PageData& page, const Box& box) {
     // The grid and the axes.
     cairo_set_line_width(cr, 0.4);
     pen.colour(kGrey);
+    // Very small or large values are labelled in thousands' powers, the
+    // power on the axis: "0.5" and "W·m⁻²·nm⁻¹ × 10⁻⁶".
+    const int exponent =
+        top < 0.01 || top >= 1e5 ? 3 * static_cast<int>(std::floor(std::log10(top) / 3)) : 0;
+    const double scale = std::pow(10.0, exponent);
+    const int decimals =
+        std::max(0, static_cast<int>(-std::floor(std::log10(ticks.step / scale) + 1e-9)));
     for (int i = 0; i < ticks.count; ++i) {
         const double value = ticks.first + ticks.step * i;
         const double y = frame.y(value);
         cairo_move_to(cr, frame.plot.x - 3, y);
         cairo_line_to(cr, frame.plot.x, y);
         cairo_stroke(cr);
-        const int decimals =
-            std::max(0, static_cast<int>(-std::floor(std::log10(ticks.step) + 1e-9)));
-        pen.text(fixed(value, decimals), frame.plot.x - 5, y - 4.5, 7, Align::Right);
+        pen.text(fixed(value / scale, decimals), frame.plot.x - 5, y - 4.5, 7, Align::Right);
     }
     for (int nm = 400; nm <= 780; nm += 50) {
         const double x = frame.x(nm);
@@ -148,7 +153,12 @@ void drawSpectrum(Pen& pen, const PageData& page, const Box& box) {
     cairo_stroke(cr);
     pen.text("wavelength in nm", frame.plot.x + frame.plot.w / 2, frame.plot.bottom() + 13, 7.5,
              Align::Centre);
-    const std::string unit = page.unit.empty() ? std::string("relative") : page.unit;
+    std::string unit = page.unit.empty() ? std::string("relative") : page.unit;
+    if (exponent != 0) {
+        unit += " \u00d7 10";
+        if (exponent < 0) unit += "\u207b";
+        unit += Footnotes::markOf(static_cast<std::size_t>(std::abs(exponent)));
+    }
     pen.upright(unit, box.x + 6, frame.plot.y + frame.plot.h / 2, 7.5);
 
     // The measured curve at its own step, over the chart's range.
@@ -176,6 +186,9 @@ void drawSpectrum(Pen& pen, const PageData& page, const Box& box) {
     }
     // The key.
     const double keyX = frame.plot.right() - 120, keyY = frame.plot.y;
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_rectangle(cr, keyX - 4, keyY - 2, 84, page.curveNm.size() >= 2 ? 24 : 13);
+    cairo_fill(cr);
     cairo_set_source_rgb(cr, 0.80, 0.84, 0.92);
     cairo_rectangle(cr, keyX, keyY + 2, 10, 6);
     cairo_fill(cr);
@@ -221,7 +234,7 @@ void drawAlphaOpic(Pen& pen, const metrics::AlphaOpicQuantities& alpha, const st
             pen.text(fixed(value, value < 10 ? 2 : value < 100 ? 1 : 0), ediX, y, 7, Align::Right);
         }
         pen.text(fixed(alpha.der[k], 3), derX, y, 7, Align::Right);
-        y += 9;
+        y += 8.5;
     }
 }
 
@@ -243,14 +256,28 @@ void drawColorimetry(Pen& pen, const PageData& page, const Box& box, Footnotes& 
         {"Duv", valueOrDash(q.duv, 4, q.reason, notes), ""},
         {"Luminous efficacy", fixed(c.efficacy, 0), "lm/W"},
     };
-    for (const Row& row : rows) {
-        pen.colour(kGrey);
-        pen.text(row.label, box.x, y, 8.5);
-        pen.colour(kInk);
-        pen.text(row.value, box.x + box.w - 36, y, 8.5, Align::Right, true);
-        pen.colour(kGrey);
-        pen.text(row.unit, box.x + box.w - 32, y, 8.5);
-        y += 13;
+    std::vector<Row> absolute;
+    if (const auto& p = page.photometry) {
+        const auto figure = [](double v) { return fixed(v, v < 10 ? 2 : v < 100 ? 1 : 0); };
+        if (p->illuminance) absolute.push_back({"Illuminance", figure(*p->illuminance), "lx"});
+        if (p->luminance) absolute.push_back({"Luminance", figure(*p->luminance), "cd/m\u00b2"});
+        if (p->luminousFlux) absolute.push_back({"Luminous flux", figure(*p->luminousFlux), "lm"});
+        if (p->ppfd) absolute.push_back({"PPFD", figure(*p->ppfd), "\u00b5mol/(m\u00b2\u00b7s)"});
+    }
+    // Closer together when the absolute quantities join them.
+    const double step = absolute.empty() ? 13 : 11;
+    const double size = absolute.empty() ? 8.5 : 8;
+    const double valueX = box.x + box.w - 62;
+    for (const std::vector<Row>* group : {&rows, static_cast<const std::vector<Row>*>(&absolute)}) {
+        for (const Row& row : *group) {
+            pen.colour(kGrey);
+            pen.text(row.label, box.x, y, size);
+            pen.colour(kInk);
+            pen.text(row.value, valueX, y, size, Align::Right, true);
+            pen.colour(kGrey);
+            pen.text(row.unit, valueX + 4, y, size);
+            y += step;
+        }
     }
     if (q.alphaOpic)
         drawAlphaOpic(pen, *q.alphaOpic, page.quantity,

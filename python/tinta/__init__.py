@@ -533,17 +533,21 @@ def report(light, path, *, format=None, paper="a4"):
         source = os.fspath(light)
         if not os.path.lexists(source):
             raise FileNotFoundError(f"no such file: {source}")
-        notes = _core.report("", source, None, None, target, format.lower(), paper.lower())
+        notes = _core.report("", source, None, None, "relative", [], target, format.lower(), paper.lower())
     else:
+        quantity, reported = "relative", []
         if isinstance(light, Spectrum):
             name = light.name
             wavelengths = None if light.wavelengths is None else _wavelengths(light.wavelengths)
             values = _float32(light.values, "the light", 1, _width(wavelengths))
+            if wavelengths is not None:
+                quantity, reported = light.quantity, [(str(k), str(v)) for k, v in light.reported.items()]
         else:
             name = os.path.splitext(os.path.basename(target))[0]
             wavelengths = None
             values = _float32(light, "the light", 1)
-        notes = _core.report(str(name), None, values, wavelengths, target, format.lower(), paper.lower())
+        notes = _core.report(str(name), None, values, wavelengths, quantity, reported, target, format.lower(),
+                             paper.lower())
     for note in notes.splitlines():
         warnings.warn(note, TintaWarning, stacklevel=2)
     return path

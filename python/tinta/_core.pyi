@@ -48,6 +48,8 @@ def report(
     source: Optional[str],
     values: Optional[_Float32],
     wavelengths: Optional[_Float32],
+    quantity: str,
+    reported: Sequence[tuple[str, str]],
     path: str | os.PathLike[str],
     format: str,
     paper: str,

@@ -31,14 +31,13 @@ def test_the_page_is_the_one_tinta_rate_draws(tmp_path, tinta_rate_program, ligh
     from_path = tinta.report(source, tmp_path / "from path.pdf")
     assert from_path == tmp_path / "from path.pdf"
     assert pdf_text(from_path) == expected
-    if "meters/meter-led" in light:
-        return  # absolute: a Spectrum does not say what its values measure
     # A Spectrum of tinta.read carries everything but the file's name.
     (spectrum,) = tinta.read(source)
     from_spectrum = pdf_text(tinta.report(spectrum, tmp_path / "spectrum.pdf"))
     assert source in expected and source not in from_spectrum
-    assert [line for line in from_spectrum.splitlines() if "spectral power" not in line] == [
-        line for line in expected.splitlines() if "spectral power" not in line]
+    def words(text):  # the layout's spacing follows the longest line, the file's
+        return [line.split() for line in text.splitlines() if line.strip() and "spectral " not in line]
+    assert words(from_spectrum) == words(expected)
 
 
 def test_the_format_follows_the_extension_and_the_sizes_are_documented(tmp_path):
