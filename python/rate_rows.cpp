@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -104,6 +105,10 @@ Needs needsOf(std::span<const rate::Column* const> table, std::span<float* const
     }
     return needs;
 }
+
+// How often the calling thread asks whether to stop: often enough that
+// Ctrl-C takes effect at once, seldom enough to cost nothing.
+constexpr std::chrono::milliseconds kWatchInterval{20};
 
 // Lights are handed out in small runs so that the shared counter is not
 // contended, yet the last runs still spread over every thread.
@@ -232,7 +237,7 @@ bool rateRows(std::span<const float> values, const RowLayout& layout,
         if (!stopped.load() && stop()) stopped.store(true);
     };
     rate::parallelFor(values.size() / width, jobs, kRun, work,
-                      stop ? std::function<void(std::size_t)>(watch) : nullptr);
+                      stop ? std::function<void(std::size_t)>(watch) : nullptr, kWatchInterval);
     std::sort(errors.begin(), errors.end(),
               [](const RowError& a, const RowError& b) { return a.row < b.row; });
     return !stopped.load();

@@ -75,8 +75,8 @@ struct RowError {
 // which then lists the failures by row.  A light whose rating runs out of
 // memory is reported in errors like any other failure.
 //
-// When stop is given, the calling thread calls it about ten times a second
-// while the work runs; once it returns true the lights not yet begun are
+// When stop is given, the calling thread calls it every 20 ms while the
+// work runs; once it returns true the lights not yet begun are
 // left as they are and rateRows returns false soon after.  It returns true
 // when every light was rated.
 bool rateRows(std::span<const float> values, const RowLayout& layout,

@@ -26,7 +26,8 @@ std::size_t startThreads(std::vector<std::jthread>& threads, std::size_t count,
 
 void parallelFor(std::size_t count, int jobs, std::size_t run,
                  const std::function<void(std::size_t)>& work,
-                 const std::function<void(std::size_t)>& progress) {
+                 const std::function<void(std::size_t)>& progress,
+                 std::chrono::milliseconds interval) {
     run = std::max<std::size_t>(run, 1);
     const std::size_t runs = (count + run - 1) / run;
     const std::size_t threadCount = std::min<std::size_t>(std::size_t(std::max(jobs, 1)), runs);
@@ -53,8 +54,7 @@ void parallelFor(std::size_t count, int jobs, std::size_t run,
     if (startThreads(threads, threadCount, worker) == 0) worker();  // none started: this one
     if (progress) {
         std::unique_lock lock(mutex);
-        while (!finished.wait_for(lock, std::chrono::milliseconds(100),
-                                  [&] { return done.load() == count; })) {
+        while (!finished.wait_for(lock, interval, [&] { return done.load() == count; })) {
             progress(done.load());
         }
     }

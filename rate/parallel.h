@@ -1,5 +1,6 @@
 // rate/parallel.h
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <thread>
@@ -9,9 +10,9 @@ namespace tinta::rate {
 
 // Calls work(i) for every i in 0 ... count - 1 on up to jobs threads (at
 // least one), handing out runs of run consecutive indices.  When progress is
-// given, the calling thread calls it with the number of indices done about
-// ten times a second while the work runs.  Returns when every call has
-// returned, on as many threads as the system starts (the calling thread
+// given, the calling thread calls it with the number of indices done every
+// interval (ten times a second by default) while the work runs.  Returns
+// when every call has returned, on as many threads as the system starts (the calling thread
 // alone when it starts none); work must not throw.
 // Adds up to count threads running body to threads: as many as the system
 // starts (out of threads or memory, the starting ends and those started go
@@ -21,6 +22,7 @@ std::size_t startThreads(std::vector<std::jthread>& threads, std::size_t count,
 
 void parallelFor(std::size_t count, int jobs, std::size_t run,
                  const std::function<void(std::size_t)>& work,
-                 const std::function<void(std::size_t)>& progress = {});
+                 const std::function<void(std::size_t)>& progress = {},
+                 std::chrono::milliseconds interval = std::chrono::milliseconds(100));
 
 }  // namespace tinta::rate

@@ -342,7 +342,7 @@ def rate(spectra, *, wavelengths=None, metrics=False, keys=None, threads=None, q
         irradiance.  A batch of no lights
         gives arrays of no rows.
     KeyboardInterrupt
-        On Ctrl-C: the rating stops within a tenth of a second or so.
+        On Ctrl-C: the rating stops within a few hundredths of a second.
 
     Examples
     --------
