@@ -24,7 +24,7 @@ void layOut(Pen& pen, const PageData& page, double left, double top) {
     drawHead(pen, page, box(0, 0, kBlockWidth, 40));
     drawSpectrum(pen, page, box(0, 48, 350, 170));
     drawColorimetry(pen, page, box(370, 48, kBlockWidth - 370, 170), notes);
-    drawCapacity(pen, page, box(0, 226, kBlockWidth, 200));
+    drawCapacity(pen, page, box(0, 226, kBlockWidth, 200), notes);
     drawTm30(pen, page, box(0, 434, kBlockWidth, 196), notes);
     drawCie13(pen, page, box(0, 638, kBlockWidth, 80), notes);
     drawFootnotes(pen, notes, box(0, 724, kBlockWidth, 28));

@@ -32,6 +32,7 @@ void Pen::set(std::string_view utf8, double sizePt, bool bold, bool markup) {
     pango_font_description_set_absolute_size(m_font, sizePt * PANGO_SCALE);
     pango_font_description_set_weight(m_font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(m_layout, m_font);
+    pango_layout_set_width(m_layout, -1);
     if (markup) {
         pango_layout_set_markup(m_layout, utf8.data(), static_cast<int>(utf8.size()));
     } else {
@@ -56,6 +57,20 @@ double Pen::text(std::string_view utf8, double x, double y, double sizePt, Align
     pango_cairo_show_layout(m_cr, m_layout);
     cairo_new_path(m_cr);
     return w;
+}
+
+double Pen::paragraph(std::string_view utf8, double x, double y, double widthPt, double sizePt) {
+    set(utf8, sizePt, false, false);
+    pango_layout_set_width(m_layout, static_cast<int>(widthPt * PANGO_SCALE));
+    pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD_CHAR);
+    int w = 0, h = 0;
+    pango_layout_get_size(m_layout, &w, &h);
+    cairo_move_to(m_cr, x, y);
+    pango_cairo_update_layout(m_cr, m_layout);
+    pango_cairo_show_layout(m_cr, m_layout);
+    cairo_new_path(m_cr);
+    pango_layout_set_width(m_layout, -1);
+    return static_cast<double>(h) / PANGO_SCALE;
 }
 
 double Pen::subscripted(std::string_view base, std::string_view sub, double x, double y,

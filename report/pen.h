@@ -40,6 +40,9 @@ public:
                 bool bold = false, bool markup = false);
     // The width text would take.
     double width(std::string_view utf8, double sizePt, bool bold = false, bool markup = false);
+    // Text wrapped at word breaks into lines of at most widthPt, its top at
+    // y; returns its height.
+    double paragraph(std::string_view utf8, double x, double y, double widthPt, double sizePt);
     // A symbol with a subscript, "R" and "f,h" for Rf,h, as text() places
     // it; returns its width.
     double subscripted(std::string_view base, std::string_view sub, double x, double y,

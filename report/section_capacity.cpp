@@ -144,7 +144,7 @@ void drawSolid(Pen& pen, const core::ViewSet& views, const Box& box) {
 
 }  // namespace
 
-void drawCapacity(Pen& pen, const PageData& page, const Box& box) {
+void drawCapacity(Pen& pen, const PageData& page, const Box& box, Footnotes& notes) {
     const double below = pen.title("Color Rendering Capacity", box);
     const double h = box.bottom() - below - 10;
     drawOutlines(pen, page.store, {box.x + 20, below + 4, h, h});
@@ -173,8 +173,12 @@ void drawCapacity(Pen& pen, const PageData& page, const Box& box) {
         pen.colour(kGrey);
         pen.text(std::to_string(10 * level), x, y, 7.5);
         pen.colour(kInk);
-        pen.text(fixed(page.summary.area[static_cast<std::size_t>(level - 1)], 0), valueX, y, 7.5,
-                 Align::Right);
+        std::string area = fixed(page.summary.area[static_cast<std::size_t>(level - 1)], 0);
+        if ((page.summary.collapsed >> (level - 1) & 1u) != 0) {
+            area = notes.mark("the gamut at this L* folds onto a line: its area is taken as 0") +
+                   " " + area;
+        }
+        pen.text(area, valueX, y, 7.5, Align::Right);
         y += 9.5;
     }
     pen.colour(kGrey);

@@ -200,14 +200,14 @@ void drawTm30(Pen& pen, const PageData& page, const Box& box, Footnotes& notes) 
     bigFigure(pen, "f", valueOrDash(q.rf, 0, q.reason, notes), fx, below + 4);
     bigFigure(pen, "g", valueOrDash(q.rg, 0, q.reason, notes), fx, below + 42);
     double y = below + 80;
-    if (q.rfSkin || q.rf) {
+    {
         pen.colour(kGrey);
         pen.subscripted("R", "f,skin", fx, y, 8);
         pen.colour(kInk);
         pen.text(valueOrDash(q.rfSkin, 0, q.reason, notes), fx, y + 9, 12, Align::Left, true);
         y += 30;
     }
-    if (q.annexE || q.rf) {
+    {
         pen.colour(kGrey);
         pen.text("Annex E", fx, y, 7.5);
         y += 10;

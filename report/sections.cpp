@@ -252,7 +252,7 @@ void drawColorimetry(Pen& pen, const PageData& page, const Box& box, Footnotes& 
         {"y", fixed(c.y, 4), ""},
         {"u\u2032", fixed(c.un, 4), ""},
         {"v\u2032", fixed(c.vn, 4), ""},
-        {"CCT", valueOrDash(q.cct, 0, q.reason, notes), "K"},
+        {"CCT", valueOrDash(q.cct, 0, q.reason, notes), q.cct ? "K" : ""},
         {"Duv", valueOrDash(q.duv, 4, q.reason, notes), ""},
         {"Luminous efficacy", fixed(c.efficacy, 0), "lm/W"},
     };
@@ -288,8 +288,9 @@ void drawFootnotes(Pen& pen, const Footnotes& notes, const Box& box) {
     double y = box.y;
     pen.colour(kGrey);
     for (std::size_t i = 0; i < notes.notes().size() && y < box.bottom(); ++i) {
-        pen.text(Footnotes::markOf(i + 1) + " " + notes.notes()[i], box.x, y, 7);
-        y += 9;
+        const std::string mark = Footnotes::markOf(i + 1);
+        const double indent = pen.text(mark, box.x, y, 7) + 2;
+        y += pen.paragraph(notes.notes()[i], box.x + indent, y, box.w - indent, 7) + 1;
     }
 }
 

@@ -37,7 +37,7 @@ struct Ticks {
 void drawHead(Pen& pen, const PageData& page, const Box& box);
 void drawSpectrum(Pen& pen, const PageData& page, const Box& box);
 void drawColorimetry(Pen& pen, const PageData& page, const Box& box, Footnotes& notes);
-void drawCapacity(Pen& pen, const PageData& page, const Box& box);
+void drawCapacity(Pen& pen, const PageData& page, const Box& box, Footnotes& notes);
 void drawCie13(Pen& pen, const PageData& page, const Box& box, Footnotes& notes);
 void drawTm30(Pen& pen, const PageData& page, const Box& box, Footnotes& notes);
 void drawFootnotes(Pen& pen, const Footnotes& notes, const Box& box);

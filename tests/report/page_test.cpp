@@ -126,7 +126,10 @@ TEST_F(PageFiles, AnUndefinedValueIsADashWithItsReasonAtTheFoot) {
     ASSERT_TRUE(text);
     EXPECT_THAT(*text, HasSubstr("\u2013\u00b9"));
     EXPECT_THAT(*text, HasSubstr("\u00b9 " + page.quality.reason.substr(0, 30)));
-    EXPECT_THAT(*text, Not(HasSubstr("\u00b2")));  // one reason, one note
+    // The levels that fold onto a line have a note of their own, once.
+    ASSERT_NE(page.summary.collapsed, 0);
+    EXPECT_THAT(*text, HasSubstr("\u00b2 the gamut at this L* folds onto a line"));
+    EXPECT_THAT(*text, Not(HasSubstr("\u00b3")));
 
     // A light with every value has no foot.
     auto f2 = renderPage(f2Page(), PageFormat::Pdf, Paper::A4);
