@@ -27,12 +27,13 @@ def _axes(ax):
 
 
 def _light(spectrum, wavelengths, name):
-    """(values, wavelengths, name, unit) of a Spectrum or of plain values;
-    a name or wavelengths given beside a Spectrum win over its own."""
+    """(values, wavelengths, name, what the values are) of a Spectrum or of
+    plain values; a name or wavelengths given beside a Spectrum win over its
+    own."""
     if isinstance(spectrum, tinta.Spectrum):
-        unit = getattr(spectrum, "unit", None)
+        power = f"spectral {spectrum.quantity} ({spectrum.unit})" if spectrum.unit else None
         return (spectrum.values, spectrum.wavelengths if wavelengths is None else wavelengths,
-                spectrum.name if name is None else name, unit)
+                spectrum.name if name is None else name, power)
     return spectrum, wavelengths, name, None
 
 
@@ -128,8 +129,9 @@ def spectrum(spectrum, *, wavelengths=None, name=None, ax=None):
     Returns
     -------
     matplotlib.axes.Axes
-        The Axes, wavelength in nm across, the power up: in the Spectrum's
-        unit when it has one, else relative; the legend inside.
+        The Axes, wavelength in nm across, the power up: the Spectrum's
+        quantity in its unit when it has one ("spectral irradiance
+        (W/m2/nm)"), else relative; the legend inside.
 
     Raises
     ------
@@ -145,7 +147,7 @@ def spectrum(spectrum, *, wavelengths=None, name=None, ax=None):
     >>> [line.get_label() for line in ax.lines], ax.get_ylabel()
     (['band means', 'measured'], 'relative spectral power')
     """
-    values, wavelengths, name, unit = _light(spectrum, wavelengths, name)
+    values, wavelengths, name, power = _light(spectrum, wavelengths, name)
     values = np.asarray(values)
     edges = np.append(tinta.BANDS_NM, tinta.BANDS_NM[-1] + 10)
     width = len(tinta.BANDS_NM) if wavelengths is None else len(wavelengths)
@@ -161,7 +163,7 @@ def spectrum(spectrum, *, wavelengths=None, name=None, ax=None):
                 label="band means")
         ax.plot(nm, values, color="C0", label="measured")
     ax.set_xlabel("wavelength (nm)")
-    ax.set_ylabel(f"spectral power ({unit})" if unit else "relative spectral power")
+    ax.set_ylabel(power or "relative spectral power")
     ax.set_ylim(bottom=0)
     ax.legend(fontsize="small", loc="best")
     _title(ax, name)

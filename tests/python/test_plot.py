@@ -102,6 +102,9 @@ def test_a_plot_names_its_light_labels_its_axes_and_keeps_its_legend_inside(plot
     ax = tinta.plot.spectrum(light)
     assert ax.get_xlabel() == "wavelength (nm)" and ax.get_ylabel() == "relative spectral power"
     plt.close(ax.figure)
+    ax = tinta.plot.spectrum(light._replace(quantity="irradiance", unit="W/m2/nm"))
+    assert ax.get_ylabel() == "spectral irradiance (W/m2/nm)"
+    plt.close(ax.figure)
 
 
 def test_the_vector_graphic_has_the_look_of_tm30():
