@@ -1,6 +1,7 @@
 #include "core/resample.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace tinta::core {
@@ -37,6 +38,14 @@ Spectrum bandMeans(const OneNmSpectrum& oneNm) {
     for (int i = 0; i < kBands; ++i) {
         float sum = 0;
         for (int c = 0; c < 10; ++c) sum = sum + oneNm[10 * i + c];
+        if (!std::isfinite(sum)) [[unlikely]] {
+            // Values near the top of single precision whose sum is not: their
+            // mean still is, and the rating says what is too large.
+            double wide = 0;
+            for (int c = 0; c < 10; ++c) wide = wide + double(oneNm[10 * i + c]);
+            spectrum[i] = static_cast<float>(wide / 10.0);
+            continue;
+        }
         spectrum[i] = sum / 10.0f;
     }
     return spectrum;

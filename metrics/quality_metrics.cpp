@@ -24,17 +24,25 @@ constexpr const char* kRenderingUndefined =
 // the two skin samples, CES 15 and CES 18.
 constexpr int kSkinSamples[] = {15 - 1, 18 - 1};
 
-std::string outOfRange(const CctDuv& found) {
-    if (found.cct < kMinimumKelvin || found.cct > kMaximumKelvin)
-        return "CCT " + core::formatDisplay(found.cct, "0") +
+}  // namespace
+
+std::string outOfRange(double cct, double duv) {
+    if (cct < kMinimumKelvin || cct > kMaximumKelvin)
+        return "CCT " + core::formatDisplay(cct, "0") +
                " K is outside 1000-25000 K: " + kRenderingUndefined;
-    if (std::fabs(found.duv) > kMaximumDuv)
-        return "Duv " + core::formatDisplay(found.duv, "0.0000") +
+    if (std::fabs(duv) > kMaximumDuv) {
+        // Enough digits to show it beyond: 0.0500 would not (0.050004).
+        std::string pattern = "0.0000";
+        for (double scale = 1e4;
+             scale < 1e10 && std::round(std::fabs(duv) * scale) / scale <= kMaximumDuv;
+             scale *= 10) {
+            pattern += '0';
+        }
+        return "Duv " + core::formatDisplay(duv, pattern) +
                " is beyond +-0.05 (too far from white light): " + kRenderingUndefined;
+    }
     return {};
 }
-
-}  // namespace
 
 QualityMetrics computeMetrics(LightSpan light, MetricChoice choice,
                               core::SpectralQuantity quantity) {
@@ -69,7 +77,7 @@ QualityMetrics computeMetrics(LightSpan light, MetricChoice choice,
     }
     metrics.cct = found->cct;
     metrics.duv = found->duv;
-    metrics.reason = outOfRange(*found);
+    metrics.reason = outOfRange(found->cct, found->duv);
     if (!metrics.reason.empty()) return metrics;
 
     // CIE 13.3 takes its reference at the CCT of CIE 15, classically

@@ -80,6 +80,11 @@ inline constexpr double kRenderingLastNm = 700;
 // them) and says why in reason; the others stay.  Otherwise changes nothing.
 void withholdCctMetrics(QualityMetrics& metrics, double firstNm, double lastNm);
 
+// Why the rendering metrics are undefined for a light of this CCT and Duv
+// (outside 1000-25000 K, or Duv beyond +-0.05, printed with the digits that
+// show it beyond), or empty when they are defined.
+[[nodiscard]] std::string outOfRange(double cct, double duv);
+
 // A light given as Tinta's 39 values, taken as point samples at 380, 390,
 // ..., 760 nm, linear in between and zero beyond 760 nm (the measured-spectra
 // rule, core::resampleTo1nm).  Unlike the analysis's step expansion, which

@@ -152,8 +152,8 @@ Spectra readDelimited(std::string_view text, std::string_view source, std::strin
             decimalCommas.add(fields, line);
             // Fields that disagree with the header's, or without a header
             // with the first row's.
-            const bool uneven = fields.size() != table.lights.size() + 1 &&
-                                (!header || table.wavelengthNm.empty());
+            const bool uneven =
+                fields.size() != table.lights.size() + 1 && (!header || table.wavelengthNm.empty());
             if (uneven && decimalCommas.suspect(true)) {
                 return decimalCommas.refusal(source);
             }

@@ -83,6 +83,35 @@ void finish(MeasuredSpectrum& spectrum) {
     }
 }
 
+// The wavelengths must be in nanometres: a file in micrometres (0.38 ...
+// 0.78) or metres (3.8e-7 ...) has none of them within 100-2000 nm, and read
+// as nanometres its light would have no power where it is rated.
+core::Status checkWavelengthUnit(const std::vector<MeasuredSpectrum>& lights,
+                                 std::string_view source) {
+    double lowest = 0, highest = 0;
+    bool first = true;
+    for (const MeasuredSpectrum& light : lights) {
+        for (const double nm : light.wavelengthNm) {
+            if (nm >= 100 && nm <= 2000) return core::success();
+            lowest = first ? nm : std::min(lowest, nm);
+            highest = first ? nm : std::max(highest, nm);
+            first = false;
+        }
+    }
+    std::string unit = "another unit";
+    if (lowest > 0 && highest < 2e-6) {
+        unit = "metres; write them in nm (times 1e9)";
+    } else if (lowest > 0 && highest < 2.5 && highest >= 0.02) {
+        unit = "micrometres; write them in nm (times 1000)";
+    }
+    const auto number = [](double value) {
+        const std::string text = nmText(value);
+        return text.substr(0, text.size() - 3);  // without " nm"
+    };
+    return core::fail(std::string(source) + ": its wavelengths, " + number(lowest) + " to " +
+                      number(highest) + ", lie outside 100-2000 nm: they look like " + unit);
+}
+
 }  // namespace
 
 std::string_view formatName(MeasuredFormat format) {
@@ -166,11 +195,22 @@ core::Result<std::vector<MeasuredSpectrum>> readMeasured(std::string_view text,
             break;
     }
     if (!spectra) return spectra;
-    if (spectra.value().empty() || spectra.value().front().wavelengthNm.empty()) {
+    std::vector<MeasuredSpectrum>& lights = spectra.value();
+    const auto hasValues = [](const MeasuredSpectrum& light) {
+        return !light.wavelengthNm.empty();
+    };
+    if (std::none_of(lights.begin(), lights.end(), hasValues)) {
         return core::fail(std::string(source) + ": the " + std::string(formatName(format)) +
                           " holds no spectrum: no wavelength with a value");
     }
-    for (MeasuredSpectrum& spectrum : spectra.value()) finish(spectrum);
+    if (auto unit = checkWavelengthUnit(lights, source); !unit) return unit.error();
+    for (MeasuredSpectrum& spectrum : lights) {
+        // A document's distribution without data, beside one with.
+        if (!hasValues(spectrum) && spectrum.problem.empty()) {
+            spectrum.problem = "it holds no wavelength with a value";
+        }
+        finish(spectrum);
+    }
     return spectra;
 }
 

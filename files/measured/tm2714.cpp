@@ -7,6 +7,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "core/number_grammar.h"
 #include "files/measured/readers.h"
 #include "files/measured/text_lines.h"
 
@@ -63,12 +64,26 @@ void addFields(pugi::xml_node node, MeasuredSpectrum& spectrum) {
     }
 }
 
+// TM-27-14's quantities of a material rather than a light: what it lets
+// through, sends back or absorbs, and the factors relative to a standard.
+bool isMaterialQuantity(std::string_view quantity) {
+    constexpr std::string_view kMaterial[] = {"transmittance", "reflectance", "absorptance",
+                                              "r-factor", "t-factor"};
+    return std::any_of(std::begin(kMaterial), std::end(kMaterial), [&](std::string_view name) {
+        return quantity.size() == name.size() && core::endsWithIgnoringCase(quantity, name);
+    });
+}
+
 core::Status readDistribution(pugi::xml_node distribution, std::string_view text,
                               std::string_view source, MeasuredSpectrum& spectrum) {
     // TM-27-14's irradiance, radiance and flux are in W per nm (per m², per
     // sr·m²); "relative" and any other word leave the light relative.
-    spectrum.quantity = core::quantityNamed(textOf(child(distribution, "SpectralQuantity")))
-                            .value_or(core::SpectralQuantity::Relative);
+    const std::string quantity = textOf(child(distribution, "SpectralQuantity"));
+    if (isMaterialQuantity(quantity)) {
+        spectrum.problem = "its SpectralQuantity is " + core::quoteToken(quantity) +
+                           ", which describes a material, not a light; only lights are rated";
+    }
+    spectrum.quantity = core::quantityNamed(quantity).value_or(core::SpectralQuantity::Relative);
     addFields(distribution, spectrum);
     for (pugi::xml_node data = distribution.first_child(); data; data = data.next_sibling()) {
         if (data.type() != pugi::node_element || localName(data.name()) != "SpectralData") {

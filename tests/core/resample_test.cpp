@@ -102,6 +102,18 @@ TEST(BandMeans, AreTheMeansOfTheirTenNanometres) {
     for (int k = 0; k < kBins; ++k) EXPECT_EQ(bins[k], oneNm[k]) << k;
 }
 
+// Values near the top of single precision have a mean in it though their sum
+// is not; the rating then names the size, not a value that is not finite.
+TEST(BandMeans, OfHugeValuesAreTheirMeans) {
+    OneNmSpectrum oneNm;
+    oneNm.fill(3e38f);
+    for (const float band : bandMeans(oneNm)) EXPECT_EQ(band, 3e38f);
+    const auto rating = rateLight(bandMeans(oneNm), testdata::shippedTables(), loadLevelRatios());
+    ASSERT_FALSE(rating.ok());
+    EXPECT_NE(rating.error().message.find("too large"), std::string::npos)
+        << rating.error().message;
+}
+
 // CIE 15: the relative spectral power of illuminant A, a Planckian radiator
 // at 2856 K with c2 = 1.435e-2 m K, normalised to 100 at 560 nm.
 double illuminantA(double nm) {

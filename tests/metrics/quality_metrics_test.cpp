@@ -223,6 +223,21 @@ TEST(QualityMetrics, UndefinedMetricsAreEmptyWithTheReason) {
 
 // The F2 table typed into the tests is the one the lights folder samples:
 // at every 10-nm point the two agree digit for digit.
+TEST(QualityMetrics, TheReasonShowsTheDigitsThatPutALightOutOfRange) {
+    const std::pair<std::pair<double, double>, std::string> cases[] = {
+        {{4000, 0.0500}, ""},
+        {{4000, 0.05004}, "Duv 0.05004 is beyond +-0.05"},
+        {{4000, -0.050004}, "Duv -0.050004 is beyond +-0.05"},
+        {{4000, 0.0612}, "Duv 0.0612 is beyond +-0.05"},
+        {{900, 0}, "CCT 900 K is outside 1000-25000 K"},
+    };
+    for (const auto& [light, start] : cases) {
+        const std::string reason = outOfRange(light.first, light.second);
+        EXPECT_EQ(reason.substr(0, start.size()), start) << reason;
+        EXPECT_EQ(reason.empty(), start.empty()) << reason;
+    }
+}
+
 TEST(QualityMetrics, TheF2TableHoldsTheLightsFoldersValues) {
     const core::Spectrum bands = core::testdata::light("CIE-F2");
     const core::OneNmSpectrum f2 = testlights::fluorescentF2();

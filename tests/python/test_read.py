@@ -137,6 +137,10 @@ def test_a_clean_file_gives_no_warning(files):
          "bad.csv holds no light that can be read: bad is left out: .*bad.csv:2: the value"),
         (lambda folder: _write(folder / "comma.csv", "380,1,601\n390,1,723\n"), ValueError,
          "comma.csv:1: looks like decimal commas"),
+        (lambda folder: _write(folder / "filter.spdx", _TRANSMITTANCE), ValueError,
+         "filter.spdx holds no light that can be read: .*describes a material, not a light"),
+        (lambda folder: _write(folder / "micro.txt", "0.38 1\n0.78 1\n"), ValueError,
+         "micro.txt: its wavelengths, 0.38 to 0.78, lie outside 100-2000 nm: they look like micrometres"),
     ],
 )
 def test_refuses_what_is_not_a_spectrum_file(make, error, words, tmp_path):
@@ -145,6 +149,13 @@ def test_refuses_what_is_not_a_spectrum_file(make, error, words, tmp_path):
         warnings.simplefilter("error")
         with pytest.raises(error, match=words):
             tinta.read(make(tmp_path))
+
+
+_TRANSMITTANCE = (
+    "<IESTM2714><SpectralDistribution><SpectralQuantity>transmittance</SpectralQuantity>"
+    '<SpectralData wavelength="380">0.5</SpectralData><SpectralData wavelength="780">0.5</SpectralData>'
+    "</SpectralDistribution></IESTM2714>"
+)
 
 
 def _write(path, text):

@@ -344,6 +344,11 @@ TEST(ReadMeasured, SaysWhereTheInputIsWrong) {
         {"380,1\n380,2\n", "lamp.csv:2: the wavelength repeats the one before"},
         {"nm,a,b\n380,1,2\n390,3\n", "lamp.csv:3: has 2 fields where the first line has 3"},
         {"nm,power\n", "holds no spectrum"},
+        {"0.38,1\n0.78,1\n",
+         "lamp.csv: its wavelengths, 0.38 to 0.78, lie outside 100-2000 nm: they look like "
+         "micrometres; write them in nm (times 1000)"},
+        {"3.8e-7 1\n7.8e-7 1\n",
+         "3.8e-07 to 7.8e-07, lie outside 100-2000 nm: they look like metres"},
         {"nm,power\n380,\"0.5\n", "lamp.csv:2: field 2 opens a quote that is not closed"},
         {"<IESTM2714><SpectralDistribution>\n<SpectralData wavelength=\"x\">1</SpectralData>"
          "</SpectralDistribution></IESTM2714>",
@@ -360,6 +365,31 @@ TEST(ReadMeasured, SaysWhereTheInputIsWrong) {
         ASSERT_FALSE(read.ok());
         EXPECT_THAT(read.error().message, HasSubstr(c.message));
     }
+}
+
+// Each distribution of a TM-27-14 document is a light of its own: one
+// without data, or one of a material's transmittance or reflectance, is left
+// out with the reason, and the others are read.
+TEST(ReadMeasured, LeavesOutADistributionThatIsNoLight) {
+    const auto distribution = [](std::string_view quantity, std::string_view data) {
+        return "<SpectralDistribution><SpectralQuantity>" + std::string(quantity) +
+               "</SpectralQuantity>" + std::string(data) + "</SpectralDistribution>";
+    };
+    const std::string data =
+        "<SpectralData wavelength=\"380\">1</SpectralData>"
+        "<SpectralData wavelength=\"780\">1</SpectralData>";
+    const std::string text = "<IESTM2714>" + distribution("irradiance", "") +
+                             distribution("relative", data) + distribution("Transmittance", data) +
+                             distribution("reflectance", data) + "</IESTM2714>";
+    const auto read = readMeasured(text, "t.spdx", "t");
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    ASSERT_EQ(read.value().size(), 4u);
+    EXPECT_EQ(read.value()[0].problem, "it holds no wavelength with a value");
+    EXPECT_EQ(read.value()[1].problem, "");
+    EXPECT_THAT(read.value()[2].problem,
+                HasSubstr("its SpectralQuantity is \"Transmittance\", which describes a "
+                          "material, not a light"));
+    EXPECT_THAT(read.value()[3].problem, HasSubstr("\"reflectance\", which describes a material"));
 }
 
 // A comma file that writes the decimal comma too is refused rather than
