@@ -1,6 +1,5 @@
 #include "metrics/alpha_opic.h"
 
-#include "metrics/embedded_tables.h"
 #include "metrics/vector_math.h"
 
 namespace tinta::metrics {
@@ -52,16 +51,8 @@ AlphaOpicSums sumsOf(const double* spectrum) {
     return sums;
 }
 
-std::array<double, kAlphaOpics> buildDaylightEfficacies() {
-    // CIE D65 at 5 nm, linear between its values (CIE 015).
-    const tables::EmbeddedTable& d65 = tables::cieD65;
-    alignas(32) double spectrum[kSamples];
-    for (int k = 0; k < kSamples; ++k) {
-        const int row = k / 5, step = k % 5;
-        const double below = d65.at(row, 1);
-        spectrum[k] = step == 0 ? below : below + step / 5.0 * (d65.at(row + 1, 1) - below);
-    }
-    const AlphaOpicSums sums = sumsOf(spectrum);
+// K_alpha,v = sum S s_alpha / (Km sum S V), in mW/lm.
+std::array<double, kAlphaOpics> efficacies(const AlphaOpicSums& sums) {
     std::array<double, kAlphaOpics> efficacy{};
     for (int i = 0; i < kAlphaOpics; ++i)
         efficacy[i] = 1000 * sums.alpha[i] / (kMaximumLuminousEfficacy * sums.luminous);
@@ -77,7 +68,8 @@ AlphaOpicSums alphaOpicSums(LightSpan light) {
 }
 
 const std::array<double, kAlphaOpics>& daylightEfficacies() {
-    static const std::array<double, kAlphaOpics> efficacy = buildDaylightEfficacies();
+    static const std::array<double, kAlphaOpics> efficacy =
+        efficacies(sumsOf(spectralTables().d65.data()));
     return efficacy;
 }
 
@@ -85,10 +77,8 @@ AlphaOpicQuantities alphaOpicQuantities(const AlphaOpicSums& sums,
                                         core::SpectralQuantity quantity) {
     const std::array<double, kAlphaOpics>& daylight = daylightEfficacies();
     AlphaOpicQuantities q;
-    for (int i = 0; i < kAlphaOpics; ++i) {
-        q.elr[i] = 1000 * sums.alpha[i] / (kMaximumLuminousEfficacy * sums.luminous);
-        q.der[i] = q.elr[i] / daylight[i];
-    }
+    q.elr = efficacies(sums);
+    for (int i = 0; i < kAlphaOpics; ++i) q.der[i] = q.elr[i] / daylight[i];
     if (core::isAbsolute(quantity)) {
         q.quantity.emplace();
         q.edi.emplace();

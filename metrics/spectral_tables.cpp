@@ -34,6 +34,7 @@ SpectralTables build() {
     for (int i = 0; i < kTcsCount; ++i) t.tcs[i] = column(tables::cie13Tcs, i + 1);
     for (int i = 0; i < kCesCount; ++i) t.ces[i] = column(tables::cie224Ces, i + 1);
     for (int a = 0; a < 5; ++a) t.alphaOpic[a] = column(tables::cieAlphaOpic, a + 1);
+    t.d65 = column(tables::cieD65, 1);
     return t;
 }
 

@@ -18,8 +18,8 @@ using LightSpan = std::span<const float, kSamples>;
 using Samples = std::array<double, kSamples>;
 
 // The published tables on the metrics' wavelengths, built once from the
-// embedded CSV files.  The 5-nm tables (the test colour samples and the
-// daylight components) are interpolated linearly to 1 nm, as CIE 015
+// embedded CSV files.  The 5-nm tables (the test colour samples, the
+// daylight components and D65) are interpolated linearly to 1 nm, as CIE 015
 // prescribes between tabulated values.
 struct SpectralTables {
     std::array<Samples, 3> cmf2;   // CIE 1931 2-degree x, y, z bar; y bar is V(lambda)
@@ -28,6 +28,7 @@ struct SpectralTables {
     std::array<Samples, kCesCount> ces;
     std::array<Samples, 3> daylight;   // S0, S1, S2
     std::array<Samples, 5> alphaOpic;  // CIE S 026 s_alpha, each 1 at its peak
+    Samples d65;                       // CIE D65, 100 at 560 nm
 };
 
 // Built on the first call, thread-safely, and never changed afterwards.

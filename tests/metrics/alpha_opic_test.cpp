@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "cie_lights.h"
-#include "metrics/embedded_tables.h"
 #include "metrics/quality_metrics.h"
 
 namespace tinta::metrics {
@@ -16,11 +15,7 @@ constexpr int kMelanopic = int(AlphaOpic::Melanopic);
 // CIE D65 from its 5-nm table, linear to 1 nm.
 core::OneNmSpectrum d65() {
     core::OneNmSpectrum light{};
-    for (int k = 0; k < kSamples; ++k) {
-        const double below = tables::cieD65.at(k / 5, 1);
-        const double above = k % 5 == 0 ? below : tables::cieD65.at(k / 5 + 1, 1);
-        light[k] = static_cast<float>(below + (k % 5) / 5.0 * (above - below));
-    }
+    for (int k = 0; k < kSamples; ++k) light[k] = static_cast<float>(spectralTables().d65[k]);
     return light;
 }
 

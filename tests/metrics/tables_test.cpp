@@ -63,6 +63,8 @@ TEST(SpectralTables, AreTheTablesAt1nm) {
     EXPECT_EQ(t.cmf2[1][555 - kFirstNm], 1.0);                             // y bar(555) = 1
     EXPECT_EQ(t.cmf2[0][kLastNm - kFirstNm], tables::cie1931.at(420, 1));  // 780 nm
     EXPECT_EQ(t.daylight[0][560 - kFirstNm], 100.0);                       // S0(560) = 100
+    EXPECT_EQ(t.d65[560 - kFirstNm], 100.0);                               // D65(560) = 100
+    EXPECT_NEAR(t.d65[383 - kFirstNm], 0.4 * 49.9755 + 0.6 * 52.3118, 1e-12);
     // TCS09 at 382 nm: 3/5 of the 380-nm value and 2/5 of the 385-nm one.
     const double at380 = tables::cie13Tcs.at(4, 9), at385 = tables::cie13Tcs.at(5, 9);
     EXPECT_NEAR(t.tcs[8][2], 0.6 * at380 + 0.4 * at385, 1e-15);
