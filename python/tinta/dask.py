@@ -278,6 +278,9 @@ def rate_files(paths, *, metrics=False, keys=None, threads=None, files_per_parti
         equal tinta-rate's for the same files, bit for bit; the keys of
         measured lights are NaN for a record, as they are null in
         tinta-rate's JSON.  The reader's remarks (warnings) are not kept.
+        Each partition's index counts its own lights from 0 (how many a
+        file holds is known only once it is read);
+        ``.compute().reset_index(drop=True)`` numbers them all.
 
     Raises
     ------

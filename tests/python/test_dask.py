@@ -106,7 +106,7 @@ def test_each_worker_rates_one_block_at_a_time_on_all_its_threads(monkeypatch):
 
 
 def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, cluster, tinta_rate_program, tmp_path):
-    # Measured files of two layouts, records, a table of lights with one
+    # Measured files of two layouts, one absolute, records, a table of lights with one
     # that cannot be rated, and a file that is not a spectrum, over three
     # partitions.
     nm = np.arange(380, 781, 5)
@@ -114,6 +114,7 @@ def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, clus
         values = np.interp(nm, tinta.BANDS_NM, varied_lights[i])
         (tmp_path / f"lamp{i}.csv").write_text("nm,power\n" + "".join(f"{w},{v:.6g}\n" for w, v in zip(nm, values)))
     (tmp_path / "fine.txt").write_text("".join(f"{w}\t{1 + (w % 7) / 10}\n" for w in range(360, 831)))
+    (tmp_path / "absolute.csv").write_text("nm,irradiance (mW/m2/nm)\n" + "".join(f"{w},{1 + w / 800:.4f}\n" for w in nm))
     shutil.copy(LIGHTS / "CIE-F2.spd", tmp_path / "F2.spd")
     table = np.concatenate([varied_lights[10:14], np.zeros((1, 39), np.float32)])
     write_csv(tmp_path / "table.csv", [f"row{i}" for i in range(len(table))], table)
@@ -121,7 +122,7 @@ def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, clus
     paths = sorted(str(path) for path in tmp_path.iterdir())
 
     rows, stderr = run_tinta_rate(tinta_rate_program, "--metrics", *paths)
-    frame = tinta.dask.rate_files(paths, metrics=True, files_per_partition=3)
+    frame = tinta.dask.rate_files(paths, metrics=True, files_per_partition=4)
     assert frame.npartitions == 3
     frame = cluster.compute(frame).result()
 
