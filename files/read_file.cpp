@@ -82,25 +82,30 @@ core::Result<std::size_t> InputFile::read(std::span<char> buffer) {
     }
 }
 
+core::Status readRest(InputFile& file, std::string& text, std::string_view what, std::size_t cap) {
+    const auto tooLarge = [&] {
+        return core::fail("Cannot read " + file.shown() + ": it is larger than " + sizeText(cap) +
+                          ", the most a " + std::string(what) + " may hold.");
+    };
+    if (file.sizeAtOpen() > cap) return tooLarge();
+    char buffer[16384];
+    // Read until the end, not just the size seen at open: the file may grow.
+    while (true) {
+        auto got = file.read(buffer);
+        if (!got) return got.error();
+        if (got.value() == 0) return core::success();
+        if (text.size() + got.value() > cap) return tooLarge();
+        text.append(buffer, got.value());
+    }
+}
+
 core::Result<std::string> readWholeFile(const std::filesystem::path& path, std::string_view what,
                                         std::size_t cap) {
     auto file = InputFile::open(path, what);
     if (!file) return file.error();
-    const auto tooLarge = [&] {
-        return core::fail("Cannot read " + file.value().shown() + ": it is larger than " +
-                          sizeText(cap) + ", the most a " + std::string(what) + " may hold.");
-    };
-    if (file.value().sizeAtOpen() > cap) return tooLarge();
     std::string text;
-    char buffer[16384];
-    // Read until the end, not just the size seen at open: the file may grow.
-    while (true) {
-        auto got = file.value().read(buffer);
-        if (!got) return got.error();
-        if (got.value() == 0) return text;
-        if (text.size() + got.value() > cap) return tooLarge();
-        text.append(buffer, got.value());
-    }
+    if (auto status = readRest(file.value(), text, what, cap); !status) return status.error();
+    return text;
 }
 
 }  // namespace tinta::files

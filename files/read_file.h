@@ -55,6 +55,12 @@ private:
 // The whole file at path, at most cap bytes, read in bounded pieces.  Fails as
 // InputFile::open does, and when the file holds more than cap bytes
 // ("... is larger than 1 MiB, the most a spectrum file may hold").
+// Appends the rest of file to text, so that text holds at most cap bytes:
+// a reader that judged a file by its first bytes reads the rest through the
+// same open file.  Fails as readWholeFile does.
+[[nodiscard]] core::Status readRest(InputFile& file, std::string& text, std::string_view what,
+                                    std::size_t cap);
+
 [[nodiscard]] core::Result<std::string> readWholeFile(const std::filesystem::path& path,
                                                       std::string_view what,
                                                       std::size_t cap = kSmallFileCap);

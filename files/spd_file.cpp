@@ -56,6 +56,12 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
     return lowerA != lowerB ? lowerA < lowerB : a < b;
 }
 
+// A file Tinta writes, which never holds a spectrum of its own.
+bool isTintaOutput(std::string_view name) {
+    return core::endsWithIgnoringCase(name, "_luv.txt") ||
+           core::endsWithIgnoringCase(name, ".bmp") || core::endsWithIgnoringCase(name, ".pdf");
+}
+
 bool hasSpectrumExtension(const std::string& name) {
     return core::endsWithIgnoringCase(name, ".spd");
 }
@@ -122,6 +128,28 @@ std::vector<std::string> listSpectrumFiles(const fs::path& folder) {
         if (hasSpectrumExtension(name)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(), lessIgnoringCase);
+    return names;
+}
+
+std::vector<std::string> listFolderFiles(const fs::path& folder) {
+    // Sorted by a key made once per name (its lowered form, then itself),
+    // not lowered again at every comparison: a folder may hold many
+    // thousands of meter files.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.empty() || name.front() == '.' || isTintaOutput(name)) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::string lowered = name;
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(), core::lowerAscii);
+        keyed.emplace_back(std::move(lowered), std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::string> names;
+    names.reserve(keyed.size());
+    for (auto& [lowered, name] : keyed) names.push_back(std::move(name));
     return names;
 }
 

@@ -48,4 +48,12 @@ namespace tinta::files {
 // ignoring letter case.  Empty when the folder does not exist.
 [[nodiscard]] std::vector<std::string> listSpectrumFiles(const std::filesystem::path& folder);
 
+// The names of the regular files in folder that may hold spectra, in the
+// order of listSpectrumFiles: every one but hidden files (".name", among
+// them the temporaries of an unfinished write) and those Tinta writes
+// itself, gamut files (NAME_Luv.txt), screen pictures (.bmp) and report
+// pages (.pdf), in any letter case.  Links are followed.  Empty when the
+// folder does not exist or cannot be listed.
+[[nodiscard]] std::vector<std::string> listFolderFiles(const std::filesystem::path& folder);
+
 }  // namespace tinta::files

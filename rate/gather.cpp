@@ -10,8 +10,14 @@
 namespace tinta::rate {
 namespace {
 
-// Spectrum files of a folder handed on together.
-constexpr std::size_t kFilesPerPiece = 32;
+// Files of a folder handed on together: enough that handing them on costs
+// little beside reading them, few enough that the last ones spread over
+// every worker.
+constexpr std::size_t kFilesPerPiece = 16;
+
+// The lights of one measured file rated together; a file with more (a
+// spectral table) is handed on in pieces of this many, rated in parallel.
+constexpr std::size_t kLightsPerPiece = 64;
 
 // The light's name, as the window names a picked file: without its ".spd".
 std::string lightName(const std::filesystem::path& file) {
@@ -46,23 +52,31 @@ InputPiece entries(const std::filesystem::path& path, std::vector<LightInput> li
     return piece;
 }
 
+InputPiece filesPiece(const std::filesystem::path& source,
+                      std::vector<std::filesystem::path> files) {
+    InputPiece piece;
+    piece.source = source.string();
+    piece.files = std::move(files);
+    return piece;
+}
+
 bool gatherFolder(const std::filesystem::path& folder,
                   const std::function<bool(InputPiece)>& take) {
-    const std::vector<std::string> names = files::listSpectrumFiles(folder);
+    const std::vector<std::string> names = files::listFolderFiles(folder);
     if (names.empty()) {
-        return take(entries(folder, {problemEntry(folder, "the folder holds no *.spd files")}));
+        return take(entries(folder, {problemEntry(folder, "the folder holds no files to rate")}));
     }
     for (std::size_t first = 0; first < names.size(); first += kFilesPerPiece) {
-        std::vector<LightInput> lights;
+        std::vector<std::filesystem::path> paths;
         for (std::size_t i = first; i < std::min(first + kFilesPerPiece, names.size()); ++i) {
-            lights.push_back(spectrumFileEntry(folder / names[i]));
+            paths.push_back(folder / names[i]);
         }
-        if (!take(entries(folder, std::move(lights)))) return false;
+        if (!take(filesPiece(folder, std::move(paths)))) return false;
     }
     return true;
 }
 
-bool gatherTable(const std::filesystem::path& path, const std::function<bool(InputPiece)>& take) {
+bool readTable(const std::filesystem::path& path, const std::function<bool(InputPiece)>& take) {
     auto reader = TableReader::open(path);
     if (!reader) return take(entries(path, {problemEntry(path, reader.error().message)}));
     while (true) {
@@ -72,6 +86,7 @@ bool gatherTable(const std::filesystem::path& path, const std::function<bool(Inp
         InputPiece piece;
         piece.source = path.string();
         piece.chunk = std::move(*chunk.value());
+        piece.partOfFile = true;
         if (!take(std::move(piece))) return false;
     }
     if (reader.value().sawRows()) return true;
@@ -87,18 +102,45 @@ bool gatherPieces(const std::filesystem::path& path, const std::function<bool(In
         return take(entries(path, {problemEntry(path, "no such file or folder")}));
     }
     if (std::filesystem::is_directory(status)) return gatherFolder(path, take);
+    return take(filesPiece(path, {path}));
+}
+
+bool readFilePieces(const std::filesystem::path& file,
+                    const std::function<bool(InputPiece)>& take) {
     // A file is known by its content: its first bytes tell a measured
     // spectrum (read here, whole and capped) from a table of lights in rows
     // and from a 39-value record.
     std::vector<LightInput> measured;
-    const auto format = gatherMeasured(path, measured);
-    if (!format) return take(entries(path, std::move(measured)));
-    if (*format == files::MeasuredFormat::LightRows) return gatherTable(path, take);
-    return take(entries(path, {spectrumFileEntry(path)}));
+    const auto format = gatherMeasured(file, measured);
+    if (format && *format == files::MeasuredFormat::LightRows) return readTable(file, take);
+    if (format) return take(entries(file, {spectrumFileEntry(file)}));
+    if (measured.size() <= kLightsPerPiece) return take(entries(file, std::move(measured)));
+    for (std::size_t first = 0; first < measured.size(); first += kLightsPerPiece) {
+        const auto begin = measured.begin() + std::ptrdiff_t(first);
+        const auto end =
+            measured.begin() + std::ptrdiff_t(std::min(first + kLightsPerPiece, measured.size()));
+        InputPiece piece =
+            entries(file, {std::make_move_iterator(begin), std::make_move_iterator(end)});
+        piece.partOfFile = true;
+        if (!take(std::move(piece))) return false;
+    }
+    return true;
+}
+
+bool gatherReadPieces(const std::filesystem::path& path,
+                      const std::function<bool(InputPiece)>& take) {
+    return gatherPieces(path, [&](InputPiece piece) {
+        for (const std::filesystem::path& file : piece.files) {
+            if (!readFilePieces(file, take)) return false;
+        }
+        piece.files.clear();
+        if (piece.chunk.text.empty() && piece.lights.empty()) return true;
+        return take(std::move(piece));
+    });
 }
 
 void gatherLights(const std::filesystem::path& path, std::vector<LightInput>& lights) {
-    gatherPieces(path, [&](InputPiece piece) {
+    gatherReadPieces(path, [&](InputPiece piece) {
         appendTableRows(piece.chunk.text, piece.chunk.firstLine, piece.source, lights);
         for (LightInput& light : piece.lights) lights.push_back(std::move(light));
         return true;

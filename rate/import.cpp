@@ -132,7 +132,7 @@ int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     bool failed = false;
     for (const std::filesystem::path& path : options.paths) {
         // Piece by piece, so that a table of any size is imported in bounded memory.
-        gatherPieces(path, [&](InputPiece piece) {
+        gatherReadPieces(path, [&](InputPiece piece) {
             std::vector<LightInput> lights;
             appendTableRows(piece.chunk.text, piece.chunk.firstLine, piece.source, lights);
             for (LightInput& light : piece.lights) lights.push_back(std::move(light));

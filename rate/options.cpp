@@ -18,7 +18,9 @@ colour gamut area at L* = 10 ... 90, the colour-solid volume and the Color
 Rendering Capacity.
 
 Each PATH is
-  a folder        its *.spd files, in the window's file list order
+  a folder        each of its files, as a file (below), in name order;
+                  subfolders, hidden files and the files Tinta writes
+                  (*_Luv.txt, *.bmp, *.pdf) are passed over
   a file          told apart by its content, whatever its extension:
                   - a spectrum file: 39 numbers, one a line or comma-
                     separated, as the window stores them

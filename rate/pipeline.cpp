@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "rate/batch.h"
 #include "rate/gather.h"
@@ -24,13 +25,26 @@
 namespace tinta::rate {
 namespace {
 
-// A piece of the input with its place in the output.
-struct WorkItem {
+// Single files named on the command line handed to a worker together.
+constexpr std::size_t kNamedFilesPerPiece = 16;
+
+// A piece's place in the output: the pieces of the input in order, and the
+// parts a worker hands on of one of them (the chunks of a table in one of
+// its files) in order within it.
+struct Key {
     std::size_t sequence = 0;
-    InputPiece piece;
+    std::size_t part = 0;
+    auto operator<=>(const Key&) const = default;
 };
 
-// What a worker made of an item, written when every earlier item is.
+// A piece waiting for a worker.  The last part of a piece says so: the
+// writer then goes on to the next piece.
+struct Queued {
+    InputPiece piece;
+    bool last = true;
+};
+
+// What a worker made of a part, written when every earlier part is.
 struct ItemResult {
     std::string out;
     std::string err;
@@ -38,7 +52,12 @@ struct ItemResult {
     bool anyFailed = false;
     std::size_t luvKept = 0;
     std::size_t lights = 0;
+    bool last = true;
 };
+
+Key nextKey(Key key, bool last) {
+    return last ? Key{key.sequence + 1, 0} : Key{key.sequence, key.part + 1};
+}
 
 class Pipeline {
 public:
@@ -49,7 +68,8 @@ public:
           m_settings(settings),
           m_out(out),
           m_err(err),
-          m_maxInFlight(std::size_t(std::max(settings.jobs, 1)) * 4) {}
+          m_maxInFlight(std::size_t(std::max(settings.jobs, 1)) * 4),
+          m_maxPartsInFlight(std::size_t(std::max(settings.jobs, 1)) * 2 + 2) {}
 
     PipelineSummary run(const std::vector<std::filesystem::path>& paths) {
         {
@@ -80,10 +100,28 @@ public:
                 rating = startWorkers(workers, false);
             }
             try {
-                const auto take = [this](InputPiece piece) { return submit(std::move(piece)); };
+                // Files named one by one go to the workers a few together,
+                // as a folder's do.
+                InputPiece named;
+                const auto take = [&](InputPiece piece) {
+                    const bool oneFile = piece.files.size() == 1 && piece.lights.empty();
+                    if (oneFile && named.files.size() < kNamedFilesPerPiece) {
+                        if (named.files.empty()) named.source = piece.source;
+                        named.files.push_back(std::move(piece.files.front()));
+                        return true;
+                    }
+                    if (!named.files.empty() && !submit(std::exchange(named, {}))) return false;
+                    if (oneFile) {
+                        named = std::move(piece);
+                        return true;
+                    }
+                    return submit(std::move(piece));
+                };
+                bool going = rating;
                 for (const std::filesystem::path& path : paths) {
-                    if (!rating || !gatherPieces(path, take)) break;
+                    going = going && gatherPieces(path, take);
                 }
+                if (going && !named.files.empty()) submit(std::move(named));
             } catch (const std::exception& e) {
                 // Out of memory while listing a folder, say: what was read is
                 // still rated and written, the rest is reported.
@@ -102,14 +140,15 @@ public:
 private:
     // ---- reading, on the calling thread ----
 
-    // Queues item once fewer than m_maxInFlight items wait or are unwritten;
-    // false when the output failed and the run is to end.
+    // Queues piece once fewer than m_maxInFlight pieces wait or are
+    // unwritten; false when the output failed and the run is to end.
     bool submit(InputPiece piece) {
         std::unique_lock lock(m_mutex);
-        m_roomFreed.wait(lock,
-                         [&] { return m_outputFailed || m_submitted - m_written < m_maxInFlight; });
+        m_roomFreed.wait(lock, [&] {
+            return m_outputFailed || m_submitted - m_writeKey.sequence < m_maxInFlight;
+        });
         if (m_outputFailed) return false;
-        m_queue.push_back(WorkItem{m_submitted++, std::move(piece)});
+        m_queue.emplace(Key{m_submitted++, 0}, Queued{std::move(piece), true});
         m_queued.notify_one();
         return true;
     }
@@ -126,38 +165,122 @@ private:
     }
 
     void work() {
+        std::unique_lock lock(m_mutex);
         while (true) {
-            WorkItem item;
-            {
-                std::unique_lock lock(m_mutex);
-                m_queued.wait(lock, [&] { return !m_queue.empty() || m_inputDone; });
-                if (m_queue.empty()) return;
-                item = std::move(m_queue.front());
-                m_queue.pop_front();
+            // A busy worker may still queue the parts of a file it reads.
+            m_queued.wait(lock, [&] { return !m_queue.empty() || (m_inputDone && m_busy == 0); });
+            if (m_queue.empty()) {
+                m_queued.notify_all();
+                return;
             }
-            ItemResult result = process(item);
-            const std::lock_guard lock(m_mutex);
-            m_results.emplace(item.sequence, std::move(result));
-            // The writer waits for the next result in input order only.
-            if (item.sequence == m_written) m_resultsChanged.notify_one();
+            auto first = m_queue.begin();
+            const Key key = first->first;
+            Queued item = std::move(first->second);
+            m_queue.erase(first);
+            ++m_busy;
+            lock.unlock();
+            if (!item.piece.files.empty()) {
+                readFiles(key, item.piece);
+            } else {
+                rateAndStore(key, item.piece, item.last);
+            }
+            lock.lock();
+            if (--m_busy == 0 && m_inputDone) m_queued.notify_all();
         }
     }
 
-    // The gamut file of each light of item, empty for none, given out in
-    // input order: the first light of a file name gets it, later ones a note.
-    std::vector<std::filesystem::path> claimLuvFiles(std::size_t sequence,
+    // Waits until ready(), under lock, rating meanwhile the queued parts of
+    // the piece before part at: a worker that reads a file waits for its own
+    // earlier parts (the turn at the gamut file names, room for more), which
+    // the other workers may all be too busy, or waiting for later turns, to
+    // take.  Those parts come before what it waits for, so none of them
+    // waits for it in turn.
+    template <typename Ready>
+    void waitHelping(std::unique_lock<std::mutex>& lock, Key at, Ready ready) {
+        while (!ready()) {
+            auto found = m_queue.lower_bound(Key{at.sequence, 0});
+            if (found != m_queue.end() && found->first < at) {
+                const Key key = found->first;
+                Queued item = std::move(found->second);
+                m_queue.erase(found);
+                lock.unlock();
+                rateAndStore(key, item.piece, item.last);
+                lock.lock();
+                continue;
+            }
+            m_progress.wait(lock);
+        }
+    }
+
+    // Queues a part that a worker read of sequence's file, once few enough
+    // of that piece's parts are queued or unwritten.
+    void submitPart(Key key, InputPiece piece) {
+        std::unique_lock lock(m_mutex);
+        waitHelping(lock, key, [&] {
+            const std::size_t written = m_writeKey.sequence > key.sequence    ? key.part
+                                        : m_writeKey.sequence == key.sequence ? m_writeKey.part
+                                                                              : 0;
+            return m_outputFailed || key.part - written < m_maxPartsInFlight;
+        });
+        m_queue.emplace(key, Queued{std::move(piece), false});
+        m_queued.notify_one();
+    }
+
+    // Opens and reads the files of piece on this worker, rating the lights
+    // of measured files and records here and queueing the chunks of a
+    // table as parts of their own, in order.
+    void readFiles(Key key, InputPiece& piece) {
+        InputPiece gathered;
+        gathered.source = piece.source;
+        const auto flush = [&](bool last) {
+            rateAndStore(key, gathered, last);
+            key = nextKey(key, false);
+            gathered.lights.clear();
+        };
+        try {
+            const auto take = [&](InputPiece part) {
+                if (!part.partOfFile) {
+                    for (LightInput& light : part.lights)
+                        gathered.lights.push_back(std::move(light));
+                    return !outputFailed();
+                }
+                if (!gathered.lights.empty()) flush(false);
+                submitPart(key, std::move(part));
+                key = nextKey(key, false);
+                return !outputFailed();
+            };
+            for (const std::filesystem::path& file : piece.files) {
+                if (!readFilePieces(file, take)) break;
+            }
+        } catch (const std::exception& e) {
+            // Out of memory while reading a file: what was read is rated,
+            // the rest of the piece's files are reported together.
+            LightInput failed;
+            failed.source = piece.source;
+            failed.problem = std::string("these files cannot all be read: ") +
+                             (dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what());
+            gathered.lights.push_back(std::move(failed));
+        }
+        flush(true);
+    }
+
+    // The gamut file of each light of the part at key, empty for none, given
+    // out in output order: the first light of a file name gets it, later
+    // ones a note.
+    std::vector<std::filesystem::path> claimLuvFiles(Key key, bool last,
                                                      std::vector<LightInput>& lights,
                                                      std::vector<std::string>& notes) {
         std::unique_lock lock(m_mutex);
-        m_turnPassed.wait(lock, [&] { return m_claimTurn == sequence; });
-        // The turn passes on whatever happens, or every later piece would wait for ever.
+        waitHelping(lock, key, [&] { return m_claimTurn == key; });
+        // The turn passes on whatever happens, or every later part would wait for ever.
         struct PassTurn {
             Pipeline& pipeline;
+            Key next;
             ~PassTurn() {
-                ++pipeline.m_claimTurn;
-                pipeline.m_turnPassed.notify_all();
+                pipeline.m_claimTurn = next;
+                pipeline.m_progress.notify_all();
             }
-        } passTurn{*this};
+        } passTurn{*this, nextKey(key, last)};
         std::vector<std::filesystem::path> targets(lights.size());
         for (std::size_t i = 0; i < lights.size(); ++i) {
             if (!lights[i].problem.empty()) continue;
@@ -172,11 +295,11 @@ private:
         return targets;
     }
 
-    void passClaimTurn(std::size_t sequence) {
+    void passClaimTurn(Key key, bool last) {
         std::unique_lock lock(m_mutex);
-        m_turnPassed.wait(lock, [&] { return m_claimTurn == sequence; });
-        ++m_claimTurn;
-        m_turnPassed.notify_all();
+        waitHelping(lock, key, [&] { return m_claimTurn == key; });
+        m_claimTurn = nextKey(key, last);
+        m_progress.notify_all();
     }
 
     void report(ItemResult& result, const LightInput& light, const Outcome& outcome) {
@@ -184,14 +307,22 @@ private:
         result.anyFailed = result.anyFailed || !outcome.problem.empty();
     }
 
-    ItemResult process(WorkItem& work) {
-        InputPiece& item = work.piece;
+    void rateAndStore(Key key, InputPiece& piece, bool last) {
+        ItemResult result = process(key, piece, last);
+        result.last = last;
+        const std::lock_guard lock(m_mutex);
+        m_results.emplace(key, std::move(result));
+        // The writer waits for the next result in output order only.
+        if (key == m_writeKey) m_resultsChanged.notify_one();
+    }
+
+    ItemResult process(Key key, InputPiece& item, bool last) {
         const bool rows = !item.chunk.text.empty();
         ItemResult result;
         bool claimed = false;
         try {
             if (outputFailed()) {
-                if (m_settings.luvFolder) passClaimTurn(work.sequence);
+                if (m_settings.luvFolder) passClaimTurn(key, last);
                 return result;
             }
             std::vector<LightInput>& lights = item.lights;
@@ -203,7 +334,7 @@ private:
             std::vector<std::filesystem::path> targets;
             if (m_settings.luvFolder) {
                 claimed = true;
-                targets = claimLuvFiles(work.sequence, lights, notes);
+                targets = claimLuvFiles(key, last, lights, notes);
             } else {
                 targets.resize(lights.size());
             }
@@ -225,7 +356,7 @@ private:
         } catch (const std::exception& e) {
             // Out of memory while parsing a piece: its lights are reported
             // together, every other piece is still rated.
-            if (m_settings.luvFolder && !claimed) passClaimTurn(work.sequence);
+            if (m_settings.luvFolder && !claimed) passClaimTurn(key, last);
             result.err +=
                 oneLine(item.source + ": " +
                         (rows ? "the rows from line " + std::to_string(item.chunk.firstLine) + " on"
@@ -264,10 +395,10 @@ private:
             {
                 std::unique_lock lock(m_mutex);
                 m_resultsChanged.wait(lock, [&] {
-                    return m_results.contains(m_written) ||
-                           (m_inputDone && m_written == m_submitted);
+                    return m_results.contains(m_writeKey) ||
+                           (m_inputDone && m_writeKey.sequence == m_submitted);
                 });
-                auto found = m_results.find(m_written);
+                auto found = m_results.find(m_writeKey);
                 if (found == m_results.end()) break;
                 result = std::move(found->second);
                 m_results.erase(found);
@@ -294,8 +425,9 @@ private:
                 lastBar = Clock::now();
             }
             const std::lock_guard lock(m_mutex);
-            ++m_written;
+            m_writeKey = nextKey(m_writeKey, result.last);
             m_roomFreed.notify_one();
+            m_progress.notify_all();
         }
         eraseBar();
         if (!failed) {
@@ -308,6 +440,7 @@ private:
         m_summary.outputFailed = failed;
         m_outputFailed = failed;
         m_roomFreed.notify_one();
+        m_progress.notify_all();
     }
 
     const core::ObserverTables& m_tables;
@@ -315,20 +448,23 @@ private:
     const PipelineSettings& m_settings;
     std::ostream& m_out;
     std::ostream& m_err;
-    const std::size_t m_maxInFlight;
+    const std::size_t m_maxInFlight;       // pieces queued or unwritten
+    const std::size_t m_maxPartsInFlight;  // parts of one piece, the same
 
     std::mutex m_mutex;  // guards everything below
     // Each wait has its own condition, so that an event wakes only the
-    // threads it concerns: workers wait for m_queued (or the input's end)
-    // and for their turn at the gamut file names, the writer for the next
-    // result in order (or the end), the reader for room among the items in
-    // flight (or a failed output).
-    std::condition_variable m_queued, m_resultsChanged, m_roomFreed, m_turnPassed;
-    std::deque<WorkItem> m_queue;
-    std::map<std::size_t, ItemResult> m_results;
-    std::size_t m_submitted = 0;
-    std::size_t m_written = 0;
-    std::size_t m_claimTurn = 0;
+    // threads it concerns: workers wait for m_queued (or the input's end),
+    // the writer for the next result in order (or the end), the reader for
+    // room among the pieces in flight (or a failed output), and a worker
+    // for its turn at the gamut file names or for room for a file's parts
+    // on m_progress, which each turn and each written part wakes.
+    std::condition_variable m_queued, m_resultsChanged, m_roomFreed, m_progress;
+    std::map<Key, Queued> m_queue;  // taken first to last
+    std::map<Key, ItemResult> m_results;
+    std::size_t m_submitted = 0;  // pieces, each of one part or more
+    std::size_t m_busy = 0;       // workers with a piece or part
+    Key m_writeKey;               // the next part to write
+    Key m_claimTurn;
     NameSet m_luvNames;
     bool m_inputDone = false;
     bool m_outputFailed = false;

@@ -165,6 +165,21 @@ MeasuredFormat detectFormat(std::string_view text) {
     return detectDelimited(sample);
 }
 
+bool holdsLightRows(std::string_view text) {
+    LineWalker walker(text);
+    TextLine line;
+    std::vector<std::string_view> sample;
+    while (sample.size() < kSampleLines && walker.next(line)) {
+        if (!isBlankOrComment(line.text)) sample.push_back(line.text);
+    }
+    const Separator separator = separatorOf(sample);
+    std::vector<std::string_view> fields;
+    return std::any_of(sample.begin(), sample.end(), [&](std::string_view row) {
+        splitFields(row, separator, fields);
+        return fields.size() > core::kBands;
+    });
+}
+
 core::Result<std::vector<MeasuredSpectrum>> readMeasured(std::string_view text,
                                                          std::string_view source,
                                                          std::string_view stem) {

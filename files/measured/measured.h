@@ -70,6 +70,11 @@ inline constexpr std::size_t kDetectBytes = std::size_t{64} << 10;
 //   with words, none of them going on in numbers only, are Unknown.
 [[nodiscard]] MeasuredFormat detectFormat(std::string_view text);
 
+// Whether text, which detectFormat took for LightRows, has a row of a name
+// and 39 values or more among its first lines: prose, a listing or another
+// table does not, and is no spectrum file at all.
+[[nodiscard]] bool holdsLightRows(std::string_view text);
+
 // Reads the measured spectra of text, a file of any format but Record and
 // LightRows (those have their own readers).  source is the file as shown in
 // messages, stem the light's name when the file holds one spectrum (the

@@ -8,19 +8,17 @@ namespace tinta::files {
 namespace {
 
 // The first kDetectBytes of the file (all of a shorter one).
-core::Result<std::string> readHead(const std::filesystem::path& path) {
-    auto file = InputFile::open(path, "spectrum file");
-    if (!file) return file.error();
-    std::string head(kDetectBytes, '\0');
+core::Status readHead(InputFile& file, std::string& head) {
+    head.resize(kDetectBytes);
     std::size_t filled = 0;
     while (filled < head.size()) {
-        auto got = file.value().read(std::span(head.data() + filled, head.size() - filled));
+        auto got = file.read(std::span(head.data() + filled, head.size() - filled));
         if (!got) return got.error();
         if (got.value() == 0) break;
         filled += got.value();
     }
     head.resize(filled);
-    return head;
+    return core::success();
 }
 
 }  // namespace
@@ -28,22 +26,33 @@ core::Result<std::string> readHead(const std::filesystem::path& path) {
 std::string lightNameOf(const std::filesystem::path& path) { return path.stem().string(); }
 
 core::Result<MeasuredLoad> loadMeasuredFile(const std::filesystem::path& path) {
-    auto head = readHead(path);
-    if (!head) return head.error();
+    // One open file for the first bytes and the rest.
+    auto file = InputFile::open(path, "spectrum file");
+    if (!file) return file.error();
+    std::string text;
+    if (auto status = readHead(file.value(), text); !status) return status.error();
     // Text never holds a NUL byte; binary files stop here.
-    if (head.value().find('\0') != std::string::npos) {
+    if (text.find('\0') != std::string::npos) {
         return core::fail("Cannot read the spectrum file " + path.string() +
                           ": it is not text (it holds NUL bytes).");
     }
     MeasuredLoad load;
-    load.format = detectFormat(head.value());
+    load.format = detectFormat(text);
+    if (load.format == MeasuredFormat::LightRows && !holdsLightRows(text)) {
+        return core::fail("Cannot read " + path.string() +
+                          ": it is not a spectrum file (text, but neither measured spectra, "
+                          "nor 39 values, nor a table of lights with 39 values each).");
+    }
     if (load.format == MeasuredFormat::Record || load.format == MeasuredFormat::LightRows) {
         return load;
     }
-    const std::string what(formatName(load.format));
-    auto text = readWholeFile(path, what, kMaxMeasuredBytes);
-    if (!text) return text.error();
-    auto spectra = readMeasured(text.value(), path.string(), lightNameOf(path));
+    if (text.size() == kDetectBytes) {
+        const std::string what(formatName(load.format));
+        if (auto status = readRest(file.value(), text, what, kMaxMeasuredBytes); !status) {
+            return status.error();
+        }
+    }
+    auto spectra = readMeasured(text, path.string(), lightNameOf(path));
     if (!spectra) return spectra.error();
     load.spectra = std::move(spectra.value());
     return load;

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -324,6 +326,130 @@ TEST_F(MeasuredFiles, JsonNamesTheFileStepAndRange) {
     EXPECT_EQ(tableErr.str(), table.string() + ": a: note: 1 negative value set to 0\n" +
                                   table.string() + ":3: the value of b is not a number: \"x\"\n");
     EXPECT_THAT(tableOut.str(), HasSubstr("\na "));
+}
+
+// A folder of every layout Tinta reads, with files that are not spectra and
+// files it passes over without a word, in a random mix: its ratings, its
+// messages and its gamut files are the same on one worker and on eight,
+// where the files, the chunks of a long table and the pieces of a wide one
+// are read and rated on the workers.  Lights share names across files, so
+// the gamut file names are given out in order.
+TEST_F(MeasuredFiles, AFolderOfMixedLayoutsRatesTheSameOnAnyNumberOfJobs) {
+    const fs::path folder = m_root / "mixed";
+    fs::create_directories(folder / "sub");
+    std::uint32_t seed = 21;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;  // Numerical Recipes LCG
+        return seed >> 8;
+    };
+    const auto power = [&](int nm) { return std::to_string(1 + (nm * 7 + int(next() % 50)) % 90); };
+    // What each file holds: its lights, or none when it is no spectrum file.
+    std::map<fs::path, std::size_t> holds;
+    std::set<fs::path> notSpectra;
+    for (int f = 0; f < 60; ++f) {
+        const std::string stem = "f" + std::to_string(f % 45);  // some stems twice
+        std::string text;
+        switch (next() % 8) {
+            case 0: {  // two columns at 5 nm
+                for (int nm = 380; nm <= 780; nm += 5)
+                    text += std::to_string(nm) + "," + power(nm) + "\n";
+                holds[write(folder / (stem + ".csv"), text)] = 1;
+                break;
+            }
+            case 1: {  // TM-27-14
+                text = "<?xml version=\"1.0\"?>\n<IESTM2714><SpectralDistribution>\n";
+                for (int nm = 380; nm <= 780; nm += 2) {
+                    text += "<SpectralData wavelength=\"" + std::to_string(nm) + "\">" + power(nm) +
+                            "</SpectralData>\n";
+                }
+                holds[write(folder / (stem + ".spdx"),
+                            text + "</SpectralDistribution></IESTM2714>\n")] = 1;
+                break;
+            }
+            case 2: {  // a spectral table wider than one piece
+                const int count = 60 + int(next() % 40);
+                text = "nm";
+                for (int c = 0; c < count; ++c) text += ";l" + std::to_string(c % 70);
+                for (int nm = 380; nm <= 780; nm += 10) {
+                    text += "\n" + std::to_string(nm);
+                    for (int c = 0; c < count; ++c) text += ";" + power(nm + c);
+                }
+                holds[write(folder / (stem + ".txt"), text + "\n")] = std::size_t(count);
+                break;
+            }
+            case 3: {  // a table of lights in rows, long enough for many chunks
+                const int rows = 200 + int(next() % 2000);
+                for (int r = 0; r < rows; ++r) {
+                    text += "r" + std::to_string(r % 300);
+                    for (int i = 0; i < core::kBands; ++i) text += "," + power(i);
+                    text += "\n";
+                }
+                holds[write(folder / (stem + ".rows"), text)] = std::size_t(rows);
+                break;
+            }
+            case 4: {  // a 39-value record
+                for (int i = 0; i < core::kBands; ++i) text += power(i) + "\r\n";
+                holds[write(folder / (stem + ".spd"), text)] = 1;
+                break;
+            }
+            case 5:  // prose
+                notSpectra.insert(
+                    write(folder / (stem + ".md"), "# Notes\nMeasured on Monday, in the lab.\n"));
+                break;
+            case 6:  // binary
+                notSpectra.insert(
+                    write(folder / (stem + ".bin"), std::string("\x89PNG\0\0\x01", 7)));
+                break;
+            default:  // passed over without a word
+                write(folder / ("." + stem + ".csv"), "380,1\n780,1\n");
+                write(folder / (stem + "_Luv.txt"), "1 2\n3 4\n");
+                write(folder / (stem + ".bmp"), "BM");
+                write(folder / "sub" / (stem + ".csv"), "380,1\n780,1\n");
+                break;
+        }
+    }
+    struct Run {
+        int status;
+        std::string out, err;
+        std::vector<std::pair<std::string, std::string>> luv;
+    };
+    const auto rate = [&](const char* jobs) {
+        const fs::path luv = m_root / (std::string("luv") + jobs);
+        std::ostringstream out, err;
+        Run run{runRate({"--format", "csv", "--jobs", jobs, "--luv", luv.string(), folder.string()},
+                        out, err, false),
+                out.str(),
+                err.str(),
+                {}};
+        for (const auto& entry : fs::directory_iterator(luv)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            run.luv.emplace_back(entry.path().filename().string(),
+                                 std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        std::sort(run.luv.begin(), run.luv.end());
+        return run;
+    };
+    const Run one = rate("1");
+    const Run eight = rate("8");
+    std::size_t lights = 0;
+    for (const auto& [path, count] : holds) lights += count;
+    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), std::ptrdiff_t(lights + 1));
+    // One line for each file that is no spectrum, naming it.
+    for (const fs::path& path : notSpectra) {
+        const std::string name = path.string() + ":";
+        const std::size_t at = one.err.find(name);
+        EXPECT_NE(at, one.err.npos) << name;
+        EXPECT_EQ(one.err.find(name, at + 1), one.err.npos) << name;
+    }
+    for (const std::string skipped : {"_Luv.txt:", ".bmp", "/sub/", "/.f"}) {
+        EXPECT_EQ(one.err.find(skipped), one.err.npos) << skipped;
+    }
+    EXPECT_EQ(one.status, notSpectra.empty() ? kAllRated : kSomeFailed);
+    EXPECT_FALSE(one.luv.empty());
+    EXPECT_EQ(eight.status, one.status);
+    EXPECT_TRUE(eight.out == one.out);
+    EXPECT_EQ(eight.err, one.err);
+    EXPECT_TRUE(eight.luv == one.luv);
 }
 
 }  // namespace

@@ -36,6 +36,15 @@ struct RunOutcome {
     std::string out, err;
 };
 
+// args, then the test lights' spectrum files in the file list's order (their
+// folder holds a README too, which a folder's rating would report).
+std::vector<std::string> withTestLights(std::vector<std::string> args) {
+    for (const std::string& fileName : files::listSpectrumFiles(kLights)) {
+        args.push_back((kLights / fileName).string());
+    }
+    return args;
+}
+
 RunOutcome run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     RunOutcome result;
@@ -102,7 +111,7 @@ std::string equiEnergyRow(const std::string& name) {
 }
 
 TEST(RateRunner, JsonHoldsWhatTheCoreComputes) {
-    const RunOutcome result = run({"--format", "json", kLights.string()});
+    const RunOutcome result = run(withTestLights({"--format", "json"}));
     ASSERT_EQ(result.status, kAllRated) << result.err;
     EXPECT_EQ(result.err, "");
     const auto json = jsontest::readJson(result.out);
@@ -132,7 +141,7 @@ TEST(RateRunner, JsonHoldsWhatTheCoreComputes) {
 }
 
 TEST(RateRunner, CsvHoldsWhatTheCoreComputes) {
-    const RunOutcome result = run({"--format", "csv", "--jobs", "2", kLights.string()});
+    const RunOutcome result = run(withTestLights({"--format", "csv", "--jobs", "2"}));
     ASSERT_EQ(result.status, kAllRated) << result.err;
     const std::vector<std::string> rows = lines(result.out);
     const auto expected = coreRatings();
@@ -206,9 +215,9 @@ TEST_F(RateRunnerFiles, AnyThreadCountKeepsTheInputOrder) {
 }
 
 TEST_F(RateRunnerFiles, TablesComeFromTheFolderGiven) {
-    const RunOutcome builtIn = run({"--format", "csv", kLights.string()});
+    const RunOutcome builtIn = run(withTestLights({"--format", "csv"}));
     const RunOutcome shipped =
-        run({"--format", "csv", "--tables", TINTA_DATA_DIR, kLights.string()});
+        run(withTestLights({"--format", "csv", "--tables", TINTA_DATA_DIR}));
     EXPECT_EQ(shipped.status, kAllRated) << shipped.err;
     EXPECT_EQ(shipped.out, builtIn.out);
 
