@@ -173,10 +173,11 @@ bool holdsLightRows(std::string_view text) {
         if (!isBlankOrComment(line.text)) sample.push_back(line.text);
     }
     const Separator separator = separatorOf(sample);
-    std::vector<std::string_view> fields;
+    const char mark = decimalMarkOf(separator);
+    core::FieldSplitter splitter;
     return std::any_of(sample.begin(), sample.end(), [&](std::string_view row) {
-        splitFields(row, separator, fields);
-        return fields.size() > core::kBands;
+        if (!splitter.split(row, separator) || splitter.fields().size() < 2) return false;
+        return allNumbers(std::span(splitter.fields()).subspan(1), mark);
     });
 }
 

@@ -71,8 +71,8 @@ inline constexpr std::size_t kDetectBytes = std::size_t{64} << 10;
 [[nodiscard]] MeasuredFormat detectFormat(std::string_view text);
 
 // Whether text, which detectFormat took for LightRows, has a row of a name
-// and 39 values or more among its first lines: prose, a listing or another
-// table does not, and is no spectrum file at all.
+// and values only (numbers, one or more) among its first lines: prose, a
+// listing or a table of words does not, and is no spectrum file at all.
 [[nodiscard]] bool holdsLightRows(std::string_view text);
 
 // Reads the measured spectra of text, a file of any format but Record and

@@ -41,7 +41,7 @@ core::Result<MeasuredLoad> loadMeasuredFile(const std::filesystem::path& path) {
     if (load.format == MeasuredFormat::LightRows && !holdsLightRows(text)) {
         return core::fail("Cannot read " + path.string() +
                           ": it is not a spectrum file (text, but neither measured spectra, "
-                          "nor 39 values, nor a table of lights with 39 values each).");
+                          "nor 39 values, nor a table of lights with a name and values a row).");
     }
     if (load.format == MeasuredFormat::Record || load.format == MeasuredFormat::LightRows) {
         return load;

@@ -75,6 +75,22 @@ TEST(DetectFormat, TellsTheLayoutsApartByContent) {
     }
 }
 
+// Text that detection takes for rows of lights is a table only when a row
+// holds a name and numbers; prose and tables of words are no spectra.
+TEST(DetectFormat, TellsATableOfLightsFromProse) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"warm,1,2,3\ncool,3,2,1\n", true},
+        {"name;380;390\nlamp;1,5;2\n", true},
+        {"Measured by Ann, at noon\nin the lab, on Monday\n", false},
+        {"| file | light |\n|---|---|\n| A.spd | A, incandescent |\n", false},
+        {"title,author\nLight,Ann\n", false},
+    };
+    for (const auto& [text, rows] : cases) {
+        ASSERT_EQ(detectFormat(text), MeasuredFormat::LightRows) << text;
+        EXPECT_EQ(holdsLightRows(text), rows) << text;
+    }
+}
+
 TEST(ReadMeasured, ReadsEachLayout) {
     struct Case {
         const char* what;
