@@ -353,7 +353,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const std::size_t batchSize = static_cast<std::size_t>(run.jobs) * 4;
     std::vector<LightInput> batch;
     for (const std::filesystem::path& path : options.paths) {
-        gatherPieces(path, [&](InputPiece piece) {
+        gatherReadPieces(path, [&](InputPiece piece) {
             appendTableRows(piece.chunk.text, piece.chunk.firstLine, piece.source, batch);
             for (LightInput& light : piece.lights) batch.push_back(std::move(light));
             if (batch.size() >= batchSize) drawBatch(run, batch);
