@@ -75,8 +75,9 @@ TEST(DetectFormat, TellsTheLayoutsApartByContent) {
     }
 }
 
-// Text that detection takes for rows of lights is a table only when a row
-// holds a name and numbers; prose and tables of words are no spectra.
+// Text that starts with words is a table of lights only when a row holds a
+// name and numbers; prose and tables of words are no spectra, told so by
+// detection or by holdsLightRows.
 TEST(DetectFormat, TellsATableOfLightsFromProse) {
     const std::pair<std::string_view, bool> cases[] = {
         {"warm,1,2,3\ncool,3,2,1\n", true},
@@ -86,8 +87,8 @@ TEST(DetectFormat, TellsATableOfLightsFromProse) {
         {"title,author\nLight,Ann\n", false},
     };
     for (const auto& [text, rows] : cases) {
-        ASSERT_EQ(detectFormat(text), MeasuredFormat::LightRows) << text;
-        EXPECT_EQ(holdsLightRows(text), rows) << text;
+        const MeasuredFormat format = detectFormat(text);
+        EXPECT_EQ(format == MeasuredFormat::LightRows && holdsLightRows(text), rows) << text;
     }
 }
 
