@@ -125,6 +125,13 @@ core::Result<ReportOptions> parseReportOptions(const std::vector<std::string>& a
         return core::fail("--one writes a PDF; it cannot be used with --format " +
                           std::string(report::extension(options.format).substr(1)));
     }
+    if (options.one) {
+        const std::filesystem::path name = options.one->filename();
+        if (name.empty() || name == "." || name == "..") {
+            return core::fail("--one needs the name of a file, not the folder \"" +
+                              options.one->string() + "\"");
+        }
+    }
     if (options.paths.empty() && !options.help) return core::fail("report: no PATH given");
     return options;
 }

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/text.h"
 #include "files/write_file.h"
+#include "report/pen.h"
 #include "report/sections.h"
 
 namespace tinta::report {
@@ -73,7 +75,8 @@ core::Result<std::string> renderPage(const PageData& page, PageFormat format, Pa
     if (format == PageFormat::Pdf) {
         surface =
             cairo_pdf_surface_create_for_stream(appendTo, &bytes, size.widthPt, size.heightPt);
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, page.name.c_str());
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
+                                       printableText(page.name).c_str());
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR,
                                        ("Tinta " + page.version).c_str());
     } else if (format == PageFormat::Svg) {
@@ -128,10 +131,18 @@ core::Status writePage(const std::filesystem::path& path, const PageData& page, 
     return files::writeFileSafely(path, bytes.value());
 }
 
-std::optional<PageFormat> parsePageFormat(std::string_view text) {
+namespace {
+
+std::string lowered(std::string_view text) {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), core::lowerAscii);
+    return lower;
+}
+
+}  // namespace
+
+std::optional<PageFormat> parsePageFormat(std::string_view text) {
+    const std::string lower = lowered(text);
     if (lower == "pdf") return PageFormat::Pdf;
     if (lower == "svg") return PageFormat::Svg;
     if (lower == "png") return PageFormat::Png;
@@ -151,9 +162,7 @@ std::string_view extension(PageFormat format) {
 }
 
 std::optional<Paper> parsePaper(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = lowered(text);
     if (lower == "a4") return Paper::A4;
     if (lower == "letter") return Paper::Letter;
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/display_format.h"
+#include "core/utf8.h"
 
 namespace tinta::report {
 
@@ -28,29 +29,46 @@ Pen::~Pen() {
 
 void Pen::colour(Rgb rgb) const { cairo_set_source_rgb(m_cr, rgb.r, rgb.g, rgb.b); }
 
-void Pen::set(std::string_view utf8, double sizePt, bool bold, bool markup) {
+std::string printableText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = core::utf8Length(text);
+        if (length == 0) {
+            out += "\uFFFD";
+            text.remove_prefix(1);
+            continue;
+        }
+        const auto first = static_cast<unsigned char>(text[0]);
+        if (length == 1 && (first < 0x20 || first == 0x7f)) {
+            out += ' ';
+        } else {
+            out.append(text.substr(0, length));
+        }
+        text.remove_prefix(length);
+    }
+    return out;
+}
+
+void Pen::set(std::string_view utf8, double sizePt, bool bold) {
     pango_font_description_set_absolute_size(m_font, sizePt * PANGO_SCALE);
     pango_font_description_set_weight(m_font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(m_layout, m_font);
     pango_layout_set_width(m_layout, -1);
-    if (markup) {
-        pango_layout_set_markup(m_layout, utf8.data(), static_cast<int>(utf8.size()));
-    } else {
-        pango_layout_set_attributes(m_layout, nullptr);
-        pango_layout_set_text(m_layout, utf8.data(), static_cast<int>(utf8.size()));
-    }
+    pango_layout_set_attributes(m_layout, nullptr);
+    const std::string text = printableText(utf8);
+    pango_layout_set_text(m_layout, text.data(), static_cast<int>(text.size()));
 }
 
-double Pen::width(std::string_view utf8, double sizePt, bool bold, bool markup) {
-    set(utf8, sizePt, bold, markup);
+double Pen::width(std::string_view utf8, double sizePt, bool bold) {
+    set(utf8, sizePt, bold);
     int w = 0, h = 0;
     pango_layout_get_size(m_layout, &w, &h);
     return static_cast<double>(w) / PANGO_SCALE;
 }
 
-double Pen::text(std::string_view utf8, double x, double y, double sizePt, Align align, bool bold,
-                 bool markup) {
-    const double w = width(utf8, sizePt, bold, markup);
+double Pen::text(std::string_view utf8, double x, double y, double sizePt, Align align, bool bold) {
+    const double w = width(utf8, sizePt, bold);
     const double left = align == Align::Left ? x : align == Align::Centre ? x - w / 2 : x - w;
     cairo_move_to(m_cr, left, y);
     pango_cairo_update_layout(m_cr, m_layout);
@@ -60,7 +78,7 @@ double Pen::text(std::string_view utf8, double x, double y, double sizePt, Align
 }
 
 double Pen::paragraph(std::string_view utf8, double x, double y, double widthPt, double sizePt) {
-    set(utf8, sizePt, false, false);
+    set(utf8, sizePt, false);
     pango_layout_set_width(m_layout, static_cast<int>(widthPt * PANGO_SCALE));
     pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD_CHAR);
     int w = 0, h = 0;

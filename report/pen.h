@@ -34,12 +34,13 @@ public:
     [[nodiscard]] cairo_t* cr() const { return m_cr; }
     void colour(Rgb rgb) const;
 
-    // Text (UTF-8, Pango markup when markup) with its top at y and its left
+    // Text (UTF-8; a malformed byte shows as U+FFFD, a control character as
+    // a blank) with its top at y and its left
     // end, middle or right end at x; returns its width in points.
     double text(std::string_view utf8, double x, double y, double sizePt, Align align = Align::Left,
-                bool bold = false, bool markup = false);
+                bool bold = false);
     // The width text would take.
-    double width(std::string_view utf8, double sizePt, bool bold = false, bool markup = false);
+    double width(std::string_view utf8, double sizePt, bool bold = false);
     // Text wrapped at word breaks into lines of at most widthPt, its top at
     // y; returns its height.
     double paragraph(std::string_view utf8, double x, double y, double widthPt, double sizePt);
@@ -55,11 +56,16 @@ public:
     double title(std::string_view utf8, const Box& box);
 
 private:
-    void set(std::string_view utf8, double sizePt, bool bold, bool markup);
+    void set(std::string_view utf8, double sizePt, bool bold);
     cairo_t* m_cr;
     PangoLayout* m_layout;
     PangoFontDescription* m_font;
 };
+
+// text as one line that Pango and Cairo take as it is: a byte that does not
+// start well-formed UTF-8 becomes U+FFFD, a control character (a line break
+// in a light's name, say) a blank.
+[[nodiscard]] std::string printableText(std::string_view text);
 
 // The text of value with decimals places, "-" for a negative value that does
 // not round to zero, no grouping; "–" when there is no value.

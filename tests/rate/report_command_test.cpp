@@ -172,6 +172,7 @@ TEST_F(ReportCommand, UsageErrors) {
         {"--format", "jpeg", "x.spd"},
         {"--paper", "a5", "x.spd"},
         {"--one", "all.pdf", "--format", "svg", "x.spd"},
+        {"--one", "out/", "x.spd"},
         {"--jobs", "0", "x.spd"},
         {"--colour", "x.spd"},
     };

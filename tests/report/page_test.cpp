@@ -138,6 +138,17 @@ TEST_F(PageFiles, AnUndefinedValueIsADashWithItsReasonAtTheFoot) {
     EXPECT_THAT(*f2Text, Not(HasSubstr("\u2013")));
 }
 
+TEST_F(PageFiles, ANameOfAnyBytesIsShownOnOneLine) {
+    if (!test_support::havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    PageData page = f2Page();
+    page.name = std::string("lamp\xff\nA <b>&amp;", 17);
+    auto bytes = renderPage(page, PageFormat::Pdf, Paper::A4);
+    ASSERT_TRUE(bytes.ok());
+    const auto text = pdfText(save("odd.pdf", bytes.value()));
+    ASSERT_TRUE(text);
+    EXPECT_THAT(*text, HasSubstr("lamp\uFFFD A <b>&amp;"));
+}
+
 TEST(PageImage, IsTheSheetScaledIntoTheImageOnWhite) {
     const PageImage image = renderPageImage(f2Page(), Paper::A4, 400, 300);
     ASSERT_EQ(image.width, 400);
