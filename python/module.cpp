@@ -21,6 +21,7 @@
 #include "core/rating.h"
 #include "core/spectral_quantity.h"
 #include "files/observer_tables.h"
+#include "files/spd_file.h"
 #include "files/today.h"
 #include "python/mix.h"
 #include "python/rate_rows.h"
@@ -473,6 +474,8 @@ PYBIND11_MODULE(_core, module) {
     module.def("columns", &python::columnList, py::arg("measured"), py::arg("metrics"),
                "The numeric outputs of rate as (key, values per light) pairs.");
     python::defineMix(module, python::g_tables->observer, python::g_tables->ratios);
+    module.def("folder_files", &files::listFolderFiles, py::arg("folder"),
+               "The names of the files of a folder that tinta-rate rates, in its order.");
     module.def("labels", &python::labelDict, py::arg("measured"), py::arg("metrics"),
                "The CSV headings of each output of more than one value: {key: [label, ...]}.");
 }

@@ -249,9 +249,12 @@ def rate_files(paths, *, metrics=False, keys=None, threads=None, files_per_parti
 
     Parameters
     ----------
-    paths : sequence of str or os.PathLike
-        The files, each in any layout `tinta.read` reads.  Workers open them
-        by these names.
+    paths : str, os.PathLike or a sequence of them
+        The files, each in any layout `tinta.read` reads, and folders: a
+        folder stands for the files in it that tinta-rate rates (all but
+        hidden ones and the gamut, picture and report files Tinta writes),
+        in tinta-rate's order, listed here when the call is made.  Workers
+        open the files by these names.
     metrics : bool, optional
         Add the metrics, as for `tinta.rate`.
     keys : sequence of str, optional
@@ -303,6 +306,9 @@ def rate_files(paths, *, metrics=False, keys=None, threads=None, files_per_parti
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
     paths = [os.fspath(path) for path in paths]
+    paths = [file for path in paths
+             for file in ([os.path.join(path, name) for name in tinta._core.folder_files(path)]
+                          if os.path.isdir(path) else [path])]
     if isinstance(files_per_partition, bool) or not isinstance(files_per_partition, int) or files_per_partition < 1:
         raise ValueError(f"files_per_partition must be a positive whole number, not {files_per_partition!r}")
     kw, threads, empty = _checked({"wavelengths": [380, 780], "metrics": metrics, "keys": keys, "threads": threads})

@@ -105,7 +105,9 @@ def test_each_worker_rates_one_block_at_a_time_on_all_its_threads(monkeypatch):
     np.testing.assert_array_equal(result["x"], tinta.rate(spectra, keys=["x"])["x"])
 
 
-def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, cluster, tinta_rate_program, tmp_path):
+@pytest.mark.parametrize("as_folder", [False, True], ids=["files", "folder"])
+def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, cluster, tinta_rate_program, tmp_path,
+                                                             as_folder):
     # Measured files of two layouts, one absolute, records, a table of lights with one
     # that cannot be rated, and a file that is not a spectrum, over three
     # partitions.
@@ -120,6 +122,10 @@ def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, clus
     write_csv(tmp_path / "table.csv", [f"row{i}" for i in range(len(table))], table)
     (tmp_path / "notes.txt").write_text("not a spectrum\n")
     paths = sorted(str(path) for path in tmp_path.iterdir())
+    if as_folder:  # with files a folder passes over
+        (tmp_path / ".hidden.csv").write_text("nm,power\n380,1\n780,1\n")
+        (tmp_path / "lamp0_Luv.txt").write_text("10,1,2\n")
+        paths = [str(tmp_path)]
 
     rows, stderr = run_tinta_rate(tinta_rate_program, "--metrics", *paths)
     frame = tinta.dask.rate_files(paths, metrics=True, files_per_partition=4)
