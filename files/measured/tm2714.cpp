@@ -112,12 +112,36 @@ core::Status readDistribution(pugi::xml_node distribution, std::string_view text
     return core::success();
 }
 
+// The tree of a document takes memory for each element and attribute, tens
+// of bytes each, whatever their text.  A spectrum's document spends more
+// than 16 bytes of text on each (a SpectralData with its wavelength takes
+// about 50 bytes for two), so one with more than a node per 16 bytes is not
+// read: the tree then stays within a few times the file's size, where
+// elements without content (<a/>) or deep nesting would take 15 times.
+constexpr std::size_t kBytesPerNode = 16;
+
+core::Status checkNodeBudget(std::string_view text, std::string_view source) {
+    // Attributes, and tags that are not end tags: from tag to tag.
+    std::size_t nodes = std::size_t(std::count(text.begin(), text.end(), '='));
+    for (std::size_t i = text.find('<'); i != text.npos; i = text.find('<', i + 1)) {
+        if (i + 1 == text.size() || text[i + 1] != '/') ++nodes;
+    }
+    if (nodes <= 64 || nodes * kBytesPerNode <= text.size()) return core::success();
+    return core::fail(
+        std::string(source) + ": its " + std::to_string(nodes) + " elements and attributes in " +
+        std::to_string(text.size()) + " bytes are far more than a spectrum needs (one per " +
+        std::to_string(kBytesPerNode) + " bytes at most); it is not read, to keep memory bounded");
+}
+
 }  // namespace
 
 Spectra readTm2714(std::string_view text, std::string_view source, std::string_view stem) {
+    if (auto budget = checkNodeBudget(text, source); !budget) return budget.error();
     pugi::xml_document document;
+    // An element's text is kept in the element rather than a node of its own.
     const pugi::xml_parse_result parsed =
-        document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+        document.load_buffer(text.data(), text.size(),
+                             pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!parsed) {
         return errorAt(
             source, lineOf(text, parsed.offset),

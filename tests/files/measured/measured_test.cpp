@@ -17,6 +17,12 @@ using testing::ElementsAreArray;
 using testing::HasSubstr;
 using Reading = std::pair<std::string, std::string>;
 
+std::string repeated(std::string_view text, int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += text;
+    return all;
+}
+
 std::string numbersLine(int count, char separator) {
     std::string text;
     for (int i = 0; i < count; ++i) text += (i ? std::string(1, separator) : "") + "1.5";
@@ -372,6 +378,13 @@ TEST(ReadMeasured, SaysWhereTheInputIsWrong) {
          "lamp.csv:2: the wavelength is not a number: \"x\""},
         {"<IESTM2714>\n<Header>", "lamp.csv:2: is not well-formed XML"},
         {"<svg/>", "lamp.csv:1: is XML but not IES TM-27-14: its root element is \"svg\""},
+        // Elements without content, or nested, would take many times the
+        // file's size as a tree.
+        {"<IESTM2714>" + repeated("<a/>", 100) + "</IESTM2714>",
+         "lamp.csv: its 101 elements and attributes in 423 bytes are far more than a spectrum "
+         "needs"},
+        {"<IESTM2714>" + repeated("<a>", 100) + repeated("</a>", 100) + "</IESTM2714>",
+         "far more than a spectrum needs"},
         {"380nm\t1\n381nm\tn/a\n", "lamp.csv:2: the value is not a number: \"n/a\""},
         {"Spectral Data 380[nm],1\nSpectral Data 380[nm],2\n",
          "lamp.csv:2: the wavelength repeats"},
