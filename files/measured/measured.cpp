@@ -56,17 +56,10 @@ MeasuredFormat detectDelimited(std::span<const std::string_view> lines) {
         if (wavelengthHeader) return MeasuredFormat::LightRows;
         // A first light named by a number, under a header that does not
         // head a spectral table's columns.
-        if (rows.size() > 1 && rows[1].size() == core::kBands + 1 &&
-            first.size() != rows[1].size() && readNumberToken(rows[1].front(), mark)) {
+        if (rows.size() > 1 &&
+            (!readNumberToken(rows[1].front(), mark) ||
+             (rows[1].size() == core::kBands + 1 && first.size() != rows[1].size()))) {
             return MeasuredFormat::LightRows;
-        }
-        // Rows that start with a word: lights by name when one of them goes
-        // on in numbers only, else text of no spectrum layout.
-        if (rows.size() > 1 && !readNumberToken(rows[1].front(), mark)) {
-            const bool namedLight = std::any_of(rows.begin() + 1, rows.end(), [&](const auto& row) {
-                return row.size() > 1 && allNumbers(std::span(row).subspan(1), mark);
-            });
-            return namedLight ? MeasuredFormat::LightRows : MeasuredFormat::Unknown;
         }
     }
     return first.size() == 2 ? MeasuredFormat::TwoColumn : MeasuredFormat::SpectralTable;
@@ -130,8 +123,6 @@ std::string_view formatName(MeasuredFormat format) {
             return "UPRtek text export";
         case MeasuredFormat::Sekonic:
             return "Sekonic CSV export";
-        case MeasuredFormat::Unknown:
-            return "text of no spectrum layout";
     }
     return "spectrum file";
 }
@@ -191,11 +182,6 @@ core::Result<std::vector<MeasuredSpectrum>> readMeasured(std::string_view text,
         case MeasuredFormat::LightRows:
             return core::fail(std::string(source) + " is a " + std::string(formatName(format)) +
                               ", not a measured spectrum");
-        case MeasuredFormat::Unknown:
-            return core::fail(std::string(source) +
-                              " is not a spectrum file: its first lines fit none of the layouts "
-                              "Tinta reads (wavelengths and values, a table with a light per row, "
-                              "TM-27-14 XML, an UPRtek or Sekonic export)");
         case MeasuredFormat::TwoColumn:
         case MeasuredFormat::SpectralTable:
             spectra = readDelimited(text, source, stem);

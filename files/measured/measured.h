@@ -22,7 +22,6 @@ enum class MeasuredFormat {
     Tm2714,         // IES TM-27-14 XML
     Uprtek,         // an UPRtek meter's tab-separated ".xls" export
     Sekonic,        // a Sekonic spectrometer's CSV export
-    Unknown,        // text in none of these layouts
 };
 
 // "two-column text", "spectral table", ...: for messages.
@@ -66,8 +65,7 @@ inline constexpr std::size_t kDetectBytes = std::size_t{64} << 10;
 //   only, is a record; rows whose first field is a name are light rows;
 //   rows that start with a number are two-column text (one value) or a
 //   spectral table (more), with an optional header line.  A header whose
-//   fields after the first are numbers heads light rows.  Rows that start
-//   with words, none of them going on in numbers only, are Unknown.
+//   fields after the first are numbers heads light rows.
 [[nodiscard]] MeasuredFormat detectFormat(std::string_view text);
 
 // Whether text, which detectFormat took for LightRows, has a row of a name

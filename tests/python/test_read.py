@@ -132,7 +132,7 @@ def test_a_clean_file_gives_no_warning(files):
         (lambda folder: _write(folder / "empty.txt", ""), ValueError, "empty.txt"),
         (lambda folder: pathlib_dev_zero(), ValueError, "not a regular file"),
         (lambda folder: _write(folder / "passwd", "root:x:0:0:root:/root:/bin/bash\n" * 23), ValueError,
-         "passwd is not a spectrum file"),
+         "passwd: it is not a spectrum file"),
         (lambda folder: _write(folder / "bad.csv", "nm,power\n380,x\n390,1\n"), ValueError,
          "bad.csv holds no light that can be read: bad is left out: .*bad.csv:2: the value"),
         (lambda folder: _write(folder / "comma.csv", "380,1,601\n390,1,723\n"), ValueError,
