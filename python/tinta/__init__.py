@@ -383,8 +383,9 @@ def read(path):
     IsADirectoryError
         When path is a folder.
     ValueError
-        When path is not a regular file, is too large, or is not a spectrum
-        file of any layout; the message names the file and line.
+        When path is not a regular file, is too large, is not a spectrum
+        file of any layout, or holds no light that can be read; the message
+        names the file and line.
 
     Examples
     --------
