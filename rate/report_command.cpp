@@ -325,6 +325,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "tinta-rate: " << oneLine(made.error().message) << '\n';
         return kUsageError;
     }
+    noteStaleTemporaries(folder, err);
     auto tables = files::suppliedObserverTables();
     if (!tables) {
         err << "tinta-rate: " << oneLine(tables.error().message) << '\n';

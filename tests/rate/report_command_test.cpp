@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -136,10 +137,17 @@ TEST_F(ReportCommand, OneCatalogueHoldsAPagePerLightOnThePaperAsked) {
                       m_root / (std::string(light) + ".spd"));
     }
     const fs::path catalogue = m_root / "out" / "catalogue.pdf";
+    // What a killed run left: its temporary file, an hour old.
+    fs::create_directories(m_root / "out");
+    write("out/.tinta-k1lled", "%PDF-1.5 half a catalogue");
+    fs::last_write_time(m_root / "out" / ".tinta-k1lled",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
     Ran ran = report({"--one", catalogue.string(), "--paper", "letter", m_root.string(),
                       TINTA_LIGHTS_DIR "/meters/warm-led-5nm.csv"});
     ASSERT_EQ(ran.status, kAllRated) << ran.err;
     EXPECT_EQ(ran.out, "4 pages \u2192 " + catalogue.string() + "\n");
+    EXPECT_THAT(ran.err, HasSubstr("removed 1 temporary file that an interrupted run left"));
+    EXPECT_FALSE(fs::exists(m_root / "out" / ".tinta-k1lled"));
     auto info = pdfInfo(catalogue);
     ASSERT_TRUE(info);
     EXPECT_THAT(*info, ContainsRegex("Pages: +4\n"));
