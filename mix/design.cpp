@@ -14,12 +14,19 @@
 namespace tinta::mix {
 namespace {
 
-// The search's budget: every vertex of the polytope and this many random
-// points in it are rated, then each of the best few starts a local search of
-// at most this many ratings.
-constexpr int kRandomPoints = 1500;
+// The search's budget, growing with the polytope's dimension d: every
+// vertex and kRandomPoints + kRandomPerDimension * d random points are
+// rated, then each of the best few starts (kStarts + d of them, at most
+// kMostStarts) a local search of kLocalRounds Nelder-Mead runs, each from the
+// best point of the last with a simplex a quarter the size, of at most
+// kLocalEvaluations + kLocalPerDimension * d ratings each.
+constexpr int kRandomPoints = 1000;
+constexpr int kRandomPerDimension = 400;
 constexpr std::size_t kStarts = 8;
-constexpr int kLocalEvaluations = 400;
+constexpr std::size_t kMostStarts = 16;
+constexpr int kLocalRounds = 3;
+constexpr int kLocalEvaluations = 150;
+constexpr int kLocalPerDimension = 50;
 // Two starts closer than this in shares are one.
 constexpr double kDistinctStarts = 0.02;
 
@@ -141,34 +148,57 @@ double localMerit(unsigned count, const double* y, double* /*gradient*/, void* d
     return local.search->evaluate(projected.shares).merit() + kOutsidePenalty * projected.outside;
 }
 
+// The extent of the polytope along each of its directions, and the
+// coordinates of shares inside it, around its centre.
+std::vector<double> extents(const MixPolytope& polytope) {
+    const std::size_t n = polytope.centre.size();
+    std::vector<double> extent;
+    for (const auto& direction : polytope.directions) {
+        double low = 0, high = 0;
+        for (const auto& vertex : polytope.vertices) {
+            double along = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                along += (vertex[i] - polytope.centre[i]) * direction[i];
+            low = std::min(low, along);
+            high = std::max(high, along);
+        }
+        extent.push_back(high - low);
+    }
+    return extent;
+}
+
+std::vector<double> coordinates(const MixPolytope& polytope, const std::vector<double>& shares) {
+    std::vector<double> y;
+    for (const auto& direction : polytope.directions) {
+        double along = 0;
+        for (std::size_t i = 0; i < shares.size(); ++i)
+            along += (shares[i] - polytope.centre[i]) * direction[i];
+        y.push_back(along);
+    }
+    return y;
+}
+
 // Nelder-Mead from start (shares inside the polytope), in the polytope's
 // coordinates around its centre.
 void searchFrom(Search& search, const MixPolytope& polytope, const std::vector<double>& start) {
     const std::size_t d = polytope.directions.size();
     const std::size_t n = polytope.centre.size();
-    std::vector<double> y(d, 0.0), step(d, 0.0);
-    for (std::size_t j = 0; j < d; ++j) {
-        double low = 0, high = 0;
-        for (const auto& vertex : polytope.vertices) {
-            double along = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                along += (vertex[i] - polytope.centre[i]) * polytope.directions[j][i];
-            low = std::min(low, along);
-            high = std::max(high, along);
-        }
-        for (std::size_t i = 0; i < n; ++i)
-            y[j] += (start[i] - polytope.centre[i]) * polytope.directions[j][i];
-        step[j] = std::max(0.1 * (high - low), 1e-6);
-    }
+    std::vector<double> y = coordinates(polytope, start);
+    std::vector<double> step = extents(polytope);
+    for (double& s : step) s = std::max(0.1 * s, 1e-6);
     nlopt_opt opt = nlopt_create(NLOPT_LN_NELDERMEAD, unsigned(d));
     if (!opt) return;
     LocalSearch local{&search, &polytope, std::vector<double>(n, 0.0)};
     nlopt_set_min_objective(opt, localMerit, &local);
-    nlopt_set_initial_step(opt, step.data());
-    nlopt_set_maxeval(opt, kLocalEvaluations);
+    nlopt_set_maxeval(opt, kLocalEvaluations + kLocalPerDimension * int(d));
     nlopt_set_xtol_abs1(opt, 1e-7);
-    double merit = 0;
-    nlopt_optimize(opt, y.data(), &merit);  // the best point is kept by search
+    for (int round = 0; round < kLocalRounds; ++round) {
+        nlopt_set_initial_step(opt, step.data());
+        double merit = 0;
+        // y becomes the best point of the run; search keeps the best of all.
+        if (nlopt_optimize(opt, y.data(), &merit) < 0) break;
+        for (double& s : step) s *= 0.25;
+    }
     nlopt_destroy(opt);
 }
 
@@ -294,7 +324,9 @@ Mix Designer::design(const Problem& problem) const {
 
     std::vector<std::vector<double>> samples = polytope.vertices;
     if (!polytope.directions.empty()) {
-        auto random = samplePolytope(polytope, kRandomPoints, problem.seed);
+        auto random = samplePolytope(
+            polytope, kRandomPoints + kRandomPerDimension * int(polytope.directions.size()),
+            problem.seed);
         samples.insert(samples.end(), random.begin(), random.end());
     }
     std::vector<std::pair<Score, std::size_t>> scored;
@@ -305,7 +337,7 @@ Mix Designer::design(const Problem& problem) const {
                          [](const auto& a, const auto& b) { return a.first.betterThan(b.first); });
         std::vector<std::size_t> starts;
         for (const auto& [score, s] : scored) {
-            if (starts.size() == kStarts) break;
+            if (starts.size() == std::min(kStarts + polytope.directions.size(), kMostStarts)) break;
             const bool distinct = std::all_of(starts.begin(), starts.end(), [&](std::size_t t) {
                 return distance(samples[s], samples[t]) > kDistinctStarts;
             });
