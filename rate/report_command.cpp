@@ -62,7 +62,8 @@ Exit status
   0  every light's page was written
   1  a light could not be read or rated, or its page not written
   2  a usage error
-  3  the --one file could not be written
+  3  the --one file, or the list of the pages on stdout, could not be
+     written
 )";
 
 struct ReportOptions {
@@ -136,8 +137,8 @@ core::Result<ReportOptions> parseReportOptions(const std::vector<std::string>& a
     return options;
 }
 
-// One light's way through the run: its page (bytes of a file, or a record
-// for the catalogue) or its problem.
+// One light's way through the run: its page (the bytes of its file, or
+// what the catalogue draws) or its problem.
 struct Drawn {
     std::string name, message;
     bool failed = false;
@@ -202,6 +203,8 @@ void drawBatch(Run& run, std::vector<LightInput>& batch) {
     parallelFor(batch.size(), run.jobs, 1,
                 [&](std::size_t i) { drawGuarded(run, batch[i], drawn[i]); });
     for (Drawn& one : drawn) {
+        // A message starts on a line of its own, not after the count.
+        if (run.progress && run.done > 0 && !one.message.empty()) run.err << "\r\033[K";
         run.err << one.message;
         if (one.failed) {
             run.failed = true;
@@ -230,6 +233,17 @@ void drawBatch(Run& run, std::vector<LightInput>& batch) {
     run.done += batch.size();
     if (run.progress) run.err << "\r" << run.done << " lights drawn" << std::flush;
     batch.clear();
+}
+
+// The run's exit status once its files are written: the list of them on
+// stdout counts as its output.
+int finalStatus(Run& run) {
+    run.out.flush();
+    if (!run.out) {
+        run.err << "tinta-rate: the list of the pages written cannot be written\n";
+        return kOutputFailed;
+    }
+    return run.failed ? kSomeFailed : kAllRated;
 }
 
 int usage(std::ostream& err, const std::string& message) {
@@ -370,7 +384,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     if (!batch.empty()) drawBatch(run, batch);
     if (run.progress && run.done > 0) err << '\n';
-    if (!run.catalogue) return run.failed ? kSomeFailed : kAllRated;
+    if (!run.catalogue) return finalStatus(run);
 
     if (!run.catalogueFailed && run.catalogue->pages() == 0) {
         err << "tinta-rate: no light could be drawn, so " << oneLine(options.one->string())
@@ -392,7 +406,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         }
     }
     if (run.catalogueFailed) return kOutputFailed;
-    return run.failed ? kSomeFailed : kAllRated;
+    return finalStatus(run);
 }
 
 }  // namespace tinta::rate
