@@ -55,8 +55,16 @@ core::Result<std::optional<TableChunk>> TableReader::next() {
         }
         if (m_atEnd) return std::optional<TableChunk>();
         if (m_pending.size() > kLineCap) {
+            // Lines that end in CR alone are read only in a table that fits
+            // in one piece.
+            const bool onlyCr = m_pending.find('\r') != std::string::npos;
             m_pending.clear();
             m_atEnd = true;
+            if (onlyCr) {
+                return core::fail("Cannot read " + m_file.shown() +
+                                  ": its lines end in CR alone, which a table over 1 MiB may "
+                                  "not do; save it with LF or CR LF line ends.");
+            }
             return core::fail("Cannot read " + m_file.shown() + ": line " +
                               std::to_string(m_nextLine) +
                               " is longer than 1 MiB; the rest of the table is not read.");

@@ -61,5 +61,27 @@ TEST_F(TableReaderTest, ChunksAreWholeLinesThatMakeUpTheTable) {
     EXPECT_LE(largest, TableReader::kChunkBytes);
 }
 
+// A table whose lines end in CR alone is one piece for the rows' reader to
+// split; one too long for that is refused for its line ends, not for a line
+// longer than 1 MiB.
+TEST_F(TableReaderTest, ATableOfCrLineEndsIsReadWholeOrRefusedForThem) {
+    std::string rows;
+    for (int i = 0; rows.size() < 20000; ++i) rows += "light" + std::to_string(i) + ",1,2\r";
+    auto small = TableReader::open(write("small.csv", "name,a\r" + rows));
+    ASSERT_TRUE(small.ok());
+    auto chunk = small.value().next();
+    ASSERT_TRUE(chunk.ok()) << chunk.error().message;
+    ASSERT_TRUE(chunk.value().has_value());
+    EXPECT_EQ(chunk.value()->text, rows);
+
+    while (rows.size() <= TableReader::kLineCap) rows += rows;
+    auto large = TableReader::open(write("large.csv", "name,a\r" + rows));
+    ASSERT_TRUE(large.ok());
+    const auto refused = large.value().next();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find("its lines end in CR alone"), std::string::npos)
+        << refused.error().message;
+}
+
 }  // namespace
 }  // namespace tinta::rate
