@@ -13,9 +13,16 @@
 //   tinta_rate_bench --write-table 1000000 /tmp/lights.csv
 //   /usr/bin/time -v tinta-rate --format csv /tmp/lights.csv > /dev/null
 //
-// ("Maximum resident set size" is the peak.)
+// ("Maximum resident set size" is the peak.)  The measured inputs, as a
+// lab holds them, are written the same way:
+//
+//   tinta_rate_bench --write-measured tm27 10000 /tmp/tm27        # a folder of files
+//   tinta_rate_bench --write-measured two-column 10000 /tmp/two
+//   tinta_rate_bench --write-measured table 50000 /tmp/table.csv  # one spectral table
+//   tinta-rate --jobs 1 --format csv /tmp/tm27 > /dev/null
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -24,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -72,6 +80,94 @@ void writeTable(std::ostream& out, long long lights) {
         }
         out << row << '\n';
     }
+}
+
+// The value at 380 + k nm (k = 0 ... 400) of variation i of the test lights:
+// their bands interpolated to 1 nm, scaled along a sine as writeTable's.
+struct MeasuredLights {
+    std::vector<core::Spectrum> bases;
+    MeasuredLights() {
+        for (const std::string& name : files::listSpectrumFiles(TINTA_LIGHTS_DIR)) {
+            auto spectrum = files::loadSpectrumFile(std::filesystem::path(TINTA_LIGHTS_DIR) / name);
+            if (spectrum) bases.push_back(spectrum.value());
+        }
+    }
+    [[nodiscard]] float value(long long i, int k) const {
+        const core::Spectrum& base = bases[std::size_t(i) % bases.size()];
+        const int band = std::min(k / 10, core::kBands - 1);
+        const int next = std::min(band + 1, core::kBands - 1);
+        const float t = float(k % 10) / 10.0f;
+        const float nm = float(k);
+        const float scale = 1.0f + 0.4f * std::sin(0.01f * nm * float(1 + i % 7) + float(i % 13));
+        return (base[band] * (1 - t) + base[next] * t) * scale / 100.0f;
+    }
+};
+
+void appendValue(std::string& text, float value) {
+    char buffer[32];
+    text.append(
+        buffer,
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 7).ptr);
+}
+
+// count TM-27-14 files ("tm27"), or two-column files ("two-column"), at 1 nm
+// from 380 to 780 nm into the folder path; or one spectral table of count
+// lights ("table") at path.
+bool writeMeasured(std::string_view kind, long long count, const std::filesystem::path& path) {
+    const MeasuredLights lights;
+    if (lights.bases.empty()) return false;
+    if (kind == "table") {
+        std::ofstream out(path, std::ios::binary);
+        std::string line = "nm";
+        for (long long i = 0; i < count; ++i) line += ",lamp" + std::to_string(i);
+        out << line << '\n';
+        for (int k = 0; k <= 400; ++k) {
+            line = std::to_string(380 + k);
+            for (long long i = 0; i < count; ++i) {
+                line += ',';
+                appendValue(line, lights.value(i, k));
+            }
+            out << line << '\n';
+        }
+        return bool(out);
+    }
+    std::filesystem::create_directories(path);
+    for (long long i = 0; i < count; ++i) {
+        std::string text;
+        const std::string name = "lamp" + std::to_string(i);
+        if (kind == "tm27") {
+            text =
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<IESTM2714 xmlns=\"iesna.org/tm2714\" version=\"1.0\">\n"
+                "  <Header>\n    <Manufacturer>Bench</Manufacturer>\n"
+                "    <CatalogNumber>" +
+                name +
+                "</CatalogNumber>\n"
+                "    <Description>A generated lamp for the benchmarks</Description>\n"
+                "    <Laboratory>Tinta</Laboratory>\n  </Header>\n"
+                "  <SpectralDistribution>\n"
+                "    <SpectralQuantity>relative</SpectralQuantity>\n"
+                "    <BandwidthFWHM>2</BandwidthFWHM>\n";
+            for (int k = 0; k <= 400; ++k) {
+                text += "    <SpectralData wavelength=\"" + std::to_string(380 + k) + "\">";
+                appendValue(text, lights.value(i, k));
+                text += "</SpectralData>\n";
+            }
+            text += "  </SpectralDistribution>\n</IESTM2714>\n";
+        } else if (kind == "two-column") {
+            for (int k = 0; k <= 400; ++k) {
+                text += std::to_string(380 + k) + ",";
+                appendValue(text, lights.value(i, k));
+                text += '\n';
+            }
+        } else {
+            return false;
+        }
+        std::ofstream out(path / (name + (kind == "tm27" ? ".spdx" : ".csv")), std::ios::binary);
+        out << text;
+        if (!out) return false;
+    }
+    return true;
 }
 
 std::string makeTable() {
@@ -126,6 +222,49 @@ void RateTable(benchmark::State& state) {
 }
 BENCHMARK(RateTable)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The measured inputs: 10,000 TM-27-14 files, 10,000 two-column
+// files (each a folder) and a spectral table of 10,000 lights, all at 1 nm,
+// on one thread and on one per core; items_per_second is lights per second.
+constexpr long long kMeasuredLights = 10000;
+
+const std::filesystem::path& measuredPath(std::string_view kind) {
+    static std::map<std::string, std::filesystem::path, std::less<>> paths;
+    auto found = paths.find(kind);
+    if (found != paths.end()) return found->second;
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tinta_rate_bench_" + std::string(kind) + (kind == "table" ? ".csv" : ""));
+    std::filesystem::remove_all(path);
+    if (!writeMeasured(kind, kMeasuredLights, path)) std::filesystem::remove_all(path);
+    return paths.emplace(std::string(kind), path).first->second;
+}
+
+// state.range(0) threads (0 for one per core), state.range(1) the input:
+// 0 TM-27-14 files, 1 two-column files, 2 a spectral table, 3 the table with
+// --metrics.
+void RateMeasured(benchmark::State& state) {
+    const int jobs = state.range(0) > 0 ? int(state.range(0))
+                                        : int(std::max(1u, std::thread::hardware_concurrency()));
+    static constexpr std::string_view kKinds[] = {"tm27", "two-column", "table", "table"};
+    const std::filesystem::path& path = measuredPath(kKinds[state.range(1)]);
+    std::vector<std::string> args = {"--format", "csv", "--jobs", std::to_string(jobs),
+                                     path.string()};
+    if (state.range(1) == 3) args.insert(args.begin(), "--metrics");
+    for (auto _ : state) {
+        Discard discard;
+        std::ostream out(&discard), err(&discard);
+        if (runRate(args, out, err, false) != kAllRated) {
+            state.SkipWithError("a measured light failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kMeasuredLights);
+    state.counters["threads"] = jobs;
+}
+BENCHMARK(RateMeasured)
+    ->ArgsProduct({{1, 0}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The table's parsing alone, for its share of the whole.
 void ParseTable(benchmark::State& state) {
     const std::string table = makeTable();
@@ -164,6 +303,9 @@ BENCHMARK(RateLightOnly)
 }  // namespace tinta::rate
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--write-measured") == 0) {
+        return tinta::rate::writeMeasured(argv[2], std::stoll(argv[3]), argv[4]) ? 0 : 1;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--write-table") == 0) {
         std::ofstream out(argv[3], std::ios::binary);
         tinta::rate::writeTable(out, std::stoll(argv[2]));

@@ -64,6 +64,7 @@ std::string fieldError(std::size_t field, std::string_view what) {
 
 Status FieldSplitter::split(std::string_view line, Separator separator) {
     m_fields.clear();
+    m_starts.clear();
     m_unquoted.clear();
     // The unquoted text is never longer than the line, so the views into it
     // stay put.
@@ -79,6 +80,7 @@ Status FieldSplitter::split(std::string_view line, Separator separator) {
     while (true) {
         pos = skipBlanks(pos);
         if (blanks && pos == line.size()) return success();
+        m_starts.push_back(pos);
         if (pos < line.size() && line[pos] == '"') {
             std::size_t close = pos + 1;
             bool doubled = false;

@@ -69,11 +69,18 @@ public:
     Status split(std::string_view line, Separator separator);
 
     [[nodiscard]] const std::vector<std::string_view>& fields() const { return m_fields; }
+    // Where each field begins in the line (its quote or first character):
+    // the rest of the line from there splits into the same fields on.
+    [[nodiscard]] const std::vector<std::size_t>& starts() const { return m_starts; }
     // The last field, as readers drop a trailing empty one.
-    void dropLast() { m_fields.pop_back(); }
+    void dropLast() {
+        m_fields.pop_back();
+        m_starts.pop_back();
+    }
 
 private:
     std::vector<std::string_view> m_fields;
+    std::vector<std::size_t> m_starts;
     std::string m_unquoted;  // the fields that held "", with one quote each
 };
 

@@ -93,6 +93,27 @@ bool readTable(const std::filesystem::path& path, const std::function<bool(Input
     return take(entries(path, {problemEntry(path, "the table holds no lights")}));
 }
 
+bool readTableBlocks(const std::filesystem::path& file, const std::function<bool(InputPiece)>& take,
+                     const files::ParallelFor& parallel) {
+    const files::ParallelFor inTurn = [](std::size_t count,
+                                         const std::function<void(std::size_t)>& work) {
+        for (std::size_t i = 0; i < count; ++i) work(i);
+    };
+    auto opened = files::SpectralTableBlocks::open(file, parallel ? parallel : inTurn);
+    if (!opened) return take(entries(file, {problemEntry(file, opened.error().message)}));
+    const auto table =
+        std::make_shared<const files::SpectralTableBlocks>(std::move(opened.value()));
+    for (std::size_t block = 0; block < table->blocks(); ++block) {
+        InputPiece piece;
+        piece.source = file.string();
+        piece.table = table;
+        piece.block = block;
+        piece.partOfFile = true;
+        if (!take(std::move(piece))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool gatherPieces(const std::filesystem::path& path, const std::function<bool(InputPiece)>& take) {
@@ -105,14 +126,28 @@ bool gatherPieces(const std::filesystem::path& path, const std::function<bool(In
     return take(filesPiece(path, {path}));
 }
 
-bool readFilePieces(const std::filesystem::path& file,
-                    const std::function<bool(InputPiece)>& take) {
+void readTableBlock(InputPiece& piece) {
+    if (!piece.table) return;
+    auto spectra = piece.table->readBlock(piece.block);
+    if (!spectra) {
+        piece.lights.push_back(problemEntry(piece.source, spectra.error().message));
+    } else {
+        appendMeasured(spectra.value(), piece.source, piece.lights);
+    }
+    piece.table.reset();
+}
+
+bool readFilePieces(const std::filesystem::path& file, const std::function<bool(InputPiece)>& take,
+                    const files::ParallelFor& parallel) {
     // A file is known by its content: its first bytes tell a measured
     // spectrum (read here, whole and capped) from a table of lights in rows
     // and from a 39-value record.
     std::vector<LightInput> measured;
     const auto format = gatherMeasured(file, measured);
     if (format && *format == files::MeasuredFormat::LightRows) return readTable(file, take);
+    if (format && *format == files::MeasuredFormat::SpectralTable) {
+        return readTableBlocks(file, take, parallel);
+    }
     if (format) return take(entries(file, {spectrumFileEntry(file)}));
     if (measured.size() <= kLightsPerPiece) return take(entries(file, std::move(measured)));
     for (std::size_t first = 0; first < measured.size(); first += kLightsPerPiece) {
@@ -131,7 +166,11 @@ bool gatherReadPieces(const std::filesystem::path& path,
                       const std::function<bool(InputPiece)>& take) {
     return gatherPieces(path, [&](InputPiece piece) {
         for (const std::filesystem::path& file : piece.files) {
-            if (!readFilePieces(file, take)) return false;
+            const auto read = [&](InputPiece part) {
+                readTableBlock(part);
+                return take(std::move(part));
+            };
+            if (!readFilePieces(file, read)) return false;
         }
         piece.files.clear();
         if (piece.chunk.text.empty() && piece.lights.empty()) return true;

@@ -2,9 +2,11 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "files/measured/spectral_blocks.h"
 #include "rate/light_input.h"
 #include "rate/table_reader.h"
 
@@ -19,6 +21,10 @@ struct InputPiece {
     TableChunk chunk;    // text empty when there are no rows
     std::vector<LightInput> lights;
     std::vector<std::filesystem::path> files;
+    // A block of a wide spectral table's columns still to be read
+    // (readTableBlock), when table is set.
+    std::shared_ptr<const files::SpectralTableBlocks> table;
+    std::size_t block = 0;
     // One of the pieces a large file is read in (a table's rows): rated on
     // its own, so that the pieces of one file spread over the workers.
     bool partOfFile = false;
@@ -39,7 +45,15 @@ bool gatherPieces(const std::filesystem::path& path, const std::function<bool(In
 // size passes in bounded memory.  A file that cannot be read, is not a
 // spectrum or is an empty or header-only table gives one entry with its
 // problem set.  Stops, returning false, as soon as take returns false.
-bool readFilePieces(const std::filesystem::path& file, const std::function<bool(InputPiece)>& take);
+// A spectral table larger than files::kWholeTableBytes is handed on in
+// blocks of its columns (partOfFile, table set), its layout found with
+// parallel.
+bool readFilePieces(const std::filesystem::path& file, const std::function<bool(InputPiece)>& take,
+                    const files::ParallelFor& parallel = {});
+
+// Reads the block of piece.table into piece.lights; a block that cannot be
+// read gives one entry with its problem set.
+void readTableBlock(InputPiece& piece);
 
 // Appends every light of path, its files read and the rows of its tables
 // parsed: for callers that want the lights at once (and hold them all in

@@ -25,7 +25,7 @@ std::shared_ptr<const MeasuredInput> measuredInput(files::MeasuredSpectrum spect
 
 std::optional<files::MeasuredFormat> gatherMeasured(const std::filesystem::path& path,
                                                     std::vector<LightInput>& lights) {
-    auto load = files::loadMeasuredFile(path);
+    auto load = files::loadMeasuredFile(path, true);
     if (!load) {
         LightInput light;
         light.source = path.string();
@@ -35,16 +35,21 @@ std::optional<files::MeasuredFormat> gatherMeasured(const std::filesystem::path&
         return std::nullopt;
     }
     if (load.value().spectra.empty()) return load.value().format;
-    for (files::MeasuredSpectrum& spectrum : load.value().spectra) {
+    appendMeasured(load.value().spectra, path.string(), lights);
+    return std::nullopt;
+}
+
+void appendMeasured(std::vector<files::MeasuredSpectrum>& spectra, const std::string& file,
+                    std::vector<LightInput>& lights) {
+    for (files::MeasuredSpectrum& spectrum : spectra) {
         LightInput light;
-        light.source = path.string();
+        light.source = file;
         light.name = spectrum.name;
         light.problem = spectrum.problem;
-        light.measured = measuredInput(std::move(spectrum), path.string());
+        light.measured = measuredInput(std::move(spectrum), file);
         light.spectrum = light.measured->bands;
         lights.push_back(std::move(light));
     }
-    return std::nullopt;
 }
 
 }  // namespace tinta::rate

@@ -37,8 +37,13 @@ struct MeasuredInput {
 // its 39 band means as its spectrum, and returns nothing; a file that cannot
 // be read adds one entry with its problem set.  For a record or a table of
 // rows it adds nothing and returns which of the two it is, for the caller
-// to read as it always has.
+// to read as it always has; so too for a spectral table larger than
+// files::kWholeTableBytes (SpectralTable), to be read in blocks.
 [[nodiscard]] std::optional<files::MeasuredFormat> gatherMeasured(const std::filesystem::path& path,
                                                                   std::vector<LightInput>& lights);
+
+// Appends a light for each of spectra, read from file.
+void appendMeasured(std::vector<files::MeasuredSpectrum>& spectra, const std::string& file,
+                    std::vector<LightInput>& lights);
 
 }  // namespace tinta::rate

@@ -39,7 +39,8 @@ Each PATH is
                   A file with one light names it after the file without its
                   extension.
 Only regular files are read (no pipes or devices); a spectrum file may hold
-at most 1 MiB, a table line at most 1 MiB.  A value too small for single
+at most 1 MiB, a table line at most 1 MiB; a spectral table of any size is
+read in blocks of its columns (a line of it at most 16 MiB).  A value too small for single
 precision reads as 0; a light whose sums fall below single precision's
 normal range has too little power and is not rated.
 

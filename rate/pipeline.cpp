@@ -249,8 +249,13 @@ private:
                 key = nextKey(key, false);
                 return !outputFailed();
             };
+            // A wide table's layout is found on as many threads as the run has.
+            const files::ParallelFor parallel =
+                [this](std::size_t count, const std::function<void(std::size_t)>& work) {
+                    parallelFor(count, m_settings.jobs, 1, work);
+                };
             for (const std::filesystem::path& file : piece.files) {
-                if (!readFilePieces(file, take)) break;
+                if (!readFilePieces(file, take, parallel)) break;
             }
         } catch (const std::exception& e) {
             // Out of memory while reading a file: what was read is rated,
@@ -325,6 +330,7 @@ private:
                 if (m_settings.luvFolder) passClaimTurn(key, last);
                 return result;
             }
+            readTableBlock(item);
             std::vector<LightInput>& lights = item.lights;
             if (!item.chunk.text.empty()) {
                 appendTableRows(item.chunk.text, item.chunk.firstLine, item.source, lights);

@@ -30,12 +30,13 @@ struct Table {
 
 // The header's names, or numbered names when the first line holds values.
 void nameLights(Table& table, const std::vector<std::string_view>& fields, bool header,
-                std::string_view stem) {
+                std::string_view stem, std::size_t firstLight, std::size_t allLights) {
     const std::size_t count = fields.size() - 1;
     table.lights.resize(count);
     for (std::size_t c = 0; c < count; ++c) {
         const std::string text = header ? std::string(fields[c + 1]) : "";
-        table.lights[c].name = lightName(stem, c, count, text);
+        table.lights[c].name =
+            lightName(stem, firstLight + c, allLights > 0 ? allLights : count, text);
         table.units.push_back(core::headerUnit(text).value_or(core::SpectralUnit{}));
     }
 }
@@ -122,7 +123,11 @@ core::Status readRow(Table& table, const std::vector<std::string_view>& fields,
 }  // namespace
 
 Spectra readDelimited(std::string_view text, std::string_view source, std::string_view stem) {
-    const Separator separator = separatorOfText(text);
+    return readDelimitedWith(text, source, stem, separatorOfText(text));
+}
+
+Spectra readDelimitedWith(std::string_view text, std::string_view source, std::string_view stem,
+                          Separator separator, std::size_t firstLight, std::size_t allLights) {
     const char mark = decimalMarkOf(separator);
     Table table;
     DecimalCommaCheck decimalCommas;
@@ -145,7 +150,7 @@ Spectra readDelimited(std::string_view text, std::string_view source, std::strin
                                "needs a wavelength and at least one value:", line.text);
             }
             header = !readNumberToken(fields[0], mark);
-            nameLights(table, fields, header, stem);
+            nameLights(table, fields, header, stem, firstLight, allLights);
             if (header) continue;
         }
         if (separator == Separator::Comma) {

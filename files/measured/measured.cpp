@@ -65,7 +65,9 @@ MeasuredFormat detectDelimited(std::span<const std::string_view> lines) {
     return first.size() == 2 ? MeasuredFormat::TwoColumn : MeasuredFormat::SpectralTable;
 }
 
-void finish(MeasuredSpectrum& spectrum) {
+}  // namespace
+
+void finishSpectrum(MeasuredSpectrum& spectrum) {
     if (const std::size_t negative = core::zeroNegatives(spectrum.values); negative > 0) {
         spectrum.warnings.push_back(core::negativesNote(negative));
     }
@@ -104,8 +106,6 @@ core::Status checkWavelengthUnit(const std::vector<MeasuredSpectrum>& lights,
     return core::fail(std::string(source) + ": its wavelengths, " + number(lowest) + " to " +
                       number(highest) + ", lie outside 100-2000 nm: they look like " + unit);
 }
-
-}  // namespace
 
 std::string_view formatName(MeasuredFormat format) {
     switch (format) {
@@ -211,7 +211,7 @@ core::Result<std::vector<MeasuredSpectrum>> readMeasured(std::string_view text,
         if (!hasValues(spectrum) && spectrum.problem.empty()) {
             spectrum.problem = "it holds no wavelength with a value";
         }
-        finish(spectrum);
+        finishSpectrum(spectrum);
     }
     return spectra;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "files/measured/spectral_blocks.h"
 #include "files/read_file.h"
 
 namespace tinta::files {
@@ -25,7 +26,7 @@ core::Status readHead(InputFile& file, std::string& head) {
 
 std::string lightNameOf(const std::filesystem::path& path) { return path.stem().string(); }
 
-core::Result<MeasuredLoad> loadMeasuredFile(const std::filesystem::path& path) {
+core::Result<MeasuredLoad> loadMeasuredFile(const std::filesystem::path& path, bool wideInBlocks) {
     // One open file for the first bytes and the rest.
     auto file = InputFile::open(path, "spectrum file");
     if (!file) return file.error();
@@ -44,6 +45,11 @@ core::Result<MeasuredLoad> loadMeasuredFile(const std::filesystem::path& path) {
                           "nor 39 values, nor a table of lights with a name and values a row).");
     }
     if (load.format == MeasuredFormat::Record || load.format == MeasuredFormat::LightRows) {
+        return load;
+    }
+    if (wideInBlocks && load.format == MeasuredFormat::SpectralTable &&
+        file.value().sizeAtOpen() > kWholeTableBytes) {
+        load.inBlocks = true;
         return load;
     }
     if (text.size() == kDetectBytes) {

@@ -20,6 +20,9 @@ inline constexpr std::size_t kMaxMeasuredBytes = std::size_t(32) << 20;
 struct MeasuredLoad {
     MeasuredFormat format = MeasuredFormat::Record;
     std::vector<MeasuredSpectrum> spectra;
+    // A spectral table larger than kWholeTableBytes left unread, when asked
+    // for: SpectralTableBlocks reads it in blocks of columns.
+    bool inBlocks = false;
 };
 
 // The name of the light of a file that holds one spectrum: the file's name
@@ -31,6 +34,9 @@ struct MeasuredLoad {
 // file, when it is not a regular file, cannot be read, or is a measured
 // file larger than kMaxMeasuredBytes; memory stays bounded whatever path
 // is (a FIFO, /dev/zero).
-[[nodiscard]] core::Result<MeasuredLoad> loadMeasuredFile(const std::filesystem::path& path);
+// With wideInBlocks, a spectral table larger than kWholeTableBytes is left
+// for SpectralTableBlocks (inBlocks), however large.
+[[nodiscard]] core::Result<MeasuredLoad> loadMeasuredFile(const std::filesystem::path& path,
+                                                          bool wideInBlocks = false);
 
 }  // namespace tinta::files

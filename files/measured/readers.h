@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/text.h"
 #include "files/measured/measured.h"
 
 namespace tinta::files {
@@ -20,6 +21,22 @@ using Spectra = core::Result<std::vector<MeasuredSpectrum>>;
 inline constexpr std::size_t kSampleLines = 8;
 
 // Two-column text and spectral tables.
+// The same, with the separator given: for the blocks of a wide table
+// (spectral_blocks.h), whose separator was judged from the whole table, and
+// whose lights are named as lights firstLight ... of allLights.
+[[nodiscard]] Spectra readDelimitedWith(std::string_view text, std::string_view source,
+                                        std::string_view stem, core::Separator separator,
+                                        std::size_t firstLight = 0, std::size_t allLights = 0);
+
+// What every measured light gets once read: its negative readings set to 0
+// and a warning for them and for a range short of 380-780 nm.
+void finishSpectrum(MeasuredSpectrum& spectrum);
+
+// Fails, naming source, when none of the lights' wavelengths lies within
+// 100-2000 nm: they are in another unit (micrometres, metres), said so.
+[[nodiscard]] core::Status checkWavelengthUnit(const std::vector<MeasuredSpectrum>& lights,
+                                               std::string_view source);
+
 [[nodiscard]] Spectra readDelimited(std::string_view text, std::string_view source,
                                     std::string_view stem);
 [[nodiscard]] Spectra readTm2714(std::string_view text, std::string_view source,

@@ -16,6 +16,7 @@
 #include "core/rating.h"
 #include "core/resample.h"
 #include "files/measured/measured_file.h"
+#include "files/measured/spectral_blocks.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "folder_test.h"
@@ -407,6 +408,17 @@ TEST_F(MeasuredFiles, AFolderOfMixedLayoutsRatesTheSameOnAnyNumberOfJobs) {
                 write(folder / "sub" / (stem + ".csv"), "380,1\n780,1\n");
                 break;
         }
+    }
+    {  // a spectral table past files::kWholeTableBytes, read in blocks of columns
+        const int count = 3000;
+        std::string text = "nm";
+        for (int c = 0; c < count; ++c) text += ",w" + std::to_string(c);
+        for (int nm = 380; nm <= 780; nm += 10) {
+            text += "\n" + std::to_string(nm);
+            for (int c = 0; c < count; ++c) text += "," + power(nm + c) + ".015625";
+        }
+        holds[write(folder / "wide.csv", text + "\n")] = std::size_t(count);
+        ASSERT_GT(text.size(), files::kWholeTableBytes);
     }
     struct Run {
         int status;

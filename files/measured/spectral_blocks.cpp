@@ -1,0 +1,286 @@
+#include "files/measured/spectral_blocks.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "files/measured/measured_file.h"
+#include "files/measured/readers.h"
+#include "files/measured/text_lines.h"
+#include "files/read_file.h"
+
+namespace tinta::files {
+namespace {
+
+// Lines handed to one parallel task.
+constexpr std::size_t kLinesPerTask = 8;
+
+// The layout of a table of very many lines stays this many block starts.
+constexpr std::size_t kMaxBlockStarts = std::size_t{1} << 22;
+
+core::Error tooLong(const std::string& source, std::size_t line) {
+    return core::fail(source + ":" + std::to_string(line) + ": the line is longer than " +
+                      std::to_string(kMaxTableLineBytes >> 20) +
+                      " MiB, the most a line of a spectral table may hold");
+}
+
+// The bytes of a line, without a CR before its LF.
+core::Status readLine(InputFile& file, std::uint64_t offset, std::uint32_t length, bool lfEnds,
+                      std::string& text) {
+    text.resize(length);
+    std::size_t filled = 0;
+    while (filled < length) {
+        auto got = file.readAt(offset + filled, std::span(text.data() + filled, length - filled));
+        if (!got) return got.error();
+        if (got.value() == 0) {
+            return core::fail("Cannot read " + file.shown() + ": it became shorter while read");
+        }
+        filled += got.value();
+    }
+    if (lfEnds && text.ends_with('\r')) text.pop_back();
+    return core::success();
+}
+
+// What the second pass makes of one line.
+struct LineLayout {
+    bool data = false;
+    std::optional<core::Error> error;  // the first thing wrong with it, as the reader says it
+    double nm = 0;
+    std::string nmText;                 // the wavelength as written, for a message
+    std::vector<std::uint32_t> starts;  // of each block
+};
+
+}  // namespace
+
+core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesystem::path& path,
+                                                            const ParallelFor& parallel,
+                                                            std::size_t blockLights) {
+    const std::string source = path.string();
+    auto opened = InputFile::open(path, "spectral table");
+    if (!opened) return opened.error();
+    InputFile& file = opened.value();
+    SpectralTableBlocks table;
+    table.m_path = path;
+    table.m_stem = lightNameOf(path);
+
+    // First pass: where the lines are.  A line ends at LF, or at CR in a
+    // file whose first piece holds no LF (old Macintosh line ends).
+    {
+        std::string buffer(std::size_t{1} << 20, '\0');
+        std::uint64_t at = 0, lineStart = 0;
+        std::optional<char> end;
+        while (true) {
+            auto got = file.read(buffer);
+            if (!got) return got.error();
+            if (got.value() == 0) break;
+            const std::string_view piece(buffer.data(), got.value());
+            if (!end) {
+                end =
+                    piece.find('\n') == piece.npos && piece.find('\r') != piece.npos ? '\r' : '\n';
+                if (piece.starts_with(core::kByteOrderMark)) lineStart = 3;
+            }
+            for (std::size_t i = piece.find(*end); i != piece.npos; i = piece.find(*end, i + 1)) {
+                const std::uint64_t stop = at + i;
+                if (stop - lineStart > kMaxTableLineBytes) {
+                    return tooLong(source, table.m_lines.size() + 1);
+                }
+                table.m_lines.push_back({lineStart, std::uint32_t(stop - lineStart), false});
+                lineStart = stop + 1;
+                if (table.m_lines.size() > kMaxTableWavelengths + 1) {
+                    return core::fail(source + ": the spectral table has more than " +
+                                      std::to_string(kMaxTableWavelengths) +
+                                      " lines, the most a light may have wavelengths");
+                }
+            }
+            at += got.value();
+            if (at - lineStart > kMaxTableLineBytes)
+                return tooLong(source, table.m_lines.size() + 1);
+        }
+        if (at > lineStart)
+            table.m_lines.push_back({lineStart, std::uint32_t(at - lineStart), false});
+    }
+    const bool lfEnds = true;  // a CR before a line's end is dropped either way
+
+    // The separator from the first lines that are not comments, and the
+    // first of them, which sets the number of fields.
+    std::string text;
+    bool tab = false, semicolon = false, comma = false;
+    std::size_t firstData = table.m_lines.size();
+    for (std::size_t i = 0, sampled = 0; i < table.m_lines.size() && sampled < kSampleLines; ++i) {
+        const Line& line = table.m_lines[i];
+        if (auto status = readLine(file, line.offset, line.length, lfEnds, text); !status) {
+            return status.error();
+        }
+        if (isBlankOrComment(text)) continue;
+        if (firstData == table.m_lines.size()) firstData = i;
+        ++sampled;
+        tab = tab || text.find('\t') != text.npos;
+        semicolon = semicolon || text.find(';') != text.npos;
+        comma = comma || text.find(',') != text.npos;
+    }
+    if (firstData == table.m_lines.size()) {
+        return core::fail(source +
+                          ": the spectral table holds no spectrum: no wavelength with a value");
+    }
+    const core::Separator separator = tab         ? core::Separator::Tab
+                                      : semicolon ? core::Separator::Semicolon
+                                      : comma     ? core::Separator::Comma
+                                                  : core::Separator::Blanks;
+    table.m_separator = separator;
+    const char mark = decimalMarkOf(separator);
+    core::FieldSplitter splitter;
+    const Line& first = table.m_lines[firstData];
+    if (auto status = readLine(file, first.offset, first.length, lfEnds, text); !status) {
+        return status.error();
+    }
+    if (auto split = splitter.split(text, separator); !split) {
+        return errorAt(source, int(firstData + 1), split.error().message + ":", text);
+    }
+    if (splitter.fields().size() > 1 && splitter.fields().back().empty()) splitter.dropLast();
+    const std::size_t fieldCount = splitter.fields().size();
+    if (fieldCount < 2) {
+        return errorAt(source, int(firstData + 1),
+                       "needs a wavelength and at least one value:", text);
+    }
+    const bool header = !readNumberToken(splitter.fields()[0], mark);
+    table.m_lights = fieldCount - 1;
+    const std::size_t lineCount = table.m_lines.size();
+    table.m_blockLights =
+        blockLights > 0 ? blockLights
+                        : std::max(kBlockLights, table.m_lights * lineCount / kMaxBlockStarts + 1);
+    const std::size_t blocks = table.blocks();
+
+    // Second pass, on parallel: each line split, its blocks found, its
+    // wavelength read.
+    std::vector<LineLayout> layouts(lineCount);
+    std::vector<core::Error> taskErrors((lineCount + kLinesPerTask - 1) / kLinesPerTask,
+                                        core::fail(""));
+    std::vector<char> taskFailed(taskErrors.size(), 0);
+    parallel(taskErrors.size(), [&](std::size_t task) {
+        try {
+            auto own = InputFile::open(path, "spectral table");
+            if (!own) {
+                taskErrors[task] = own.error();
+                taskFailed[task] = 1;
+                return;
+            }
+            std::string lineText;
+            core::FieldSplitter fields;
+            const std::size_t stop = std::min(lineCount, (task + 1) * kLinesPerTask);
+            for (std::size_t i = task * kLinesPerTask; i < stop; ++i) {
+                Line& line = table.m_lines[i];
+                LineLayout& layout = layouts[i];
+                if (auto status = readLine(own.value(), line.offset, line.length, lfEnds, lineText);
+                    !status) {
+                    taskErrors[task] = status.error();
+                    taskFailed[task] = 1;
+                    return;
+                }
+                line.length = std::uint32_t(lineText.size());
+                if (isBlankOrComment(lineText)) continue;
+                line.data = true;
+                layout.data = true;
+                const int number = int(i + 1);
+                if (auto split = fields.split(lineText, separator); !split) {
+                    layout.error = errorAt(source, number, split.error().message + ":", lineText);
+                    continue;
+                }
+                if (fields.fields().size() > 1 && fields.fields().back().empty()) fields.dropLast();
+                if (fields.fields().size() != fieldCount) {
+                    layout.error = errorAt(source, number,
+                                           "has " + std::to_string(fields.fields().size()) +
+                                               " fields where the first line has " +
+                                               std::to_string(fieldCount) + ":",
+                                           lineText);
+                    continue;
+                }
+                layout.starts.resize(blocks);
+                for (std::size_t b = 0; b < blocks; ++b) {
+                    layout.starts[b] = std::uint32_t(fields.starts()[1 + b * table.m_blockLights]);
+                }
+                if (i == firstData && header) continue;
+                const std::string_view nmField = fields.fields()[0];
+                const auto nm = readWavelengthToken(nmField, mark);
+                if (!nm) {
+                    layout.error = numberErrorAt(source, number, "the wavelength", nmField, mark);
+                    continue;
+                }
+                layout.nm = *nm;
+                layout.nmText = std::string(nmField.substr(0, 64));
+            }
+        } catch (const std::exception& e) {
+            taskErrors[task] = core::fail(source + ": cannot be read: " + e.what());
+            taskFailed[task] = 1;
+        }
+    });
+    for (std::size_t t = 0; t < taskErrors.size(); ++t) {
+        if (taskFailed[t]) return taskErrors[t];
+    }
+
+    // In line order, as the reader finds them: the first fault, and
+    // wavelengths that must rise.
+    std::vector<double> wavelengths;
+    for (std::size_t i = 0; i < lineCount; ++i) {
+        LineLayout& layout = layouts[i];
+        if (!layout.data) continue;
+        if (layout.error) return *layout.error;
+        table.m_blockStarts.insert(table.m_blockStarts.end(), layout.starts.begin(),
+                                   layout.starts.end());
+        std::vector<std::uint32_t>().swap(layout.starts);
+        if (i == firstData && header) continue;
+        if (auto rising = checkRising(wavelengths, layout.nm, source, int(i + 1), layout.nmText);
+            !rising) {
+            return rising.error();
+        }
+        wavelengths.push_back(layout.nm);
+    }
+    if (wavelengths.empty()) {
+        return core::fail(source +
+                          ": the spectral table holds no spectrum: no wavelength with a value");
+    }
+    {
+        std::vector<MeasuredSpectrum> probe(1);
+        probe[0].wavelengthNm = std::move(wavelengths);
+        if (auto unit = checkWavelengthUnit(probe, source); !unit) return unit.error();
+    }
+
+    return table;
+}
+
+core::Result<std::vector<MeasuredSpectrum>> SpectralTableBlocks::readBlock(
+    std::size_t block) const {
+    const std::string source = m_path.string();
+    auto opened = InputFile::open(m_path, "spectral table");
+    if (!opened) return opened.error();
+    InputFile& file = opened.value();
+    const std::size_t blocks = this->blocks();
+    // The table as the reader would see it with only this block's columns:
+    // each data line its wavelength and those fields, every other line empty,
+    // so that lines keep their numbers.
+    std::string text, part;
+    std::size_t row = 0;
+    for (const Line& line : m_lines) {
+        if (line.data) {
+            const std::uint32_t* starts = m_blockStarts.data() + row * blocks;
+            const std::uint32_t from = starts[block];
+            const std::uint32_t to = block + 1 < blocks ? starts[block + 1] : line.length;
+            if (auto status = readLine(file, line.offset, starts[0], false, part); !status) {
+                return status.error();
+            }
+            text += part;
+            if (auto status = readLine(file, line.offset + from, to - from, false, part); !status) {
+                return status.error();
+            }
+            text += part;
+            ++row;
+        }
+        text += '\n';
+    }
+    auto spectra =
+        readDelimitedWith(text, source, m_stem, m_separator, block * m_blockLights, m_lights);
+    if (!spectra) return spectra.error();
+    for (MeasuredSpectrum& spectrum : spectra.value()) finishSpectrum(spectrum);
+    return spectra;
+}
+
+}  // namespace tinta::files
