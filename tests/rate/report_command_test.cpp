@@ -132,25 +132,39 @@ TEST_F(ReportCommand, NamesAreMadeSafeAndNothingIsReplaced) {
 
 TEST_F(ReportCommand, OneCatalogueHoldsAPagePerLightOnThePaperAsked) {
     if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    fs::create_directories(m_root / "lights");
     for (const char* light : {"CIE-A", "CIE-D65", "CIE-E"}) {
         fs::copy_file(fs::path(TINTA_LIGHTS_DIR) / (std::string(light) + ".spd"),
-                      m_root / (std::string(light) + ".spd"));
+                      m_root / "lights" / (std::string(light) + ".spd"));
     }
+    // A folder of measured files is read as tinta-rate reads it.
+    fs::copy_file(fs::path(TINTA_LIGHTS_DIR) / "meters" / "meter-led.xls",
+                  m_root / "lights" / "meter-led.xls");
     const fs::path catalogue = m_root / "out" / "catalogue.pdf";
     // What a killed run left: its temporary file, an hour old.
     fs::create_directories(m_root / "out");
     write("out/.tinta-k1lled", "%PDF-1.5 half a catalogue");
     fs::last_write_time(m_root / "out" / ".tinta-k1lled",
                         fs::file_time_type::clock::now() - std::chrono::hours(1));
-    Ran ran = report({"--one", catalogue.string(), "--paper", "letter", m_root.string(),
-                      TINTA_LIGHTS_DIR "/meters/warm-led-5nm.csv"});
-    ASSERT_EQ(ran.status, kAllRated) << ran.err;
-    EXPECT_EQ(ran.out, "4 pages \u2192 " + catalogue.string() + "\n");
+    // A light without power between two that have it gets no page.
+    std::string rows;
+    for (const char* name : {"bright", "dark", "dim"}) {
+        rows += name;
+        for (int i = 0; i < 39; ++i) rows += std::string(name) == "dark" ? ",0" : ",20";
+        rows += '\n';
+    }
+    const fs::path table = write("rows.csv", rows);
+    Ran ran =
+        report({"--one", catalogue.string(), "--paper", "letter", (m_root / "lights").string(),
+                TINTA_LIGHTS_DIR "/meters/warm-led-5nm.csv", table.string()});
+    EXPECT_EQ(ran.status, kSomeFailed) << ran.err;
+    EXPECT_EQ(ran.out, "7 pages \u2192 " + catalogue.string() + "\n");
     EXPECT_THAT(ran.err, HasSubstr("removed 1 temporary file that an interrupted run left"));
+    EXPECT_THAT(ran.err, HasSubstr("rows.csv:2"));
     EXPECT_FALSE(fs::exists(m_root / "out" / ".tinta-k1lled"));
     auto info = pdfInfo(catalogue);
     ASSERT_TRUE(info);
-    EXPECT_THAT(*info, ContainsRegex("Pages: +4\n"));
+    EXPECT_THAT(*info, ContainsRegex("Pages: +7\n"));
     EXPECT_THAT(*info, HasSubstr("612 x 792 pts"));
 
     // A second run leaves the first catalogue and takes the next free name.
@@ -162,7 +176,7 @@ TEST_F(ReportCommand, OneCatalogueHoldsAPagePerLightOnThePaperAsked) {
     ASSERT_TRUE(info);
     EXPECT_THAT(*info, ContainsRegex("Pages: +1\n"));
     EXPECT_THAT(*info, HasSubstr("(A4)"));
-    EXPECT_THAT(*pdfInfo(catalogue), ContainsRegex("Pages: +4\n"));
+    EXPECT_THAT(*pdfInfo(catalogue), ContainsRegex("Pages: +7\n"));
 }
 
 TEST_F(ReportCommand, ACatalogueWithoutAPageIsNotWritten) {
