@@ -314,6 +314,14 @@ Random bruteForce(const std::vector<std::string>& paths, double kelvin, int coun
     return best;
 }
 
+// 100,000 random mixes take about a second here, but minutes under the
+// sanitizers, whose build checks memory rather than the search: there 10,000.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRandomMixes = 10000;
+#else
+constexpr int kRandomMixes = 100000;
+#endif
+
 TEST(MixBruteForceTest, NoWorseThanTheBestOf100000RandomMixes) {
     struct Case {
         std::vector<std::string> channels;
@@ -326,7 +334,7 @@ TEST(MixBruteForceTest, NoWorseThanTheBestOf100000RandomMixes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.channels.size()) + " channels at " + c.kelvin + " K");
-        const Random best = bruteForce(c.channels, std::stod(c.kelvin), 100000);
+        const Random best = bruteForce(c.channels, std::stod(c.kelvin), kRandomMixes);
         ASSERT_GT(best.bestCapacityRa90, 0);
 
         const RunOutcome capacity =
@@ -340,10 +348,10 @@ TEST(MixBruteForceTest, NoWorseThanTheBestOf100000RandomMixes) {
         ASSERT_EQ(rf.status, kAllRated) << rf.err;
         const double foundRf = number(rows(rf.out).at(0), "rf");
         EXPECT_GE(foundRf, best.bestRf - 0.2);
-        std::cout << c.channels.size() << " channels at " << c.kelvin
-                  << " K, the best of 100000 random mixes: capacity (ra >= 90) "
-                  << best.bestCapacityRa90 << ", rf " << best.bestRf
-                  << "; the designer's: " << found << ", " << foundRf << '\n';
+        std::cout << c.channels.size() << " channels at " << c.kelvin << " K, the best of "
+                  << kRandomMixes << " random mixes: capacity (ra >= 90) " << best.bestCapacityRa90
+                  << ", rf " << best.bestRf << "; the designer's: " << found << ", " << foundRf
+                  << '\n';
     }
 }
 
