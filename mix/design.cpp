@@ -302,6 +302,13 @@ Mix Designer::design(const Problem& problem) const {
 
     Mix mix;
     mix.target = problem.target;
+    if (polytope.vertices.empty()) {
+        // Only where rounding loses the point on the hull's edge.
+        mix.weights.assign(m_channels.size(), 0.0);
+        mix.failure = "no mix of these channels reaches " + describeTarget(problem.target) +
+                      ": their chromaticities give no mix at it";
+        return mix;
+    }
     const auto finish = [&](const std::vector<double>& shares) {
         mix.weights = search.weightsOf(shares);
         mix.oneNm = mixSpectrum(mix.weights);
