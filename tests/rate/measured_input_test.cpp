@@ -15,6 +15,7 @@
 
 #include "core/rating.h"
 #include "core/resample.h"
+#include "files/measured/companion.h"
 #include "files/measured/measured_file.h"
 #include "files/measured/spectral_blocks.h"
 #include "files/observer_tables.h"
@@ -243,6 +244,8 @@ TEST_F(MeasuredFiles, AnImportedLightKeepsItsMeasurement) {
         EXPECT_THAT(read.reported, testing::Contains(reading));
     }
     EXPECT_EQ(files::resampleMeasured(read).oneNm, files::resampleMeasured(measured).oneNm);
+    EXPECT_TRUE(files::isCompanionFile(into / "meter-led.spdx"));
+    EXPECT_FALSE(files::isCompanionFile(meter));
 
     const ImportRun both = rateCsv({meter.string(), (into / "meter-led.spd").string()});
     ASSERT_EQ(both.status, kAllRated) << both.err;

@@ -92,6 +92,40 @@ TEST(OpenMeasured, AMeterExportIsImportedAndAnalysed) {
     EXPECT_EQ(h.form->lightName(), QStringLiteral("meter-led"));
 }
 
+// A stored light whose companion no longer matches it (its listing edited
+// by hand) is analysed from its values alone, with a warning that says why.
+TEST(OpenMeasured, AStoredLightWhoseMeasurementDoesNotMatchIsAnalysedFromItsValues) {
+    Harness h;
+    h.show();
+    h.platform.openAnswers = {QString::fromStdString(kMeter.string())};
+    h.platform.expectMessage(QStringLiteral("LARGER Display ?"), Answer::Yes);
+    QTest::mouseClick(openButton(h), Qt::LeftButton);
+    h.tick();
+    h.click(1);
+    h.click(4);
+    std::string edited;
+    for (int i = 0; i < core::kBands; ++i) edited += "100\r\n";
+    std::ofstream(h.folders.dataFolder() / "meter-led.spd", std::ios::binary | std::ios::trunc)
+        << edited;
+    h.platform.expectStart(true, false);
+    h.pickOnWait(QStringLiteral("meter-led.spd"));
+    h.platform.expectProblem(QStringLiteral("does not match meter-led.spd"),
+                             {QStringLiteral("stored values alone")});
+    h.click(1);
+    EXPECT_TRUE(h.platform.allShown());
+    EXPECT_EQ(h.form->screenMode(), ScreenMode::Rotating);
+    h.tick();
+    h.click(1);
+    // The page is the equi-energy light's now, with no capacity at 1 nm.
+    QTest::keyClick(h.form.get(), Qt::Key_P);
+    ASSERT_TRUE(h.form->lightPageShown());
+    h.platform.expectMessage(kScreenSaved);
+    h.platform.expectMessage(kGamutSaved);
+    h.click(2);
+    const std::string text = pdfCommand("pdftotext", h.folders.dataFolder() / "meter-led_3723.pdf");
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr("Capacity at 1 nm")));
+}
+
 // A file of several lights: all are stored, the first is analysed, and the
 // message says so.
 TEST(OpenMeasured, AFileOfSeveralLightsIsStoredWholeAndItsFirstAnalysed) {
