@@ -110,6 +110,9 @@ tinta-rate import [--into DIR] PATH... stores the lights as NAME.spd in
 tinta-rate report [--into DIR] [--format pdf|svg|png] [--paper a4|letter]
 [--one FILE.pdf] PATH... draws each light's page; "tinta-rate report --help"
 says more.
+tinta-rate mix --cct K [--require "KEY>=V"]... CHANNELS... finds the weights
+of channels that reach a target white with the most capacity (or any key);
+"tinta-rate mix --help" says more.
 )";
 
 bool takesValue(std::string_view name) {

@@ -204,6 +204,14 @@ TEST_F(MixRunTest, UsageErrorsNameTheProblem) {
     }
 }
 
+TEST_F(MixRunTest, HelpSaysHowAndReadsNoChannel) {
+    const RunOutcome help = runMixWith({"--help"}, {});
+    EXPECT_EQ(help.status, kAllRated);
+    EXPECT_THAT(help.out, testing::StartsWith("Usage: tinta-rate mix [options] CHANNELS..."));
+    EXPECT_THAT(help.out, HasSubstr("--require LIMIT"));
+    EXPECT_TRUE(help.err.empty());
+}
+
 TEST_F(MixRunTest, AParetoFrontTradesOneKeyForTheOther) {
     // From the best of the first key to the best of the second: along the
     // front the first gets worse and the second better.
