@@ -12,6 +12,7 @@
 
 #include "core/rating.h"
 #include "core/resample.h"
+#include "files/measured/companion.h"
 #include "files/measured/measured.h"
 #include "metrics/quality_metrics.h"
 #include "rate/columns.h"
@@ -136,8 +137,12 @@ std::string rateOne(std::span<const float> row, const RowLayout& layout, const N
         if (layout.measured()) rate::scaleValues(oneNm, scale.factor);
         light.quantity = scale.quantity;
     }
+    // As tinta-rate rates an absolute light: on its band means scaled so
+    // that the largest is 100, as the window rates it once imported.
+    const core::Spectrum rated =
+        core::isAbsolute(light.quantity) ? files::scaledToHundred(spectrum) : spectrum;
     if (needs.gamut) {
-        const auto rating = core::rateLight(spectrum, tables, ratios);
+        const auto rating = core::rateLight(rated, tables, ratios);
         if (!rating.ok()) return rating.error().message;
         light.colorimetry = rating.value().colorimetry;
         light.summary = rating.value().summary;
@@ -145,7 +150,7 @@ std::string rateOne(std::span<const float> row, const RowLayout& layout, const N
         // The same colorimetry as the whole rating's, to the bit, without
         // the search.
         const auto colorimetry =
-            core::computeColorimetry(spectrum, core::expandSpectrum(spectrum), tables);
+            core::computeColorimetry(rated, core::expandSpectrum(rated), tables);
         if (!colorimetry.ok()) return colorimetry.error().message;
         light.colorimetry = colorimetry.value();
     }

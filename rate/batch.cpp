@@ -128,7 +128,11 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         addNote(outcome, core::negativesNote(negative));
     }
     const core::SpectralQuantity quantity = applyChoice(choice, spectrum, measured, outcome);
-    auto rating = core::rateLight(spectrum, tables, ratios);
+    // An absolute light is rated as the window rates it once imported: on
+    // its band means scaled so that the largest is 100.  In its SI unit the
+    // display colour's floor would make a dim light white.
+    auto rating = core::rateLight(
+        core::isAbsolute(quantity) ? files::scaledToHundred(spectrum) : spectrum, tables, ratios);
     if (!rating.ok()) {
         outcome.problem = "cannot be rated: " + rating.error().message;
         return outcome;

@@ -52,7 +52,7 @@ def files(tmp_path_factory):
 
 
 def rate_as_read(spectrum):
-    return tinta.rate(spectrum.values[np.newaxis], wavelengths=spectrum.wavelengths)
+    return tinta.rate(spectrum.values[np.newaxis], wavelengths=spectrum.wavelengths, quantity=spectrum.quantity)
 
 
 @pytest.mark.parametrize("layout", list(FILES))

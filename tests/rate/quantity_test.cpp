@@ -153,6 +153,18 @@ TEST_F(Quantities, TheOptionsTakeTheLightsWhoseFilesDoNotSay) {
     EXPECT_EQ(text(lux.lights.at(0), "quantity"), "irradiance");
     EXPECT_NEAR(*number(lux.lights.at(0), "illuminance"), 500, 500 * 1e-6);
 
+    // However dim, an absolute light shows the display colour of its
+    // relative self, as the window shows it once imported (its values
+    // scaled so that the largest is 100).
+    const Rated plain = rate({a});
+    const Rated dim = rate({"--illuminance", "0.5", a});
+    ASSERT_EQ(dim.status, kAllRated) << dim.err;
+    for (const char* channel : {"red", "green", "blue"}) {
+        SCOPED_TRACE(channel);
+        EXPECT_EQ(number(dim.lights.at(0), channel), number(plain.lights.at(0), channel));
+    }
+    EXPECT_EQ(number(dim.lights.at(0), "capacity"), number(plain.lights.at(0), "capacity"));
+
     const fs::path relative = lamp("lamp.csv", "power", 1);
     const Rated watts = rate({"--unit", "W/m2/nm", relative.string()});
     const Rated milliwatts =
