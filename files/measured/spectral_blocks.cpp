@@ -1,6 +1,7 @@
 #include "files/measured/spectral_blocks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <span>
 
@@ -63,41 +64,75 @@ core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesyste
     table.m_path = path;
     table.m_stem = lightNameOf(path);
 
-    // First pass: where the lines are.  A line ends at LF, or at CR in a
-    // file whose first piece holds no LF (old Macintosh line ends).
+    // First pass, on parallel over stretches of the file: where the lines
+    // are.  A line ends at LF, or at CR in a file whose first piece holds no
+    // LF (old Macintosh line ends).  A shared count of the lines found stops
+    // every stretch once the table holds more than a light may.
     {
-        std::string buffer(std::size_t{1} << 20, '\0');
-        std::uint64_t at = 0, lineStart = 0;
-        std::optional<char> end;
-        while (true) {
-            auto got = file.read(buffer);
-            if (!got) return got.error();
-            if (got.value() == 0) break;
-            const std::string_view piece(buffer.data(), got.value());
-            if (!end) {
-                end =
-                    piece.find('\n') == piece.npos && piece.find('\r') != piece.npos ? '\r' : '\n';
-                if (piece.starts_with(core::kByteOrderMark)) lineStart = 3;
-            }
-            for (std::size_t i = piece.find(*end); i != piece.npos; i = piece.find(*end, i + 1)) {
-                const std::uint64_t stop = at + i;
-                if (stop - lineStart > kMaxTableLineBytes) {
-                    return tooLong(source, table.m_lines.size() + 1);
-                }
-                table.m_lines.push_back({lineStart, std::uint32_t(stop - lineStart), false});
-                lineStart = stop + 1;
-                if (table.m_lines.size() > kMaxTableWavelengths + 1) {
-                    return core::fail(source + ": the spectral table has more than " +
-                                      std::to_string(kMaxTableWavelengths) +
-                                      " lines, the most a light may have wavelengths");
-                }
-            }
-            at += got.value();
-            if (at - lineStart > kMaxTableLineBytes)
-                return tooLong(source, table.m_lines.size() + 1);
+        const std::uint64_t size = file.sizeAtOpen();
+        std::string head(std::size_t(std::min<std::uint64_t>(size, kDetectBytes)), '\0');
+        if (auto status = readLine(file, 0, std::uint32_t(head.size()), false, head); !status) {
+            return status.error();
         }
-        if (at > lineStart)
-            table.m_lines.push_back({lineStart, std::uint32_t(at - lineStart), false});
+        const char end = head.find('\n') == head.npos && head.find('\r') != head.npos ? '\r' : '\n';
+        const std::uint64_t first = head.starts_with(core::kByteOrderMark) ? 3 : 0;
+        constexpr std::uint64_t kStretch = std::uint64_t{4} << 20;
+        const std::size_t stretches = std::size_t(std::min<std::uint64_t>(16, size / kStretch + 1));
+        std::vector<std::vector<std::uint64_t>> ends(stretches);
+        std::vector<std::optional<core::Error>> failures(stretches);
+        std::atomic<std::size_t> found{0};
+        parallel(stretches, [&](std::size_t r) {
+            try {
+                auto own = InputFile::open(path, "spectral table");
+                if (!own) {
+                    failures[r] = own.error();
+                    return;
+                }
+                const std::uint64_t from = size * r / stretches, to = size * (r + 1) / stretches;
+                std::string buffer(std::size_t{1} << 20, '\0');
+                for (std::uint64_t at = from; at < to;) {
+                    const auto length =
+                        std::uint32_t(std::min<std::uint64_t>(buffer.size(), to - at));
+                    if (auto status = readLine(own.value(), at, length, false, buffer); !status) {
+                        failures[r] = status.error();
+                        return;
+                    }
+                    std::size_t count = 0;
+                    for (std::size_t i = buffer.find(end); i != buffer.npos;
+                         i = buffer.find(end, i + 1)) {
+                        ends[r].push_back(at + i);
+                        ++count;
+                    }
+                    if (found += count; found > kMaxTableWavelengths + 1) return;
+                    at += length;
+                }
+            } catch (const std::exception& e) {
+                failures[r] = core::fail(source + ": cannot be read: " + e.what());
+            }
+        });
+        for (const auto& failure : failures) {
+            if (failure) return *failure;
+        }
+        if (found > kMaxTableWavelengths + 1) {
+            return core::fail(source + ": the spectral table has more than " +
+                              std::to_string(kMaxTableWavelengths) +
+                              " lines, the most a light may have wavelengths");
+        }
+        std::uint64_t lineStart = first;
+        const auto addLine = [&](std::uint64_t stop) {
+            if (stop - lineStart > kMaxTableLineBytes) return false;
+            table.m_lines.push_back({lineStart, std::uint32_t(stop - lineStart), false});
+            lineStart = stop + 1;
+            return true;
+        };
+        for (std::vector<std::uint64_t>& stretch : ends) {
+            for (const std::uint64_t stop : stretch) {
+                if (stop < first) continue;  // a CR-only file's byte-order mark holds none
+                if (!addLine(stop)) return tooLong(source, table.m_lines.size() + 1);
+            }
+            std::vector<std::uint64_t>().swap(stretch);
+        }
+        if (size > lineStart && !addLine(size)) return tooLong(source, table.m_lines.size() + 1);
     }
     const bool lfEnds = true;  // a CR before a line's end is dropped either way
 
