@@ -20,14 +20,11 @@
 #include "core/rating.h"
 #include "files/folders.h"
 #include "files/gamut_export.h"
-#include "files/measured/import_file.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
-#include "files/today.h"
 #include "report/page.h"
 #include "ui/canvas_view.h"
 #include "ui/fonts.h"
-#include "ui/light_page.h"
 #include "ui/report_page.h"
 #include "ui/rotating_view.h"
 #include "ui/screen_picture.h"
@@ -384,55 +381,6 @@ void Form1::onExit() {
 
 void Form1::onBack() { showWelcome(); }
 
-void Form1::placeLightPageButton() {
-    m_lightPage->setText(m_pageShown ? QStringLiteral("Back to the report")
-                                     : QStringLiteral("The light's page"));
-    m_lightPage->setVisible(m_screenMode == ScreenMode::Still);
-}
-
-void Form1::onLightPage() {
-    if (m_screenMode != ScreenMode::Still) return;
-    if (m_pageShown) {
-        leaveLightPage();
-    } else {
-        showLightPage();
-    }
-}
-
-const report::PageData* Form1::lightPageData() {
-    if (!m_pageData) {
-        const report::LightSource source =
-            lightPageSource(m_lightName, m_folders.dataFolder() / (m_lightFileStem + ".spd"),
-                            m_lightValues, m_measurement ? &*m_measurement : nullptr);
-        core::Result<report::PageData> page =
-            report::buildPageData(source, m_tables, m_ratios, files::todayUtc());
-        if (!page) {
-            tellProblem(QStringLiteral("The page of the light %1 cannot be drawn: %2")
-                            .arg(m_lightName, fromCore(page.error())));
-            return nullptr;
-        }
-        m_pageData = std::move(page).value();
-    }
-    return &*m_pageData;
-}
-
-void Form1::showLightPage() {
-    const report::PageData* page = lightPageData();
-    if (page == nullptr) return;
-    m_reportPicture = m_canvas.image();
-    m_canvas.setPicture(lightPagePicture(*page, m_canvas.image().size()));
-    m_pageShown = true;
-    placeLightPageButton();
-}
-
-void Form1::leaveLightPage() {
-    if (!m_pageShown) return;
-    m_canvas.setPicture(m_reportPicture);
-    m_reportPicture = QImage();
-    m_pageShown = false;
-    placeLightPageButton();
-}
-
 void Form1::tickRotatingView() {
     m_continue->setEnabled(false);
     if (m_viewIndex == core::kViews) m_viewIndex = 0;
@@ -503,39 +451,6 @@ void Form1::onFileClicked(QListWidgetItem* item) {
     if (item == nullptr) return;
     m_pickedFile = item->data(Qt::UserRole).toByteArray().toStdString();
     m_storedLights->hide();
-}
-
-void Form1::onOpenMeasured() {
-    if (m_screenMode != ScreenMode::Welcome) return;
-    const QString path = m_platform.openFileName();
-    if (path.isEmpty()) return;
-    // Stored as "tinta-rate import" stores it, so that it is listed among
-    // the stored lights from now on, then analysed like a picked one.
-    const core::Result<std::vector<files::ImportedLight>> imported = files::importLightsOf(
-        QFile::encodeName(path).toStdString(), m_folders.dataFolder(), m_importNames);
-    if (!imported) {
-        tellProblem(fromCore(imported.error()) + QStringLiteral("\n\nNothing was stored."));
-        return;
-    }
-    const std::vector<files::ImportedLight>& lights = imported.value();
-    QStringList notes;
-    for (const files::ImportedLight& light : lights) {
-        for (const std::string& note : light.notes) {
-            notes << QString::fromStdString(light.name + ": " + note);
-        }
-    }
-    if (lights.size() > 1 || !notes.isEmpty()) {
-        QString text = QStringLiteral(
-                           "%1 lights of the file are stored; %2 is analysed now, the "
-                           "others are among the stored lights.")
-                           .arg(lights.size())
-                           .arg(QString::fromStdString(lights.front().name));
-        if (lights.size() == 1) text.clear();
-        if (!notes.isEmpty()) text += (text.isEmpty() ? "" : "\n\n") + notes.join('\n');
-        m_platform.messageBox(text, Icon::Information, Buttons::Ok);
-    }
-    m_mmControl1.setCommand("close");
-    runAnalysis(lights.front().fileName);
 }
 
 bool Form1::loadTables() {
