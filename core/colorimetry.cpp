@@ -12,7 +12,7 @@ namespace {
 
 // Every step below either fills its fields of the record or says why it
 // cannot; the first step that fails ends the computation.
-using StepError = std::optional<Error>;
+using StepError = Problem;
 
 std::string nm(int band) { return std::to_string(380 + 10 * band) + " nm"; }
 

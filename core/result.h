@@ -1,6 +1,8 @@
 // core/result.h
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -41,6 +43,15 @@ private:
 
 // A result that carries no value: success, or an error.
 using Status = Result<std::monostate>;
+
+// What is wrong with one light among many (a row of a table, a column, a
+// distribution of a document) while the others go on: nothing, or the error.
+using Problem = std::optional<Error>;
+
+// The problem's message; empty when there is none.
+[[nodiscard]] inline std::string_view messageOf(const Problem& problem) {
+    return problem ? std::string_view(problem->message) : std::string_view();
+}
 
 [[nodiscard]] inline Status success() { return Status(std::monostate{}); }
 [[nodiscard]] inline Error fail(std::string message) { return Error{std::move(message)}; }

@@ -364,9 +364,9 @@ rate::LightInput reportLight(const std::string& name, const std::optional<std::s
             const py::gil_scoped_release release;
             rate::gatherLights(*source, lights);
         }
-        if (lights.size() == 1 && !lights[0].problem.empty()) {
+        if (lights.size() == 1 && lights[0].problem) {
             throw py::value_error(
-                rate::outcomeMessage(lights[0], {{}, lights[0].problem, {}, false}));
+                rate::outcomeMessage(lights[0], {{}, lights[0].problem->message, {}, false}));
         }
         if (lights.size() != 1) {
             throw py::value_error(*source + " holds " + std::to_string(lights.size()) +

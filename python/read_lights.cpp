@@ -16,8 +16,8 @@ void addMeasured(std::vector<files::MeasuredSpectrum>& spectra, ReadFile& file) 
         for (const std::string& warning : spectrum.warnings) {
             file.notes.push_back(spectrum.name + ": " + warning);
         }
-        if (!spectrum.problem.empty()) {
-            file.notes.push_back(spectrum.name + " is left out: " + spectrum.problem);
+        if (spectrum.problem) {
+            file.notes.push_back(spectrum.name + " is left out: " + spectrum.problem->message);
             continue;
         }
         file.lights.push_back({std::move(spectrum.name), std::move(spectrum.wavelengthNm),
@@ -34,9 +34,9 @@ core::Status addRows(const std::filesystem::path& path, ReadFile& file) {
     const auto text = files::readWholeFile(path, "table", kMaxTableBytes);
     if (!text) return core::fail(text.error().message + " tinta-rate rates a table of any size.");
     for (files::LightRow& row : files::readLightRowsTable(text.value())) {
-        if (!row.problem.empty()) {
+        if (row.problem) {
             file.notes.push_back("line " + std::to_string(row.line) + ": " + row.name +
-                                 " is left out: " + row.problem);
+                                 " is left out: " + row.problem->message);
             continue;
         }
         file.lights.push_back({std::move(row.name),

@@ -96,8 +96,8 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
                     const core::ObserverTables& tables, const core::LevelRatio& ratios,
                     bool metrics, bool keepStore, const QuantityChoice& choice) {
     Outcome outcome;
-    if (!light.problem.empty()) {
-        outcome.problem = light.problem;
+    if (light.problem) {
+        outcome.problem = light.problem->message;
         return outcome;
     }
     core::Spectrum spectrum = light.spectrum;

@@ -41,7 +41,7 @@ LightInput problemEntry(const std::filesystem::path& path, std::string problem) 
     LightInput light;
     light.source = path.string();
     light.name = lightName(path);
-    light.problem = std::move(problem);
+    light.problem = core::fail(std::move(problem));
     return light;
 }
 

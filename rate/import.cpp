@@ -64,9 +64,8 @@ core::Result<ImportOptions> parseImportOptions(const std::vector<std::string>& a
 // Stores one light; false when it failed (said on err).
 bool importOne(const LightInput& light, const std::filesystem::path& folder,
                files::FreeNames& names, std::ostream& out, std::ostream& err) {
-    if (!light.problem.empty()) {
-        const bool named = light.problem.find(light.source) != std::string::npos;
-        err << oneLine(named ? light.problem : light.origin() + ": " + light.problem) << '\n';
+    if (light.problem) {
+        err << oneLine(light.problemMessage()) << '\n';
         return false;
     }
     core::Spectrum spectrum = light.spectrum;

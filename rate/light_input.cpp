@@ -7,6 +7,11 @@ std::string LightInput::origin() const {
     return line > 0 ? source + ":" + std::to_string(line) : source;
 }
 
+std::string LightInput::problemMessage() const {
+    const std::string& message = problem->message;
+    return message.find(source) != std::string::npos ? message : origin() + ": " + message;
+}
+
 void appendTableRows(std::string_view text, std::int64_t firstLine, std::string_view source,
                      std::vector<LightInput>& lights) {
     const std::size_t first = lights.size();

@@ -24,6 +24,9 @@ struct LightInput : files::LightRow {
 
     // Where a message about it points: "lamps.csv:12" or "spectra/lamp.spd".
     [[nodiscard]] std::string origin() const;
+    // Its problem, which must be set, as a message that says where: as it is
+    // when it names the file, else after origin().
+    [[nodiscard]] std::string problemMessage() const;
 };
 
 // Appends the lights of rows of a table (files::parseLightRows), text's

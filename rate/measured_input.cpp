@@ -30,7 +30,7 @@ std::optional<files::MeasuredFormat> gatherMeasured(const std::filesystem::path&
         LightInput light;
         light.source = path.string();
         light.name = files::lightNameOf(path);
-        light.problem = load.error().message;
+        light.problem = load.error();
         lights.push_back(std::move(light));
         return std::nullopt;
     }

@@ -245,10 +245,7 @@ core::Result<std::vector<mix::Channel>> readChannels(
         std::vector<LightInput> lights;
         gatherLights(path, lights);
         for (const LightInput& light : lights) {
-            if (!light.problem.empty()) {
-                const bool named = light.problem.find(light.source) != std::string::npos;
-                return core::fail(named ? light.problem : light.origin() + ": " + light.problem);
-            }
+            if (light.problem) return core::fail(light.problemMessage());
             mix::Channel channel;
             channel.name = light.name;
             if (light.measured) {

@@ -262,8 +262,9 @@ private:
             // the rest of the piece's files are reported together.
             LightInput failed;
             failed.source = piece.source;
-            failed.problem = std::string("these files cannot all be read: ") +
-                             (dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what());
+            failed.problem =
+                core::fail(std::string("these files cannot all be read: ") +
+                           (dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what()));
             gathered.lights.push_back(std::move(failed));
         }
         flush(true);
@@ -288,7 +289,7 @@ private:
         } passTurn{*this, nextKey(key, last)};
         std::vector<std::filesystem::path> targets(lights.size());
         for (std::size_t i = 0; i < lights.size(); ++i) {
-            if (!lights[i].problem.empty()) continue;
+            if (lights[i].problem) continue;
             std::string fileName = luvFileName(lights[i].name);
             if (m_luvNames.insert(fileName)) {
                 targets[i] = *m_settings.luvFolder / fileName;

@@ -201,8 +201,8 @@ core::Result<StoredLight> loadStoredLight(const fs::path& spdFile) {
         return light;
     }
     MeasuredSpectrum& measurement = load.value().spectra.front();
-    if (!measurement.problem.empty()) {
-        light.note = intro + measurement.problem;
+    if (measurement.problem) {
+        light.note = intro + measurement.problem->message;
         return light;
     }
     if (std::string why = mismatch(measurement, light.values); !why.empty()) {

@@ -110,10 +110,9 @@ core::Status readRow(Table& table, const std::vector<std::string_view>& fields,
     for (std::size_t c = 0; c < table.lights.size(); ++c) {
         MeasuredSpectrum& light = table.lights[c];
         const auto value = readNumberToken(fields[c + 1], mark);
-        if (!value && light.problem.empty()) {
+        if (!value && !light.problem) {
             light.problem = numberErrorAt(source, line.number, "the value of " + light.name,
-                                          fields[c + 1], mark)
-                                .message;
+                                          fields[c + 1], mark);
         }
         light.values.push_back(value.value_or(0));
     }

@@ -39,9 +39,9 @@ core::Result<std::vector<ImportedLight>> importLightsOf(const std::filesystem::p
                               " \"tinta-rate import\" stores a table of any size.");
         }
         for (const LightRow& row : readLightRowsTable(text.value())) {
-            if (!row.problem.empty()) {
+            if (row.problem) {
                 leftOut.push_back(source + ":" + std::to_string(row.line) + ": " + row.name +
-                                  " is left out: " + row.problem);
+                                  " is left out: " + row.problem->message);
                 continue;
             }
             if (auto status = store(row.name, row.spectrum, nullptr, {}); !status) {
@@ -64,8 +64,8 @@ core::Result<std::vector<ImportedLight>> importLightsOf(const std::filesystem::p
         return stored;
     }
     for (const MeasuredSpectrum& spectrum : load.value().spectra) {  // none for LightRows
-        if (!spectrum.problem.empty()) {
-            leftOut.push_back(spectrum.name + " is left out: " + spectrum.problem);
+        if (spectrum.problem) {
+            leftOut.push_back(spectrum.name + " is left out: " + spectrum.problem->message);
             continue;
         }
         if (auto status = store(spectrum.name, resampleMeasured(spectrum).bands, &spectrum,

@@ -10,7 +10,8 @@ void readFields(const std::vector<std::string_view>& fields, LightRow& row) {
     row.name = fields[0];
     const std::size_t values = fields.size() - 1;
     if (values != core::kBands) {
-        row.problem = "has " + std::to_string(values) + " values after the name, not 39";
+        row.problem =
+            core::fail("has " + std::to_string(values) + " values after the name, not 39");
         return;
     }
     for (std::size_t i = 0; i < values; ++i) {
@@ -19,9 +20,9 @@ void readFields(const std::vector<std::string_view>& fields, LightRow& row) {
         if (status == core::NumberStatus::Number) continue;
         const std::string where =
             "value " + std::to_string(i + 1) + " (" + std::to_string(380 + 10 * i) + " nm)";
-        row.problem = text.empty() ? where + " is empty"
-                                   : where + ", " + core::quoteToken(text) + ", " +
-                                         std::string(core::numberProblem(status));
+        row.problem = core::fail(text.empty() ? where + " is empty"
+                                              : where + ", " + core::quoteToken(text) + ", " +
+                                                    std::string(core::numberProblem(status)));
         return;
     }
 }
@@ -82,7 +83,7 @@ void readLightRow(std::string_view line, LightRow& row) {
     if (readPlainRow(line, row)) return;
     core::FieldSplitter splitter;
     if (auto split = splitter.split(line, core::Separator::Comma); !split) {
-        row.problem = split.error().message;
+        row.problem = split.error();
     } else {
         readFields(splitter.fields(), row);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "core/result.h"
 #include "core/text.h"
 
 namespace tinta::files {
@@ -20,7 +21,7 @@ struct LightRow {
     std::int64_t line = 0;  // its line in the table, from 1
     std::string name;
     core::Spectrum spectrum{};
-    std::string problem;  // what is wrong with the row; empty when it is a light
+    core::Problem problem;  // what is wrong with the row; none when it is a light
 };
 
 // Whether line, the table's first line that is not blank, is a header: its

@@ -208,8 +208,8 @@ core::Result<std::vector<MeasuredSpectrum>> readMeasured(std::string_view text,
     if (auto unit = checkWavelengthUnit(lights, source); !unit) return unit.error();
     for (MeasuredSpectrum& spectrum : lights) {
         // A document's distribution without data, beside one with.
-        if (!hasValues(spectrum) && spectrum.problem.empty()) {
-            spectrum.problem = "it holds no wavelength with a value";
+        if (!hasValues(spectrum) && !spectrum.problem) {
+            spectrum.problem = core::fail("it holds no wavelength with a value");
         }
         finishSpectrum(spectrum);
     }

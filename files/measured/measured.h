@@ -45,7 +45,7 @@ struct MeasuredSpectrum {
     Readings reported;
     std::optional<double> statedIlluminanceLx;  // the meter's own reading, lx
     std::vector<std::string> warnings;  // negative readings set to 0, range short of 380-780 nm
-    std::string problem;                // why this light cannot be used; empty when it can
+    core::Problem problem;              // why this light cannot be used; none when it can
 };
 
 // The smallest step between two samples, 0 for a single sample.

@@ -80,8 +80,9 @@ core::Status readDistribution(pugi::xml_node distribution, std::string_view text
     // sr·m²); "relative" and any other word leave the light relative.
     const std::string quantity = textOf(child(distribution, "SpectralQuantity"));
     if (isMaterialQuantity(quantity)) {
-        spectrum.problem = "its SpectralQuantity is " + core::quoteToken(quantity) +
-                           ", which describes a material, not a light; only lights are rated";
+        spectrum.problem =
+            core::fail("its SpectralQuantity is " + core::quoteToken(quantity) +
+                       ", which describes a material, not a light; only lights are rated");
     }
     spectrum.quantity = core::quantityNamed(quantity).value_or(core::SpectralQuantity::Relative);
     addFields(distribution, spectrum);

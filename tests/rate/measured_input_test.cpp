@@ -54,7 +54,7 @@ TEST_F(MeasuredFiles, AreRatedByTheirBandMeansWithTheCapacityAtOneNanometre) {
     gatherLights(write("rows.csv", row + "\n"), lights);
     ASSERT_GE(lights.size(), 2u);
     const LightInput& lamp = lights[0];
-    ASSERT_TRUE(lamp.problem.empty()) << lamp.problem;
+    ASSERT_FALSE(lamp.problem) << core::messageOf(lamp.problem);
     ASSERT_TRUE(lamp.measured);
     EXPECT_EQ(lamp.name, "lamp");
     EXPECT_EQ(lamp.measured->stepNm, 5);
@@ -93,7 +93,7 @@ TEST_F(MeasuredFiles, TheOldLayoutsAreKnownByTheirContent) {
     ASSERT_EQ(lights.size(), 3u);
     for (const LightInput& light : lights) {
         SCOPED_TRACE(light.origin());
-        EXPECT_TRUE(light.problem.empty()) << light.problem;
+        EXPECT_FALSE(light.problem) << core::messageOf(light.problem);
         EXPECT_FALSE(light.measured);
     }
     EXPECT_EQ(lights[1].origin(), (m_root / "rows.txt").string() + ":2");
@@ -111,14 +111,14 @@ TEST_F(MeasuredFiles, AnEndlessOrForeignInputIsRefusedUnread) {
         std::vector<LightInput> lights;
         gatherLights(path, lights);
         ASSERT_EQ(lights.size(), 1u);
-        EXPECT_THAT(lights[0].problem, HasSubstr("not a regular file"));
+        EXPECT_THAT(core::messageOf(lights[0].problem), HasSubstr("not a regular file"));
     }
     std::string big(std::size_t(33) << 20, ' ');
     big.replace(0, 6, "380,1\n");
     std::vector<LightInput> lights;
     gatherLights(write("big.txt", big), lights);
     ASSERT_EQ(lights.size(), 1u);
-    EXPECT_THAT(lights[0].problem, HasSubstr("big.txt"));
+    EXPECT_THAT(core::messageOf(lights[0].problem), HasSubstr("big.txt"));
 }
 
 struct ImportRun {

@@ -42,7 +42,7 @@ TEST(LightRows, ReadsRowsAsWritten) {
     EXPECT_EQ(lights[1].spectrum[38], 0.5f);
     EXPECT_EQ(lights[2].spectrum[20], -1.f);
     for (const LightRow& light : lights) {
-        EXPECT_EQ(light.problem, "") << light.name;
+        EXPECT_EQ(core::messageOf(light.problem), "") << light.name;
     }
 }
 
@@ -95,7 +95,7 @@ TEST(LightRows, ReadsEveryValueAsTheGrammarDoes) {
         SCOPED_TRACE(testing::PrintToString(std::string(end)));
         const auto lights = readLightRowsTable(row + std::string(end) + "\n");
         ASSERT_EQ(lights.size(), 1u);
-        EXPECT_EQ(lights[0].problem, "");
+        EXPECT_EQ(core::messageOf(lights[0].problem), "");
         EXPECT_EQ(lights[0].name, "lamp one");
         for (std::size_t i = 0; i < fields.size(); ++i) {
             std::string_view trimmed = fields[i];
@@ -163,9 +163,9 @@ TEST(LightRows, NamesTheLineAndFieldOfABrokenRow) {
         SCOPED_TRACE(c.row);
         const auto lights = readLightRowsTable("good," + values(39) + "\n" + c.row + "\n");
         ASSERT_EQ(lights.size(), 2u);
-        EXPECT_EQ(lights[0].problem, "");
+        EXPECT_EQ(core::messageOf(lights[0].problem), "");
         EXPECT_EQ(lights[1].line, 2);
-        EXPECT_THAT(lights[1].problem, testing::HasSubstr(c.message));
+        EXPECT_THAT(core::messageOf(lights[1].problem), testing::HasSubstr(c.message));
     }
 }
 

@@ -171,7 +171,7 @@ TEST(ReadMeasured, ReadsEachLayout) {
             EXPECT_EQ(spectra[i].name, c.names[i]);
             EXPECT_THAT(spectra[i].wavelengthNm, ElementsAreArray(c.nm));
             EXPECT_THAT(spectra[i].values, ElementsAreArray(c.values[i]));
-            EXPECT_TRUE(spectra[i].problem.empty()) << spectra[i].problem;
+            EXPECT_FALSE(spectra[i].problem) << core::messageOf(spectra[i].problem);
         }
     }
 }
@@ -414,12 +414,13 @@ TEST(ReadMeasured, LeavesOutADistributionThatIsNoLight) {
     const auto read = readMeasured(text, "t.spdx", "t");
     ASSERT_TRUE(read.ok()) << read.error().message;
     ASSERT_EQ(read.value().size(), 4u);
-    EXPECT_EQ(read.value()[0].problem, "it holds no wavelength with a value");
-    EXPECT_EQ(read.value()[1].problem, "");
-    EXPECT_THAT(read.value()[2].problem,
+    EXPECT_EQ(core::messageOf(read.value()[0].problem), "it holds no wavelength with a value");
+    EXPECT_EQ(core::messageOf(read.value()[1].problem), "");
+    EXPECT_THAT(core::messageOf(read.value()[2].problem),
                 HasSubstr("its SpectralQuantity is \"Transmittance\", which describes a "
                           "material, not a light"));
-    EXPECT_THAT(read.value()[3].problem, HasSubstr("\"reflectance\", which describes a material"));
+    EXPECT_THAT(core::messageOf(read.value()[3].problem),
+                HasSubstr("\"reflectance\", which describes a material"));
 }
 
 // A comma file that writes the decimal comma too is refused rather than
@@ -459,12 +460,14 @@ TEST(ReadMeasured, RefusesDecimalCommasBetweenCommas) {
 TEST(ReadMeasured, ABadValueSpoilsOnlyItsLight) {
     const auto read = readMeasured("nm,a,b\n380,1,2\n390,x\x01y,4\n", "t.csv", "t");
     ASSERT_TRUE(read.ok()) << read.error().message;
-    EXPECT_EQ(read.value()[0].problem, "t.csv:3: the value of a is not a number: \"x?y\"");
-    EXPECT_TRUE(read.value()[1].problem.empty());
+    EXPECT_EQ(core::messageOf(read.value()[0].problem),
+              "t.csv:3: the value of a is not a number: \"x?y\"");
+    EXPECT_FALSE(read.value()[1].problem);
     // Either decimal mark in a semicolon file, but one at most: no digit grouping.
     const auto grouped = readMeasured("nm;a\n380;1.000,5\n390;1,5\n", "t.csv", "t");
     ASSERT_TRUE(grouped.ok()) << grouped.error().message;
-    EXPECT_EQ(grouped.value()[0].problem, "t.csv:2: the value of t is not a number: \"1.000,5\"");
+    EXPECT_EQ(core::messageOf(grouped.value()[0].problem),
+              "t.csv:2: the value of t is not a number: \"1.000,5\"");
 }
 
 TEST(ReadMeasured, WarnsOnceAboutNegativeValuesAndAShortRange) {
