@@ -12,6 +12,8 @@ namespace tinta::core {
 // value, and what to do next.
 struct Error {
     std::string message;
+
+    friend bool operator==(const Error&, const Error&) = default;
 };
 
 // A value or an error.  The core and file layers report every expected
