@@ -183,22 +183,27 @@ def _rate_file_list(paths, kw, threads, labels, keys):
     """The data frame of the lights of paths, read and rated here."""
     import pandas as pd
 
-    names, files, lights, failures = [], [], [], {}
+    names, files, lights, notes, failures = [], [], [], [], {}
     for path in paths:
         try:
-            with warnings.catch_warnings():
-                warnings.simplefilter("ignore", tinta.TintaWarning)
+            with warnings.catch_warnings(record=True) as caught:
+                warnings.simplefilter("always", tinta.TintaWarning)
                 read = tinta.read(path)
         except (OSError, ValueError) as error:
             failures[len(names)] = str(error)
             names.append(os.path.splitext(os.path.basename(path))[0])
             files.append(path)
             lights.append(None)
+            notes.append("")
             continue
+        remarks = [str(w.message) for w in caught if issubclass(w.category, tinta.TintaWarning)]
         for light in read:
             names.append(light.name)
             files.append(path if light.wavelengths is not None else None)
             lights.append(light)
+            # The reader's remarks on this light, as tinta-rate's note gives them.
+            prefix = f"{path}: {light.name}: "
+            notes.append("; ".join(r[len(prefix):] for r in remarks if r.startswith(prefix)))
 
     count = len(names)
     frame_keys = [key for key in keys if key != "error"]
@@ -233,6 +238,7 @@ def _rate_file_list(paths, kw, threads, labels, keys):
     columns = {"name": np.array(names, dtype=object), "file": np.array(files, dtype=object)}
     columns.update(_frame_columns(arrays, labels))
     columns["error"] = errors
+    columns["notes"] = np.array(notes, dtype=object)
     return pd.DataFrame(columns)
 
 
@@ -280,7 +286,12 @@ def rate_files(paths, *, metrics=False, keys=None, threads=None, files_per_parti
         file gets one row, named after it, with NaN values).  The values
         equal tinta-rate's for the same files, bit for bit; the keys of
         measured lights are NaN for a record, as they are null in
-        tinta-rate's JSON.  The reader's remarks (warnings) are not kept.
+        tinta-rate's JSON.  Last, ``notes``: the reader's remarks on the
+        light (negative readings set to 0, a range short of 380-780 nm), as
+        tinta-rate's note on stderr begins with them, "" when there are
+        none; a remark on no light in particular (a light of a table left
+        out) is not kept, nor are the rating's reasons for a metric it
+        leaves undefined.
         Each partition's index counts its own lights from 0 (how many a
         file holds is known only once it is read);
         ``.compute().reset_index(drop=True)`` numbers them all.

@@ -116,6 +116,7 @@ def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, clus
         values = np.interp(nm, tinta.BANDS_NM, varied_lights[i])
         (tmp_path / f"lamp{i}.csv").write_text("nm,power\n" + "".join(f"{w},{v:.6g}\n" for w, v in zip(nm, values)))
     (tmp_path / "fine.txt").write_text("".join(f"{w}\t{1 + (w % 7) / 10}\n" for w in range(360, 831)))
+    (tmp_path / "short.csv").write_text("nm,power\n400,1.0\n500,-0.25\n700,0.5\n")
     (tmp_path / "absolute.csv").write_text("nm,irradiance (mW/m2/nm)\n" + "".join(f"{w},{1 + w / 800:.4f}\n" for w in nm))
     shutil.copy(LIGHTS / "CIE-F2.spd", tmp_path / "F2.spd")
     table = np.concatenate([varied_lights[10:14], np.zeros((1, 39), np.float32)])
@@ -151,10 +152,15 @@ def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, clus
             want = np.array(values, dtype=np.float32)
             np.testing.assert_array_equal(got[columns].to_numpy(np.float32).view(np.uint32), want.view(np.uint32),
                                           err_msg=f"{expected['name']}: {key}")
+    noted = {line.split(": ")[1]: line.split(": note: ")[1] for line in stderr.splitlines() if ": note: " in line}
+    # The reader's remarks come first in tinta-rate's note, the rating's after.
+    notes = frame.set_index("name")["notes"].to_dict()
+    assert set(noted) == {"short"} and {name for name, text in notes.items() if text} == {"short"}
+    assert "negative" in notes["short"] and noted["short"].startswith(notes["short"] + "; ")
     failed = frame[frame["error"] != ""]
     assert failed["name"].tolist() == ["notes", "row4"]
     assert "notes.txt" in failed["error"].iloc[0] and failed["error"].iloc[1] in stderr
-    assert failed.drop(columns=["name", "file", "error"]).isna().all(axis=None)
+    assert failed.drop(columns=["name", "file", "error", "notes"]).isna().all(axis=None)
 
 
 @pytest.mark.parametrize("rows", [0, 130])
