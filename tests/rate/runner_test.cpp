@@ -320,7 +320,9 @@ TEST_F(RateRunnerFiles, NoNameWritesOutsideTheLuvFolder) {
 // in the text table cct, duv, ra, r9, rf and rg.  An undefined metric is a
 // note on stderr, not a failure.
 TEST(RateRunner, MetricsAreAddedToEveryFormat) {
-    const fs::path folder = fs::path(::testing::TempDir()) / "rate_metrics";
+    // A folder of this run's own: another run of the tests may be at work.
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("rate_metrics_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const fs::path table = folder / "lights.csv";
     const core::Spectrum illuminantA = files::loadSpectrumFile(kLights / "CIE-A.spd").value();
