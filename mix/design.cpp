@@ -288,6 +288,13 @@ core::OneNmSpectrum Designer::mixSpectrum(const std::vector<double>& weights) co
 }
 
 Mix Designer::design(const Problem& problem) const {
+    if (auto valid = validateTarget(problem.target); !valid) {
+        Mix refused;
+        refused.target = problem.target;
+        refused.weights.assign(m_channels.size(), 0);
+        refused.failure = valid.error().message;
+        return refused;
+    }
     const std::vector<PlaneSums>& sums = problem.target.cct ? m_uvSums : m_xySums;
     const TargetFrame frame = targetFrame(problem.target);
     std::vector<PlanePoint> points;

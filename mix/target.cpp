@@ -1,6 +1,8 @@
 // mix/target.cpp
 #include "mix/target.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 #include "core/display_format.h"
@@ -12,6 +14,13 @@ namespace {
 
 std::string describeWhite(double cct, double duv) {
     return core::formatDisplay(cct, "0") + " K, Duv " + core::formatDisplay(duv, "0.0000");
+}
+
+// The shortest text that reads back as value: 0.5, 1e-05, nan.
+std::string shortestText(double value) {
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return std::string(text.data(), end);
 }
 
 std::string describeXy(double x, double y) {
@@ -30,6 +39,33 @@ Point locus(double kelvin) {
 std::string describeTarget(const Target& target) {
     if (target.cct) return describeWhite(*target.cct, target.duv);
     return describeXy(target.xy[0], target.xy[1]);
+}
+
+core::Status validateTarget(const Target& target) {
+    const auto within = [](double value, double above, double upTo) {
+        return value > above && value <= upTo;
+    };
+    const auto refuse = [](const std::string& what, double value, const char* range) {
+        return core::fail(what + " " + shortestText(value) + " lies outside " + range);
+    };
+    if (target.cct) {
+        if (!within(*target.cct, 999.999, 25000))
+            return refuse("the target CCT", *target.cct, "1000 ... 25000 K");
+        if (!(std::fabs(target.duv) <= 0.05))
+            return refuse("the target Duv", target.duv, "-0.05 ... 0.05");
+        if (!within(target.cctTolerance, 0, 0.5))
+            return refuse("the CCT tolerance", 100 * target.cctTolerance, "0 (excluded) ... 50 %");
+        if (!within(target.duvTolerance, 0, 0.05))
+            return refuse("the Duv tolerance", target.duvTolerance, "0 (excluded) ... 0.05");
+        return core::success();
+    }
+    const double x = target.xy[0], y = target.xy[1];
+    if (!(x > 0 && y > 0 && x + y < 1))
+        return core::fail("the target x " + shortestText(x) + ", y " + shortestText(y) +
+                          " is not a chromaticity");
+    if (!within(target.xyTolerance, 0, 0.1))
+        return refuse("the x, y tolerance", target.xyTolerance, "0 (excluded) ... 0.1");
+    return core::success();
 }
 
 unsigned targetNeeds(const Target& target) { return target.cct ? kNeedCctDuv : kNeedRating; }

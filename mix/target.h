@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/result.h"
 #include "mix/rating.h"
 
 namespace tinta::mix {
@@ -19,6 +20,13 @@ struct Target {
     std::array<double, 2> xy{};   // when cct is unset
     double xyTolerance = 0.0005;  // the distance in x, y
 };
+
+// Whether a target can be searched for: a CCT in 1000 ... 25000 K with a Duv
+// in -0.05 ... 0.05 (where a white has a CCT), or an x, y inside the
+// chromaticity triangle, and tolerances above 0 (a tolerance of 0 is a target
+// no mix can be shown to meet) and at most 50 %, 0.05 in Duv, 0.1 in x, y.
+// The refusal names the value that fails, as "the Duv tolerance 0".
+[[nodiscard]] core::Status validateTarget(const Target& target);
 
 // "3000 K, Duv 0.0000" or "x 0.3127, y 0.3290", for messages.
 [[nodiscard]] std::string describeTarget(const Target& target);

@@ -110,14 +110,15 @@ py::dict designMixes(const std::vector<ChannelArgs>& channelArgs,
         targets.push_back(target);
     }
     for (const double cct : ccts.value_or(std::vector<double>{})) {
-        if (!(cct >= 1000 && cct <= 25000))
-            throw py::value_error("a target CCT must lie in 1000 ... 25000 K");
         mix::Target target;
         target.cct = cct;
         target.duv = duv;
         targets.push_back(target);
     }
     if (targets.empty()) throw py::value_error("give a target white: cct= or xy=");
+    for (const mix::Target& target : targets)
+        if (auto valid = mix::validateTarget(target); !valid)
+            throw py::value_error(valid.error().message);
 
     std::vector<mix::Mix> mixes(targets.size());
     {

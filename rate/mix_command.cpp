@@ -433,6 +433,9 @@ int runMix(const std::vector<std::string>& args, std::ostream& out, std::ostream
             if (!quantity) return usageError(err, quantity.error().message);
             paretoGoals[i] = mix::Goal{std::move(quantity.value()), !lower};
         }
+        if (paretoGoals[0]->quantity.key == paretoGoals[1]->quantity.key)
+            return usageError(
+                err, "--pareto takes two different keys, not " + core::quoteToken(*options.pareto));
     }
 
     auto channels = readChannels(options.paths, err);
@@ -461,6 +464,9 @@ int runMix(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (options.duvTolerance) target.duvTolerance = *options.duvTolerance;
         targets.push_back(target);
     }
+    for (const mix::Target& target : targets)
+        if (auto valid = mix::validateTarget(target); !valid)
+            return usageError(err, valid.error().message);
 
     const int jobs =
         options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));

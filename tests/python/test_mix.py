@@ -66,6 +66,10 @@ def test_an_unreachable_limit_is_an_answer_not_an_error():
         (dict(cct=3000, require={"r99": (1, None)}), '"r99" is not a key'),
         (dict(), "give a target white"),
         (dict(cct=300), "1000 ... 25000 K"),
+        (dict(cct=3000, duv=float("nan")), "the target Duv nan lies outside"),
+        (dict(cct=3000, duv=0.5), "the target Duv 0.5 lies outside"),
+        (dict(xy=(float("nan"), 0.3)), "is not a chromaticity"),
+        (dict(xy=(2, 2)), "is not a chromaticity"),
     ],
 )
 def test_input_checks_name_the_problem(kwargs, message):

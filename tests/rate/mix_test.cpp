@@ -195,6 +195,12 @@ TEST_F(MixRunTest, UsageErrorsNameTheProblem) {
         {{"--cct", "6500:2700:100"}, kFive, "FIRST <= LAST"},
         {{"--xy", "0.31"}, kFive, "--xy takes X,Y"},
         {{}, kFive, "one target white"},
+        {{"--cct", "3000", "--cct-tolerance", "0"}, kFive, "the CCT tolerance 0 lies outside"},
+        {{"--cct", "3000", "--cct-tolerance", "-1"}, kFive, "the CCT tolerance -1 lies outside"},
+        {{"--cct", "3000", "--duv-tolerance", "0"}, kFive, "the Duv tolerance 0 lies outside"},
+        {{"--cct", "3000", "--duv", "0.5"}, kFive, "the target Duv 0.5 lies outside"},
+        {{"--xy", "0.4,0.4", "--xy-tolerance", "0"}, kFive, "the x, y tolerance 0 lies outside"},
+        {{"--cct", "3000", "--pareto", "rf,-rf"}, kFive, "--pareto takes two different keys"},
     };
     for (const Case& c : cases) {
         const RunOutcome run = runMixWith(c.args, c.channels);
