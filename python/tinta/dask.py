@@ -18,6 +18,7 @@ scheduler before computing; dask then runs every graph there::
 import inspect
 import operator
 import os
+import re
 import threading
 import warnings
 
@@ -179,6 +180,10 @@ def _missing(shape, dtype):
     return np.full(shape, None if dtype == object else np.nan, dtype=dtype)
 
 
+# How tinta.read names a light it leaves out.
+_LEFT_OUT = re.compile(r"(?:line \d+: )?(?P<name>.*?) is left out: (?P<reason>.*)", re.DOTALL)
+
+
 def _rate_file_list(paths, kw, threads, labels, keys):
     """The data frame of the lights of paths, read and rated here."""
     import pandas as pd
@@ -204,6 +209,16 @@ def _rate_file_list(paths, kw, threads, labels, keys):
             # The reader's remarks on this light, as tinta-rate's note gives them.
             prefix = f"{path}: {light.name}: "
             notes.append("; ".join(r[len(prefix):] for r in remarks if r.startswith(prefix)))
+        # A light the reader left out is a row of its own with the reason,
+        # as tinta-rate gives it a line.
+        for remark in remarks:
+            left_out = _LEFT_OUT.fullmatch(remark[len(path) + 2:]) if remark.startswith(f"{path}: ") else None
+            if left_out:
+                failures[len(names)] = left_out["reason"]
+                names.append(left_out["name"])
+                files.append(path)
+                lights.append(None)
+                notes.append("")
 
     count = len(names)
     frame_keys = [key for key in keys if key != "error"]
@@ -289,9 +304,10 @@ def rate_files(paths, *, metrics=False, keys=None, threads=None, files_per_parti
         tinta-rate's JSON.  Last, ``notes``: the reader's remarks on the
         light (negative readings set to 0, a range short of 380-780 nm), as
         tinta-rate's note on stderr begins with them, "" when there are
-        none; a remark on no light in particular (a light of a table left
-        out) is not kept, nor are the rating's reasons for a metric it
-        leaves undefined.
+        none.  A light the reader leaves out (a row of a table that
+        cannot be read) gets a row after its file's lights, with the reason
+        in ``error``.  The rating's reasons for a metric it leaves undefined
+        are not kept.
         Each partition's index counts its own lights from 0 (how many a
         file holds is known only once it is read);
         ``.compute().reset_index(drop=True)`` numbers them all.

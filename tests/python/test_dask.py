@@ -121,6 +121,8 @@ def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, clus
     shutil.copy(LIGHTS / "CIE-F2.spd", tmp_path / "F2.spd")
     table = np.concatenate([varied_lights[10:14], np.zeros((1, 39), np.float32)])
     write_csv(tmp_path / "table.csv", [f"row{i}" for i in range(len(table))], table)
+    with open(tmp_path / "table.csv", "a") as out:
+        out.write("unreadable," + ",".join(["x"] * 39) + "\n")
     (tmp_path / "notes.txt").write_text("not a spectrum\n")
     paths = sorted(str(path) for path in tmp_path.iterdir())
     if as_folder:  # with files a folder passes over
@@ -158,8 +160,9 @@ def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, clus
     assert set(noted) == {"short"} and {name for name, text in notes.items() if text} == {"short"}
     assert "negative" in notes["short"] and noted["short"].startswith(notes["short"] + "; ")
     failed = frame[frame["error"] != ""]
-    assert failed["name"].tolist() == ["notes", "row4"]
+    assert failed["name"].tolist() == ["notes", "row4", "unreadable"]
     assert "notes.txt" in failed["error"].iloc[0] and failed["error"].iloc[1] in stderr
+    assert f"table.csv:6: unreadable: {failed['error'].iloc[2]}" in stderr
     assert failed.drop(columns=["name", "file", "error", "notes"]).isna().all(axis=None)
 
 
