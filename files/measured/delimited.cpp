@@ -11,15 +11,7 @@ namespace tinta::files {
 namespace {
 
 // The separator, from the first lines that are not comments.
-Separator separatorOfText(std::string_view text) {
-    LineWalker walker(text);
-    TextLine line;
-    std::vector<std::string_view> sample;
-    while (sample.size() < kSampleLines && walker.next(line)) {
-        if (!isBlankOrComment(line.text)) sample.push_back(line.text);
-    }
-    return separatorOf(sample);
-}
+Separator separatorOfText(std::string_view text) { return separatorOf(sampleLines(text)); }
 
 struct Table {
     std::vector<MeasuredSpectrum> lights;

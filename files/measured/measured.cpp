@@ -156,13 +156,18 @@ MeasuredFormat detectFormat(std::string_view text) {
     return detectDelimited(sample);
 }
 
-bool holdsLightRows(std::string_view text) {
+std::vector<std::string_view> sampleLines(std::string_view text) {
     LineWalker walker(text);
     TextLine line;
     std::vector<std::string_view> sample;
     while (sample.size() < kSampleLines && walker.next(line)) {
         if (!isBlankOrComment(line.text)) sample.push_back(line.text);
     }
+    return sample;
+}
+
+bool holdsLightRows(std::string_view text) {
+    const std::vector<std::string_view> sample = sampleLines(text);
     const Separator separator = separatorOf(sample);
     const char mark = decimalMarkOf(separator);
     core::FieldSplitter splitter;

@@ -20,6 +20,9 @@ using Spectra = core::Result<std::vector<MeasuredSpectrum>>;
 // file's separator; detection and the delimited reader take the same ones.
 inline constexpr std::size_t kSampleLines = 8;
 
+// The first kSampleLines lines of text that are neither blank nor comments.
+[[nodiscard]] std::vector<std::string_view> sampleLines(std::string_view text);
+
 // Two-column text and spectral tables.
 // The same, with the separator given: for the blocks of a wide table
 // (spectral_blocks.h), whose separator was judged from the whole table, and
