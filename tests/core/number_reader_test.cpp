@@ -27,6 +27,11 @@ TEST(ReadNumbers, ReadsTheListFormatInEveryLayout) {
         {"1\r\n2\r\nnot read", 2, {1, 2}},            // even when it is not a number
         {"1e-50,-1e-50", 2, {0.0f, -0.0f}},           // the grammar's underflow rule
         {"1.000,5", 2, {1, 5}},                       // a comma always separates: no digit grouping
+        {"\xEF\xBB\xBF"
+         "1\r2\r3\r",
+         3,
+         {1, 2, 3}},              // a byte-order mark, CR-only line ends
+        {"\"1\", 2", 2, {1, 2}},  // an item in quotes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -50,6 +55,7 @@ TEST(ReadNumbers, ReportsWhereTheTextIsWrong) {
         {"1,,2,3,4,5,x", 7, "item 6 (line 1), \"x\", is not a number"},
         {"1\r\n1,5\r\n1 5", 4, "item 4 (line 3), \"1 5\", is not a number"},
         {"1e39", 1, "item 1 (line 1), \"1e39\", lies outside single precision"},
+        {"1\n\"2,3", 3, "line 2: field 1 opens a quote that is not closed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
