@@ -397,14 +397,22 @@ def read(path):
     ('lamp', [380.0, 580.0, 780.0], [0.5, 1.0, 0.5])
     """
     path = os.fspath(path)
+    lights, notes = _read(path)
+    for note in notes:
+        warnings.warn(f"{path}: {note}", TintaWarning, stacklevel=2)
+    return lights
+
+
+def _read(path):
+    """`read` with the reader's remarks returned, not warned: ([Spectrum],
+    [remark naming the light]), for tinta.dask's threads, which cannot catch
+    warnings each for itself."""
     if not os.path.lexists(path):
         raise FileNotFoundError(f"no such file: {path}")
     if os.path.isdir(path):
         raise IsADirectoryError(f"{path} is a folder; tinta.read reads one file, tinta-rate rates a folder")
     lights, notes = _core.read(path)
-    for note in notes:
-        warnings.warn(f"{path}: {note}", TintaWarning, stacklevel=2)
-    return [Spectrum(*light) for light in lights]
+    return [Spectrum(*light) for light in lights], notes
 
 
 def gamut(spectrum, *, wavelengths=None):

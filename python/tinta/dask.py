@@ -20,7 +20,6 @@ import operator
 import os
 import re
 import threading
-import warnings
 
 import numpy as np
 
@@ -191,9 +190,7 @@ def _rate_file_list(paths, kw, threads, labels, keys):
     names, files, lights, notes, failures = [], [], [], [], {}
     for path in paths:
         try:
-            with warnings.catch_warnings(record=True) as caught:
-                warnings.simplefilter("always", tinta.TintaWarning)
-                read = tinta.read(path)
+            read, remarks = tinta._read(path)
         except (OSError, ValueError) as error:
             failures[len(names)] = str(error)
             names.append(os.path.splitext(os.path.basename(path))[0])
@@ -201,18 +198,17 @@ def _rate_file_list(paths, kw, threads, labels, keys):
             lights.append(None)
             notes.append("")
             continue
-        remarks = [str(w.message) for w in caught if issubclass(w.category, tinta.TintaWarning)]
         for light in read:
             names.append(light.name)
             files.append(path if light.wavelengths is not None else None)
             lights.append(light)
             # The reader's remarks on this light, as tinta-rate's note gives them.
-            prefix = f"{path}: {light.name}: "
+            prefix = f"{light.name}: "
             notes.append("; ".join(r[len(prefix):] for r in remarks if r.startswith(prefix)))
         # A light the reader left out is a row of its own with the reason,
         # as tinta-rate gives it a line.
         for remark in remarks:
-            left_out = _LEFT_OUT.fullmatch(remark[len(path) + 2:]) if remark.startswith(f"{path}: ") else None
+            left_out = _LEFT_OUT.fullmatch(remark)
             if left_out:
                 failures[len(names)] = left_out["reason"]
                 names.append(left_out["name"])
