@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_set>
 
 #include "core/number_reader.h"
 #include "core/text.h"
@@ -58,8 +59,10 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 
 // A file Tinta writes, which never holds a spectrum of its own.
 bool isTintaOutput(std::string_view name) {
-    return core::endsWithIgnoringCase(name, "_luv.txt") ||
-           core::endsWithIgnoringCase(name, ".bmp") || core::endsWithIgnoringCase(name, ".pdf");
+    for (const std::string_view ending : {"_luv.txt", ".bmp", ".pdf", ".png", ".svg"}) {
+        if (core::endsWithIgnoringCase(name, ending)) return true;
+    }
+    return false;
 }
 
 bool hasSpectrumExtension(const std::string& name) {
@@ -147,9 +150,20 @@ std::vector<std::string> listFolderFiles(const fs::path& folder) {
         keyed.emplace_back(std::move(lowered), std::move(name));
     }
     std::sort(keyed.begin(), keyed.end());
+    // NAME.spdx beside NAME.spd is the stored light's measurement, which the
+    // .spd brings with it: the light once, not twice.
+    std::unordered_set<std::string_view> stored;
+    for (const auto& entry : keyed) {
+        if (entry.first.ends_with(".spd")) stored.insert(entry.first);
+    }
+    const auto storedBeside = [&](std::string_view lowered) {
+        return lowered.ends_with(".spdx") && stored.contains(lowered.substr(0, lowered.size() - 1));
+    };
     std::vector<std::string> names;
     names.reserve(keyed.size());
-    for (auto& [lowered, name] : keyed) names.push_back(std::move(name));
+    for (auto& [lowered, name] : keyed) {
+        if (!storedBeside(lowered)) names.push_back(std::move(name));
+    }
     return names;
 }
 

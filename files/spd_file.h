@@ -52,7 +52,8 @@ namespace tinta::files {
 // order of listSpectrumFiles: every one but hidden files (".name", among
 // them the temporaries of an unfinished write) and those Tinta writes
 // itself, gamut files (NAME_Luv.txt), screen pictures (.bmp) and report
-// pages (.pdf), in any letter case.  Links are followed.  Empty when the
+// pages (.pdf, .png, .svg), in any letter case, and the companion NAME.spdx
+// of a stored NAME.spd, which the .spd brings with it.  Links are followed.  Empty when the
 // folder does not exist or cannot be listed.
 [[nodiscard]] std::vector<std::string> listFolderFiles(const std::filesystem::path& folder);
 

@@ -233,12 +233,4 @@ core::Result<std::string> storeImportedLight(const fs::path& folder, std::string
     return writeUnderFreeName(folder, stem, group, names);
 }
 
-bool isCompanionFile(const fs::path& path) {
-    if (!core::endsWithIgnoringCase(path.filename().string(), kCompanionExtension)) return false;
-    fs::path spd = path;
-    spd.replace_extension(".spd");
-    std::error_code error;
-    return fs::is_regular_file(spd, error);
-}
-
 }  // namespace tinta::files

@@ -75,9 +75,4 @@ struct StoredLight {
                                                            const MeasuredSpectrum* measurement,
                                                            CompanionHead head, FreeNames& names);
 
-// True for a path whose name ends in ".spdx" (any letter case) and whose
-// sibling of the same stem with ".spd" is a file: a companion, which a walk
-// through a folder takes with its .spd rather than as a light of its own.
-[[nodiscard]] bool isCompanionFile(const std::filesystem::path& path);
-
 }  // namespace tinta::files

@@ -244,8 +244,10 @@ TEST_F(MeasuredFiles, AnImportedLightKeepsItsMeasurement) {
         EXPECT_THAT(read.reported, testing::Contains(reading));
     }
     EXPECT_EQ(files::resampleMeasured(read).oneNm, files::resampleMeasured(measured).oneNm);
-    EXPECT_TRUE(files::isCompanionFile(into / "meter-led.spdx"));
-    EXPECT_FALSE(files::isCompanionFile(meter));
+    // The folder holds the light once: its .spd with the companion it brings.
+    const ImportRun folder = rateCsv({into.string()});
+    ASSERT_EQ(folder.status, kAllRated) << folder.err;
+    EXPECT_EQ(std::count(folder.out.begin(), folder.out.end(), '\n'), 2) << folder.out;
 
     const ImportRun both = rateCsv({meter.string(), (into / "meter-led.spd").string()});
     ASSERT_EQ(both.status, kAllRated) << both.err;
@@ -366,7 +368,9 @@ TEST_F(MeasuredFiles, AFolderOfMixedLayoutsRatesTheSameOnAnyNumberOfJobs) {
                     text += "<SpectralData wavelength=\"" + std::to_string(nm) + "\">" + power(nm) +
                             "</SpectralData>\n";
                 }
-                holds[write(folder / (stem + ".spdx"),
+                // (not named as a stored light's companion, NAME.spdx beside NAME.spd,
+                // which comes with its .spd)
+                holds[write(folder / (stem + "-tm27.spdx"),
                             text + "</SpectralDistribution></IESTM2714>\n")] = 1;
                 break;
             }
