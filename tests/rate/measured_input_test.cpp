@@ -171,6 +171,35 @@ TEST_F(MeasuredFiles, ImportSaysWhatFailedAndGoesOn) {
     EXPECT_EQ(import({}, m_root).status, kUsageError);
 }
 
+// A folder of meter exports imports as it rates: every file told by its
+// content, one line for a file that is no spectrum, nothing for hidden files
+// and Tinta's own.
+TEST_F(MeasuredFiles, ImportTakesAFolderOfMeterExports) {
+    const fs::path exports = m_root / "exports";
+    fs::create_directories(exports);
+    write(exports / "a.xls", "Model\tX\n380nm\t1\n381nm\t2\n780nm\t1\n");
+    write(exports / "b.csv", lampText());
+    write(exports / "c.spdx",
+          "<IESTM2714><SpectralDistribution><SpectralData wavelength=\"380\">1</SpectralData>"
+          "<SpectralData wavelength=\"780\">1</SpectralData></SpectralDistribution></IESTM2714>");
+    write(exports / "notes.txt", "Measured by Ann, at noon\nin the lab, on Monday\n");
+    write(exports / ".hidden.csv", lampText());
+    write(exports / "b_Luv.txt", "1 2\n");
+    const ImportRun run = import({"--into", (m_root / "into").string(), exports.string()}, m_root);
+    EXPECT_EQ(run.status, kSomeFailed);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
+    for (const char* name : {"a \u2192 ", "b \u2192 ", "c \u2192 "}) {
+        EXPECT_THAT(run.out, HasSubstr(name));
+    }
+    EXPECT_THAT(run.err, HasSubstr("notes.txt"));
+    EXPECT_EQ(run.err.find("hidden"), run.err.npos);
+    EXPECT_EQ(run.err.find("b_Luv"), run.err.npos);
+    std::ostringstream out, err;
+    EXPECT_EQ(runRate({"--format", "csv", exports.string()}, out, err, false), kSomeFailed);
+    const std::string rated = out.str();
+    EXPECT_EQ(std::count(rated.begin(), rated.end(), '\n'), 4) << rated;
+}
+
 // Two imports of the same names into one folder at once: every light is kept
 // under a name of its own, and each "name → file" line names its own file.
 TEST_F(MeasuredFiles, ImportsAtTheSameTimeKeepEveryLight) {
