@@ -18,14 +18,6 @@ core::Error cannotRead(const std::string& shown, const std::string& why) {
     return core::fail("Cannot read " + shown + ": " + why + ".");
 }
 
-std::string kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "it is a folder, not a file";
-    if (S_ISFIFO(mode)) return "it is a pipe (FIFO), not a regular file";
-    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
-    return "it is not a regular file";
-}
-
 std::string sizeText(std::size_t bytes) {
     if (bytes % (std::size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     if (bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
@@ -34,18 +26,27 @@ std::string sizeText(std::size_t bytes) {
 
 }  // namespace
 
+std::string notAFileReason(unsigned mode) {
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(mode)) return "it is a pipe (FIFO), not a regular file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+    return "it is not a regular file";
+}
+
 core::Result<InputFile> InputFile::open(const std::filesystem::path& path, std::string_view what) {
     std::string shown = "the " + std::string(what) + " " + path.string();
     // Looked at before opening, so that opening has no effect on a device;
     // then checked again on the open file, which is what is read.
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0) return cannotRead(shown, reason(errno));
-    if (!S_ISREG(before.st_mode)) return cannotRead(shown, kindOf(before.st_mode));
+    if (!S_ISREG(before.st_mode)) return cannotRead(shown, notAFileReason(before.st_mode));
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return cannotRead(shown, reason(errno));
     struct stat opened {};
     if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        const std::string why = S_ISREG(opened.st_mode) ? reason(errno) : kindOf(opened.st_mode);
+        const std::string why =
+            S_ISREG(opened.st_mode) ? reason(errno) : notAFileReason(opened.st_mode);
         ::close(descriptor);
         return cannotRead(shown, why);
     }

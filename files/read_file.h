@@ -16,6 +16,10 @@ namespace tinta::files {
 // a mistaken pick (a film, a disk image) from being read at all.
 inline constexpr std::size_t kSmallFileCap = std::size_t{1} << 20;  // 1 MiB
 
+// Why what has mode (of stat) cannot be read or replaced as a file: "it is a
+// folder, not a file", "it is a device, not a regular file" ...
+[[nodiscard]] std::string notAFileReason(unsigned mode);
+
 // An open regular file, read in pieces of the caller's size.  Open refuses
 // anything else before reading a byte: a folder, a device (/dev/zero), a FIFO
 // or socket (opened non-blocking, so a FIFO without a writer never stops the

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>  // renameat2
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <random>
 #include <string>
+
+#include "files/read_file.h"
 
 namespace tinta::files {
 namespace fs = std::filesystem;
@@ -95,6 +98,14 @@ int linkWithoutReplacing(const fs::path& temporary, const fs::path& path) {
 }  // namespace
 
 core::Status writeFileSafely(const fs::path& path, std::string_view bytes) {
+    // A file or a link is replaced; a pipe, device or socket there is not
+    // (renaming over /dev/full would put a file in its place).
+    struct stat there {};
+    if (::lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode) &&
+        !S_ISDIR(there.st_mode)) {
+        return core::fail("Cannot write the file " + path.string() + ": " +
+                          notAFileReason(there.st_mode) + ".");
+    }
     const Temporary temporary = writeTemporary(path, bytes);
     if (temporary.error != 0) return cannotWrite(path, temporary.error);
     if (::rename(temporary.path.c_str(), path.c_str()) != 0) {

@@ -530,7 +530,7 @@ def report(light, path, *, format=None, paper="a4"):
     >>> tinta.report([100.0] * 39, folder / "equal.pdf").name
     'equal.pdf'
     """
-    target = os.fspath(path)
+    target = os.fsdecode(path)
     if format is None:
         extension = os.path.splitext(target)[1].lower().lstrip(".")
         format = extension if extension in _PAGE_FORMATS else "pdf"
@@ -552,7 +552,8 @@ def report(light, path, *, format=None, paper="a4"):
             if wavelengths is not None:
                 quantity, reported = light.quantity, [(str(k), str(v)) for k, v in light.reported.items()]
         else:
-            name = os.path.splitext(os.path.basename(target))[0]
+            # A name of bytes that are not UTF-8 gets U+FFFD for them, as the page shows it.
+            name = os.fsencode(os.path.splitext(os.path.basename(target))[0]).decode("utf-8", "replace")
             wavelengths = None
             values = _float32(light, "the light", 1)
         notes = _core.report(str(name), None, values, wavelengths, quantity, reported, target, format.lower(),

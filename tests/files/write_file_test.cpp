@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -44,6 +45,20 @@ TEST(WriteFile, NeverFollowsAPlantedLink) {
     EXPECT_EQ(readText(folder / "lamp.spd"), "new");
     EXPECT_THAT(folderListing(folder),
                 ElementsAre(".lamp.spd.tinta-partial", "lamp.spd", "lamp_Luv.txt"));
+}
+
+// Replacing means replacing a file: a pipe or a device node at the name
+// (mkfifo there, or /dev/full given as the page's path) is not swapped for one.
+TEST(WriteFile, WhatIsNotAFileAtTheNameIsLeftAndRefused) {
+    const TempRoot root;
+    const fs::path pipe = root.path() / "pipe.pdf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto refused = writeFileSafely(pipe, "page");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_THAT(refused.error().message,
+                HasSubstr(pipe.string() + ": it is a pipe (FIFO), not a regular file"));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+    EXPECT_THAT(folderListing(root.path()), ElementsAre("pipe.pdf"));
 }
 
 TEST(WriteFile, NamesUpToTheLongestTheSystemAllows) {

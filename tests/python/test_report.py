@@ -1,6 +1,8 @@
 """tinta.report draws the page tinta-rate report draws, in each format."""
 
+import os
 import shutil
+import stat
 import subprocess
 import xml.etree.ElementTree as ElementTree
 
@@ -73,3 +75,15 @@ def test_a_file_of_many_lights_and_a_folder_that_cannot_hold_the_page(tmp_path):
         tinta.report(table, tmp_path / "page.pdf")
     with pytest.raises(OSError, match="No such file or directory"):
         tinta.report(np.ones(39), tmp_path / "missing" / "page.pdf")
+
+
+def test_a_path_of_bytes_and_a_pipe_at_the_path(tmp_path):
+    # bytes that are not UTF-8 name the file as given; the page names the light with U+FFFD
+    page = tinta.report(np.ones(39), bytes(tmp_path) + b"/lamp\xff.pdf")
+    assert page == bytes(tmp_path) + b"/lamp\xff.pdf"
+    assert (tmp_path / "lamp\udcff.pdf").read_bytes()[:5] == b"%PDF-"
+    pipe = tmp_path / "pipe.pdf"
+    os.mkfifo(pipe)
+    with pytest.raises(OSError, match="it is a pipe"):
+        tinta.report(np.ones(39), pipe)
+    assert stat.S_ISFIFO(os.lstat(pipe).st_mode)
