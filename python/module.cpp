@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +34,7 @@
 #include "rate/quantity_choice.h"
 #include "rate/report_command.h"
 #include "report/page.h"
+#include "report/sections.h"
 
 namespace py = pybind11;
 
@@ -436,6 +439,19 @@ std::string reportPage(const std::string& name, const std::optional<std::string>
     return entry.message;
 }
 
+// TM-30's colours of the 16 hue bins as the report draws them, "#rrggbb".
+py::list hueBinColours() {
+    py::list colours;
+    for (int bin = 1; bin <= metrics::kHueBins; ++bin) {
+        const report::Rgb rgb = report::binColour(bin);
+        char text[8];
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", int(std::lround(rgb.r * 255)),
+                      int(std::lround(rgb.g * 255)), int(std::lround(rgb.b * 255)));
+        colours.append(std::string(text));
+    }
+    return colours;
+}
+
 }  // namespace
 }  // namespace tinta::python
 
@@ -476,6 +492,8 @@ PYBIND11_MODULE(_core, module) {
     python::defineMix(module, python::g_tables->observer, python::g_tables->ratios);
     module.def("folder_files", &files::listFolderFiles, py::arg("folder"),
                "The names of the files of a folder that tinta-rate rates, in its order.");
+    module.def("hue_bin_colours", &python::hueBinColours,
+               "TM-30's colours of hue bins 1 ... 16 as the report draws them, \"#rrggbb\".");
     module.def("labels", &python::labelDict, py::arg("measured"), py::arg("metrics"),
                "The CSV headings of each output of more than one value: {key: [label, ...]}.");
 }

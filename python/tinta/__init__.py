@@ -40,7 +40,7 @@ import numpy as np
 from . import _core
 
 __all__ = ["rate", "mix", "read", "gamut", "records", "report", "Spectrum", "TintaWarning", "BANDS_NM", "KEYS", "MEASURED_KEYS",
-           "METRIC_KEYS", "__version__"]
+           "METRIC_KEYS", "HUE_BIN_COLOURS", "__version__"]
 
 #: Tinta's version, that of the window and tinta-rate built with it.
 __version__ = _core.__version__
@@ -52,6 +52,10 @@ class TintaWarning(UserWarning):
 
 #: The wavelengths, in nm, of the 39 values of a record: 380, 390, ..., 760.
 BANDS_NM = np.arange(380, 770, 10)
+
+#: The colours of the 16 hue bins of ANSI/IES TM-30-20, bin 1 first, as
+#: "#rrggbb": those of the report's page and of tinta.plot.vector_graphic.
+HUE_BIN_COLOURS = tuple(_core.hue_bin_colours())
 
 
 def _columns(measured, metrics=False):

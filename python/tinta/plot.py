@@ -13,9 +13,8 @@ import tinta
 
 __all__ = ["gamut", "spectrum", "vector_graphic", "HUE_BIN_COLOURS"]
 
-#: The colours of the 16 hue bins of ANSI/IES TM-30-20, bin 1 first.
-HUE_BIN_COLOURS = ("#e62828", "#e74b4b", "#fb812e", "#ffb529", "#cbca46", "#7eb94c", "#41c06d", "#009c7c",
-                   "#16bcb0", "#00a4bf", "#0085c3", "#3b62aa", "#4568ae", "#6a4e85", "#9d69a1", "#a74f81")
+#: The colours of the 16 hue bins of ANSI/IES TM-30-20 (`tinta.HUE_BIN_COLOURS`).
+HUE_BIN_COLOURS = tinta.HUE_BIN_COLOURS
 
 
 def _axes(ax):
