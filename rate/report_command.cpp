@@ -159,7 +159,16 @@ struct Run {
     std::size_t done = 0;
     bool progress = false;
     files::FreeNames names{};
+    files::FileInProgress* catalogueFile = nullptr;  // what the catalogue is written into
 };
+
+// The catalogue's failure, in the words of its file when writing it failed
+// ("Cannot write the file all.pdf: No space left on device.").
+void reportCatalogueFailure(Run& run, const core::Error& error) {
+    const core::Status written = run.catalogueFile->status(*run.options.one);
+    run.err << "tinta-rate: " << oneLine(written ? error.message : written.error().message) << '\n';
+    run.catalogueFailed = true;
+}
 
 void drawOne(const Run& run, const LightInput& light, Drawn& drawn) {
     drawn.name = light.name;
@@ -211,8 +220,7 @@ void drawBatch(Run& run, std::vector<LightInput>& batch) {
         } else if (auto* page = std::get_if<report::PageData>(&one.page)) {
             if (run.catalogueFailed) continue;
             if (auto added = run.catalogue->addPage(*page); !added) {
-                run.err << "tinta-rate: " << oneLine(added.error().message) << '\n';
-                run.catalogueFailed = true;
+                reportCatalogueFailure(run, added.error());
             }
         } else if (auto* bytes = std::get_if<std::string>(&one.page)) {
             const std::string stem = files::safeFileStem(one.name.empty() ? "X" : one.name);
@@ -366,6 +374,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             err << "tinta-rate: " << oneLine(status.error().message) << '\n';
             return kOutputFailed;
         }
+        run.catalogueFile = &*catalogueFile;
         run.catalogue.emplace(options.paper,
                               [&](std::string_view bytes) { return catalogueFile->write(bytes); });
     }
@@ -392,8 +401,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kSomeFailed;
     }
     if (auto finished = run.catalogue->finish(); !finished && !run.catalogueFailed) {
-        err << "tinta-rate: " << oneLine(finished.error().message) << '\n';
-        run.catalogueFailed = true;
+        reportCatalogueFailure(run, finished.error());
     }
     if (!run.catalogueFailed) {
         auto committed = commitCatalogue(*catalogueFile, folder, *options.one);

@@ -5,10 +5,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 
@@ -186,6 +188,27 @@ TEST_F(ReportCommand, ACatalogueWithoutAPageIsNotWritten) {
     EXPECT_THAT(ran.err, HasSubstr("missing.spd"));
     EXPECT_THAT(ran.err, HasSubstr("none.pdf is not written"));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 0);
+}
+
+// A catalogue that runs out of room (a file size limit standing in for a
+// full disk) is refused in the words of its file, and nothing is left.
+TEST_F(ReportCommand, ACatalogueThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+    const fs::path light = fs::path(TINTA_LIGHTS_DIR) / "CIE-A.spd";
+    fs::create_directories(m_root / "out");
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Ran ran = report({"--one", (m_root / "out" / "all.pdf").string(), "--jobs", "1",
+                            light.string(), light.string()});
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(ran.status, kOutputFailed);
+    EXPECT_THAT(ran.err, HasSubstr("Cannot write the file " +
+                                   (m_root / "out" / "all.pdf").string() + ": File too large"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_root / "out"), fs::directory_iterator()), 0);
 }
 
 TEST_F(ReportCommand, UsageErrors) {
