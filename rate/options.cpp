@@ -117,14 +117,23 @@ of channels that reach a target white with the most capacity (or any key);
 
 bool takesValue(std::string_view name) {
     return name == "--format" || name == "--tables" || name == "--luv" || name == "--jobs" ||
-           name == "--quantity" || name == "--unit" || name == "--illuminance";
+           isQuantityOption(name);
 }
 
-// The words of --quantity, --unit and --illuminance, checked together once
-// all are read.
-struct QuantityWords {
-    std::string_view quantity, unit, illuminance;
-};
+}  // namespace
+
+bool QuantityWords::take(std::string_view name, std::string_view value) {
+    if (name == "--quantity") {
+        quantity = value;
+    } else if (name == "--unit") {
+        unit = value;
+    } else if (name == "--illuminance") {
+        illuminance = value;
+    } else {
+        return false;
+    }
+    return true;
+}
 
 core::Result<QuantityChoice> parseQuantity(const QuantityWords& words) {
     std::optional<double> lux;
@@ -139,15 +148,13 @@ core::Result<QuantityChoice> parseQuantity(const QuantityWords& words) {
     return chooseQuantity(words.quantity, words.unit, lux);
 }
 
+namespace {
+
 // Applies one option that takes a value.
 core::Status applyOption(std::string_view name, std::string_view value, Options& options,
                          QuantityWords& words) {
-    if (name == "--quantity") {
-        words.quantity = value;
-    } else if (name == "--unit") {
-        words.unit = value;
-    } else if (name == "--illuminance") {
-        words.illuminance = value;
+    if (words.take(name, value)) {
+        return core::success();
     } else if (name == "--format") {
         auto format = parseFormat(value);
         if (!format.ok()) return format.error();

@@ -31,6 +31,22 @@ struct Options {
 // given (unless --help is).
 [[nodiscard]] core::Result<Options> parseOptions(const std::vector<std::string>& args);
 
+// --quantity, --unit and --illuminance, which the commands that rate take
+// alike.
+[[nodiscard]] inline bool isQuantityOption(std::string_view name) {
+    return name == "--quantity" || name == "--unit" || name == "--illuminance";
+}
+
+// Their words as given, checked together once all are read.
+struct QuantityWords {
+    std::string_view quantity, unit, illuminance;
+    // Keeps value when name is one of the three; false otherwise.
+    bool take(std::string_view name, std::string_view value);
+};
+
+// The choice the words make (chooseQuantity; the illuminance a number).
+[[nodiscard]] core::Result<QuantityChoice> parseQuantity(const QuantityWords& words);
+
 // The value of --jobs: a whole number of at least 1.
 [[nodiscard]] core::Result<int> parseJobs(std::string_view value);
 

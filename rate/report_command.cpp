@@ -28,7 +28,8 @@ namespace {
 
 constexpr std::string_view kReportHelp =
     R"(Usage: tinta-rate report [--into DIR] [--format pdf|svg|png] [--paper a4|letter]
-                         [--one FILE.pdf] [--jobs N] PATH...
+                         [--one FILE.pdf] [--jobs N] [--quantity Q] [--unit U]
+                         [--illuminance LUX] PATH...
 
 Draws the page of each light of the PATHs (any file or folder tinta-rate
 rates): its spectrum with the 39 band means, the Color Rendering Capacity with
@@ -49,6 +50,9 @@ Options
                    (the lights are rated on all cores, the pages drawn into
                    the one file in turn)
   --jobs N         rate and draw on N threads (default: one per core)
+  --quantity Q, --unit U, --illuminance LUX
+                   what the values of a file that states no absolute
+                   quantity are, as for rating ("tinta-rate --help")
   --help           show this text
 
 Each page goes into NAME.pdf (.svg, .png), NAME being the light's name with
@@ -73,13 +77,14 @@ struct ReportOptions {
     report::Paper paper = report::Paper::A4;
     std::optional<std::filesystem::path> one;
     int jobs = 0;
+    QuantityChoice quantity;  // --quantity, --unit, --illuminance
     bool help = false;
     std::vector<std::filesystem::path> paths;
 };
 
 bool takesValue(std::string_view name) {
     return name == "--into" || name == "--format" || name == "--paper" || name == "--one" ||
-           name == "--jobs";
+           name == "--jobs" || isQuantityOption(name);
 }
 
 core::Status applyValued(std::string_view name, std::string_view value, ReportOptions& options) {
@@ -109,10 +114,12 @@ core::Status applyValued(std::string_view name, std::string_view value, ReportOp
 
 core::Result<ReportOptions> parseReportOptions(const std::vector<std::string>& args) {
     ReportOptions options;
+    QuantityWords words;
     for (const Argument& arg : splitArguments(args, takesValue)) {
         if (arg.kind == Argument::Kind::Path) {
             options.paths.emplace_back(arg.text);
         } else if (arg.kind == Argument::Kind::Valued) {
+            if (words.take(arg.text, arg.value)) continue;
             if (auto applied = applyValued(arg.text, arg.value, options); !applied) {
                 return applied.error();
             }
@@ -133,6 +140,9 @@ core::Result<ReportOptions> parseReportOptions(const std::vector<std::string>& a
                               options.one->string() + "\"");
         }
     }
+    auto quantity = parseQuantity(words);
+    if (!quantity) return quantity.error();
+    options.quantity = quantity.value();
     if (options.paths.empty() && !options.help) return core::fail("report: no PATH given");
     return options;
 }
@@ -172,7 +182,7 @@ void reportCatalogueFailure(Run& run, const core::Error& error) {
 
 void drawOne(const Run& run, const LightInput& light, Drawn& drawn) {
     drawn.name = light.name;
-    EntryPage entry = pageOfEntry(light, run.tables, run.ratios, run.date);
+    EntryPage entry = pageOfEntry(light, run.tables, run.ratios, run.date, run.options.quantity);
     drawn.message = std::move(entry.message);
     if (!entry.page) {
         drawn.failed = true;
@@ -278,9 +288,10 @@ core::Result<std::filesystem::path> commitCatalogue(files::FileInProgress& file,
 }  // namespace
 
 EntryPage pageOfEntry(const LightInput& light, const core::ObserverTables& tables,
-                      const core::LevelRatio& ratios, const std::string& date) {
+                      const core::LevelRatio& ratios, const std::string& date,
+                      const QuantityChoice& choice) {
     EntryPage entry;
-    const Outcome outcome = rateEntry(light, {}, tables, ratios, true, true);
+    const Outcome outcome = rateEntry(light, {}, tables, ratios, true, true, choice);
     entry.message = outcomeMessage(light, outcome);
     if (!outcome.rated || !outcome.rated->store) return entry;
     const RatedLight& rated = *outcome.rated;

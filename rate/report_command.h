@@ -8,6 +8,7 @@
 
 #include "core/records.h"
 #include "rate/light_input.h"
+#include "rate/quantity_choice.h"
 #include "report/page_data.h"
 
 namespace tinta::rate {
@@ -37,7 +38,10 @@ struct EntryPage {
     std::optional<report::PageData> page;
     std::string message;
 };
+// choice: what --quantity, --unit and --illuminance say of lights whose
+// files state no absolute quantity, as for rating.
 [[nodiscard]] EntryPage pageOfEntry(const LightInput& light, const core::ObserverTables& tables,
-                                    const core::LevelRatio& ratios, const std::string& date);
+                                    const core::LevelRatio& ratios, const std::string& date,
+                                    const QuantityChoice& choice = {});
 
 }  // namespace tinta::rate

@@ -211,6 +211,19 @@ TEST_F(ReportCommand, ACatalogueThatCannotBeWrittenSaysWhyAndLeavesNothing) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_root / "out"), fs::directory_iterator()), 0);
 }
 
+// A relative light taken at an illuminance, as rating takes it: the page
+// shows the illuminance asked for and the EDIs.
+TEST_F(ReportCommand, TakesTheQuantityOptionsOfRating) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    const Ran ran =
+        report({"--into", m_root.string(), "--illuminance", "500", TINTA_LIGHTS_DIR "/CIE-A.spd"});
+    ASSERT_EQ(ran.status, kAllRated) << ran.err;
+    const auto text = pdfText(m_root / "CIE-A.pdf");
+    ASSERT_TRUE(text);
+    EXPECT_THAT(*text, HasSubstr("500 lx"));
+    EXPECT_THAT(*text, HasSubstr("EDI"));
+}
+
 TEST_F(ReportCommand, UsageErrors) {
     const std::vector<std::string> cases[] = {
         {},
@@ -220,6 +233,8 @@ TEST_F(ReportCommand, UsageErrors) {
         {"--one", "out/", "x.spd"},
         {"--jobs", "0", "x.spd"},
         {"--colour", "x.spd"},
+        {"--illuminance", "500", "--unit", "mW/m2/nm", "x.spd"},
+        {"--quantity", "flux", "--unit", "W/m2/nm", "x.spd"},
     };
     for (const auto& args : cases) {
         const Ran ran = report(args);
