@@ -69,7 +69,7 @@ public:
           m_out(out),
           m_err(err),
           m_maxInFlight(std::size_t(std::max(settings.jobs, 1)) * 4),
-          m_maxPartsInFlight(std::size_t(std::max(settings.jobs, 1)) * 2 + 2) {}
+          m_maxPartsInFlight(std::size_t(std::max(settings.jobs, 1)) * 4 + 4) {}
 
     PipelineSummary run(const std::vector<std::filesystem::path>& paths) {
         {
@@ -455,8 +455,12 @@ private:
     const PipelineSettings& m_settings;
     std::ostream& m_out;
     std::ostream& m_err;
-    const std::size_t m_maxInFlight;       // pieces queued or unwritten
-    const std::size_t m_maxPartsInFlight;  // parts of one piece, the same
+    const std::size_t m_maxInFlight;  // pieces queued or unwritten
+    // Parts of one piece queued or unwritten: a part waits in memory only
+    // as its unread block or chunk and then as its output text, so the
+    // window is wide enough that a worker held up on one part does not
+    // keep the others from the next.
+    const std::size_t m_maxPartsInFlight;
 
     std::mutex m_mutex;  // guards everything below
     // Each wait has its own condition, so that an event wakes only the
