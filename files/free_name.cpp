@@ -75,6 +75,13 @@ core::Result<std::string> writeUnderFreeName(const fs::path& folder, std::string
         bool free = true;
         for (const NamedFile& file : files) {
             const fs::path path = folder / (name + std::string(file.extension));
+            if (file.absentOnly) {
+                std::error_code ignored;
+                if (!fs::exists(fs::symlink_status(path, ignored))) continue;
+                for (const fs::path& mine : written) fs::remove(mine, ignored);
+                free = false;
+                break;
+            }
             auto result = writeNewFile(path, file.bytes);
             if (!result || result.value() == NewFile::AlreadyThere) {
                 std::error_code ignored;

@@ -14,10 +14,13 @@
 namespace tinta::files {
 
 // One file of a group stored under one name: the extension with its dot
-// (".spd") and the bytes.
+// (".spd") and the bytes.  An absentOnly file is not written, but its name
+// must be free too (a light stored without its measurement must not take
+// the name of a measurement that is there already).
 struct NamedFile {
     std::string_view extension;
     std::string_view bytes;
+    bool absentOnly = false;
 };
 
 // The names a run has handed out, so that the n-th light of one name costs

@@ -229,6 +229,8 @@ core::Result<std::string> storeImportedLight(const fs::path& folder, std::string
         if (head.date.empty()) head.date = todayUtc();
         companion = companionText(*measurement, head);
         group.push_back({kCompanionExtension, companion});
+    } else {
+        group.push_back({kCompanionExtension, "", true});
     }
     return writeUnderFreeName(folder, stem, group, names);
 }

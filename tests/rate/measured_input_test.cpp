@@ -158,6 +158,19 @@ TEST_F(MeasuredFiles, ImportStoresTheValuesScaledToAHundred) {
     const ImportRun again = import({"--into=" + into.string(), lamp.string()}, m_root);
     EXPECT_EQ(again.out, "lamp \u2192 " + (into / "lamp+.spd").string() + "\n");
     EXPECT_TRUE(fs::exists(into / "lamp.spd"));
+
+    // A light of 39 values does not take the name of a measurement that is
+    // there alone (left by hand, or by a run cut short), which would pair it
+    // with a spectrum not its own.
+    const fs::path spd = m_root / "plain.spd";
+    std::string values;
+    for (int i = 0; i < core::kBands; ++i) values += "50\r\n";
+    std::ofstream(spd, std::ios::binary | std::ios::trunc) << values;
+    std::ofstream(into / "plain.spdx") << "a measurement of some other light";
+    const ImportRun plain = import({"--into", into.string(), spd.string()}, m_root);
+    EXPECT_EQ(plain.out, "plain \u2192 " + (into / "plain+.spd").string() + "\n");
+    EXPECT_FALSE(fs::exists(into / "plain.spd"));
+    EXPECT_FALSE(fs::exists(into / "plain+.spdx"));
 }
 
 TEST_F(MeasuredFiles, ImportSaysWhatFailedAndGoesOn) {
