@@ -10,6 +10,7 @@
 
 #include "core/display_format.h"
 #include "core/number_grammar.h"
+#include "files/free_name.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "files/write_file.h"
@@ -60,8 +61,9 @@ Output:
                      tinta-rate --metrics for the mix, named "mix" ("mix
                      3000K" in a sweep, "mix 1" ... on a front)
   --save DIR         also write the 1-nm spectrum of each mix that meets the
-                     target and the limits into DIR as a two-column file
-                     NAME.csv (never replacing a file)
+                     target and the limits into DIR (made when missing) as a
+                     two-column file NAME.csv, "+" appended while a file of
+                     that name is there (nothing is replaced)
   --jobs N           search on N threads (default: one per core); the answer
                      is the same for any N
   --help             show this text
@@ -372,8 +374,11 @@ std::string rowText(Format format, const Row& row, bool first,
     return lead + usual;
 }
 
-// The mix's 1-nm spectrum as a two-column file: wavelength, value.
-core::Status saveMix(const std::filesystem::path& folder, const Row& row) {
+// The mix's 1-nm spectrum as a two-column file, wavelength and value, under
+// the first free name for NAME.csv (another run's file of that name stays);
+// says on err where it went when that is not NAME.csv.
+core::Status saveMix(const std::filesystem::path& folder, const Row& row, files::FreeNames& names,
+                     std::ostream& err) {
     std::string text = "wavelength_nm,";
     appendCsvText(text, row.name);
     text += '\n';
@@ -382,11 +387,15 @@ core::Status saveMix(const std::filesystem::path& folder, const Row& row) {
         appendShortest(text, row.mix.oneNm[k]);
         text += '\n';
     }
-    const std::filesystem::path path = folder / (files::safeFileStem(row.name) + ".csv");
-    auto written = files::writeNewFile(path, text);
+    const std::string stem = files::safeFileStem(row.name);
+    const files::NamedFile file{".csv", text};
+    auto written = files::writeUnderFreeName(folder, stem, {&file, 1}, names);
     if (!written) return written.error();
-    if (written.value() == files::NewFile::AlreadyThere)
-        return core::fail(path.string() + " is there already and is left unchanged");
+    if (written.value() != stem) {
+        err << "tinta-rate: " << oneLine(row.name) << " saved as "
+            << oneLine((folder / (written.value() + ".csv")).string()) << ", " << oneLine(stem)
+            << ".csv being there already\n";
+    }
     return core::success();
 }
 
@@ -467,6 +476,11 @@ int runMix(const std::vector<std::string>& args, std::ostream& out, std::ostream
     for (const mix::Target& target : targets)
         if (auto valid = mix::validateTarget(target); !valid)
             return usageError(err, valid.error().message);
+    // A --save folder that cannot be used is said before the search, not after.
+    if (options.save) {
+        if (auto made = files::prepareOutputFolder(*options.save, "the mixes"); !made)
+            return usageError(err, made.error().message);
+    }
 
     const int jobs =
         options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
@@ -517,11 +531,10 @@ int runMix(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     if (options.save) {
-        std::error_code error;
-        std::filesystem::create_directories(*options.save, error);
+        files::FreeNames names;
         for (const Row& row : rows) {
             if (!row.mix.feasible) continue;  // a mix that misses what was asked is not kept
-            if (auto saved = saveMix(*options.save, row); !saved) {
+            if (auto saved = saveMix(*options.save, row, names, err); !saved) {
                 err << "tinta-rate: " << oneLine(saved.error().message) << '\n';
                 anyFailed = true;
             }

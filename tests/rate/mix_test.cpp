@@ -7,6 +7,7 @@
 #include <atomic>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -109,11 +110,26 @@ TEST_F(MixRunTest, TheMixReratesWithinTheTargetAndTheLimits) {
         EXPECT_NEAR(number(rerated[0], key), number(mix, key), 1e-4 * std::fabs(number(mix, key)))
             << key;
 
-    // A second run leaves the saved file as it is and says so.
+    // A second run leaves the saved file as it is and saves its own beside
+    // it, saying where.
+    const auto readText = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = readText(saved / "mix.csv");
     const RunOutcome again =
         runMixWith({"--cct", "3000", "--require", "ra>=91", "--save", saved.string()}, kFive);
-    EXPECT_EQ(again.status, kSomeFailed);
-    EXPECT_THAT(again.err, HasSubstr("is there already and is left unchanged"));
+    EXPECT_EQ(again.status, kAllRated) << again.err;
+    EXPECT_THAT(again.err, HasSubstr("mix saved as " + (saved / "mix+.csv").string() +
+                                     ", mix.csv being there already"));
+    EXPECT_EQ(readText(saved / "mix.csv"), first);
+    EXPECT_TRUE(fs::exists(saved / "mix+.csv"));
+    // A file in the way of the folder is said before the search.
+    const RunOutcome blocked =
+        runMixWith({"--cct", "3000", "--save", (saved / "mix.csv").string()}, kFive);
+    EXPECT_EQ(blocked.status, kUsageError);
+    EXPECT_THAT(blocked.err, HasSubstr("a file of that name is in the way"));
+    EXPECT_TRUE(blocked.out.empty());
 }
 
 TEST_F(MixRunTest, ASweepGivesARowPerTargetTheSameOnAnyNumberOfThreads) {
