@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "core/display_format.h"
 
@@ -29,9 +30,18 @@ bool isWords(const Column& column) {
     return column.kind == CellKind::Text || column.kind == CellKind::Category;
 }
 
+// A number cell's value; one beyond single precision (an alpha-opic
+// irradiance of a light scaled near 3.4e38 lx) has none, as JSON has no
+// infinity and a spreadsheet would read "inf" as text.
+std::optional<float> numberOf(const Column& column, const OutputRow& row, int index) {
+    const std::optional<float> value = column.number(row, index);
+    if (value && !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
 bool hasValue(const Column& column, const OutputRow& row, int index) {
     return isWords(column) ? column.text(row, index).has_value()
-                           : column.number(row, index).has_value();
+                           : numberOf(column, row, index).has_value();
 }
 
 void appendNumber(std::string& text, const Column& column, float value) {
@@ -84,7 +94,7 @@ std::string textCell(const Column& column, const OutputRow& row, int index) {
     if (isWords(column)) {
         return cutToWidth(oneLine(column.text(row, index).value_or("")), column.width);
     }
-    const std::optional<float> value = column.number(row, index);
+    const std::optional<float> value = numberOf(column, row, index);
     if (!value) return {};
     if (column.kind == CellKind::Integer) return std::to_string(static_cast<long long>(*value));
     return core::formatDisplay(*value, column.pattern);
@@ -146,7 +156,7 @@ void appendCsvRow(std::string& text, const OutputRow& row, bool metrics) {
             first = false;
             if (isWords(column)) {
                 appendCsvText(text, column.text(row, index).value_or(""));
-            } else if (const std::optional<float> value = column.number(row, index)) {
+            } else if (const std::optional<float> value = numberOf(column, row, index)) {
                 appendNumber(text, column, *value);
             }
         });
@@ -201,7 +211,7 @@ void appendJsonValue(std::string& text, const Column& column, const OutputRow& r
         const std::optional<std::string_view> value = column.text(row, index);
         return value ? appendJsonString(text, *value) : void(text += "null");
     }
-    const std::optional<float> value = column.number(row, index);
+    const std::optional<float> value = numberOf(column, row, index);
     if (value) {
         appendNumber(text, column, *value);
     } else {

@@ -1,6 +1,7 @@
 #include "rate/quantity_choice.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "metrics/photometry.h"
@@ -44,6 +45,11 @@ core::Result<QuantityChoice> chooseQuantity(std::string_view quantity, std::stri
     if (illuminanceLx) {
         if (!std::isfinite(*illuminanceLx) || *illuminanceLx <= 0) {
             return core::fail(luxName + " takes an illuminance in lx above 0");
+        }
+        if (*illuminanceLx > std::numeric_limits<float>::max()) {
+            return core::fail(luxName +
+                              " takes an illuminance in lx within single precision "
+                              "(about 3.4e38)");
         }
         if (!unit.empty()) {
             return core::fail(luxName + " sets the scale of the lights; it cannot go with " +

@@ -54,6 +54,7 @@ def test_keys_may_ask_for_the_quantity_alone():
     ({"quantity": "power"}, ValueError, "quantity= takes irradiance, radiance, flux or relative"),
     ({"unit": "MW/m2/nm"}, ValueError, "unit= takes a unit such as"),
     ({"illuminance": -1}, ValueError, "illuminance= takes an illuminance in lx above 0"),
+    ({"illuminance": 1e39}, ValueError, r"illuminance= takes an illuminance in lx within single precision"),
     ({"illuminance": 500, "quantity": "flux"}, ValueError, "cannot go with quantity= flux"),
     ({"quantity": 1}, TypeError, "quantity must be a str or None"),
     ({"illuminance": "500"}, TypeError, "illuminance must be a number in lx or None"),

@@ -185,6 +185,18 @@ TEST_F(Quantities, TheOptionsTakeTheLightsWhoseFilesDoNotSay) {
                                      "--quantity, --unit and --illuminance leave as it is"));
 }
 
+// Near the top of single precision a key may overflow while the
+// illuminance itself fits: that key is empty, and the output still reads as
+// JSON (which has no infinity).
+TEST_F(Quantities, AKeyBeyondSinglePrecisionIsEmptyNotInfinite) {
+    const Rated huge = rate({"--illuminance", "3e38", (kLights / "CIE-E.spd").string()});
+    ASSERT_EQ(huge.status, kAllRated) << huge.err;
+    ASSERT_EQ(huge.lights.size(), 1u) << huge.out;
+    EXPECT_NEAR(*number(huge.lights[0], "illuminance"), 3e38, 3e32);
+    EXPECT_FALSE(number(huge.lights[0], "melanopic_irradiance"));
+    EXPECT_TRUE(number(huge.lights[0], "melanopic_der"));
+}
+
 TEST_F(Quantities, AUnitThatDoesNotFitTheQuantityIsAUsageError) {
     const std::string light = (kLights / "CIE-E.spd").string();
     struct Case {
