@@ -30,14 +30,16 @@ struct PipelineSummary {
     bool outputFailed = false;  // out stopped taking the results; the run ended early
 };
 
-// Rates the lights of paths in their order (a folder's *.spd files in the
-// file list's order, a table's rows, a spectrum file) as a stream: the main
-// thread reads the input in chunks, settings.jobs workers parse, rate and
-// format them, and a writer puts the results on out, and one line per
-// failure or note on err, in input order as they arrive.  Peak memory stays
-// bounded whatever the size of the input; the output is the same for any
-// number of jobs.  A path that does not exist, a table that cannot be read
-// or holds no lights, and a folder without spectrum files give one failure.
+// Rates the lights of paths in their order (a folder's files in name order,
+// a table's rows, a spectral table's columns, a spectrum file) as a stream:
+// the main thread lists the paths, settings.jobs workers open, read, parse,
+// rate and format them (a worker that opens a table hands its chunks or
+// blocks of columns to the others, in order), and a writer puts the results
+// on out, and one line per failure or note on err, in input order as they
+// arrive.  Peak memory stays bounded whatever the size of the input; the
+// output is the same for any number of jobs.  A path that does not exist, a
+// file that is no spectrum or cannot be read, a table that holds no lights
+// and a folder without files give one failure each.
 [[nodiscard]] PipelineSummary ratePaths(const std::vector<std::filesystem::path>& paths,
                                         const core::ObserverTables& tables,
                                         const core::LevelRatio& ratios,
