@@ -20,7 +20,8 @@ Rendering Capacity.
 Each PATH is
   a folder        each of its files, as a file (below), in name order;
                   subfolders, hidden files and the files Tinta writes
-                  (*_Luv.txt, *.bmp, *.pdf) are passed over
+                  (*_Luv.txt, *.bmp, *.pdf, *.png, *.svg, and NAME.spdx
+                  beside NAME.spd, which brings it) are passed over
   a file          told apart by its content, whatever its extension:
                   - a spectrum file: 39 numbers, one a line or comma-
                     separated, as the window stores them
@@ -38,17 +39,18 @@ Each PATH is
                     from its 1-nm spectrum
                   A file with one light names it after the file without its
                   extension.
-Only regular files are read (no pipes or devices); a spectrum file may hold
-at most 1 MiB, a table line at most 1 MiB; a spectral table of any size is
-read in blocks of its columns (a line of it at most 16 MiB).  A value too small for single
-precision reads as 0; a light whose sums fall below single precision's
+Only regular files are read (no pipes or devices); a file of 39 values may
+hold at most 1 MiB, a table line at most 1 MiB, a file of one measured light
+32 MiB; a spectral table of any size is read in blocks of its columns (a line
+of it at most 16 MiB).  A value too small for single precision reads as 0; a light whose sums fall below single precision's
 normal range has too little power and is not rated.
 
 Options
   --format FORMAT  text (default): a table of fixed column widths with the
                    numbers as the window's report shows them (un and vn,
-                   which it does not show, to four decimals); a name longer
-                   than 10 characters pushes the rest of its row right.
+                   which it does not show, to four decimals), headings with
+                   their units; names of up to 24 characters keep the
+                   columns aligned, a longer one is cut there with "…".
                    csv: a header line and one line per light; a name has its
                    control characters replaced by "?" and a "'" put in front
                    when it begins with "=", "+", "-", "@", a tab or a CR, so
