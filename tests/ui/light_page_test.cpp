@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
+#include "../report/poppler.h"
 #include "core/records.h"
 #include "files/measured/measured_file.h"
 #include "files/spd_file.h"
@@ -30,15 +30,12 @@ QPushButton* pageButton(const Harness& h) {
     return h.form->findChild<QPushButton*>(QStringLiteral("LightPage"));
 }
 
-// The text of a PDF as poppler's pdftotext gives it, and its page count and
-// size from pdfinfo (both from poppler-utils).
+// The text of a PDF, and its pdfinfo report, by poppler-utils.
 std::string pdfCommand(const std::string& command, const fs::path& pdf) {
-    const fs::path out = pdf.parent_path() / "pdf-output.txt";
-    const std::string line =
-        command + " '" + pdf.string() + "' " +
-        (command == "pdftotext" ? "'" + out.string() + "'" : "> '" + out.string() + "'");
-    EXPECT_EQ(std::system(line.c_str()), 0) << line;
-    return readText(out);
+    const auto output = command == "pdftotext" ? report::test_support::pdfText(pdf)
+                                               : report::test_support::pdfInfo(pdf);
+    EXPECT_TRUE(output.has_value()) << command << " " << pdf;
+    return output.value_or("");
 }
 
 // Stopped on the report of the meter's light, opened through the dialog.
