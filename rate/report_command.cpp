@@ -48,7 +48,7 @@ Options
   --one FILE.pdf   every page into one PDF, in input order, instead of a file
                    per light; written as the pages come, in bounded memory
                    (the lights are rated on all cores, the pages drawn into
-                   the one file in turn)
+                   the one file in turn); its folder is FILE's, not --into
   --jobs N         rate and draw on N threads (default: one per core)
   --quantity Q, --unit U, --illuminance LUX
                    what the values of a file that states no absolute
@@ -72,6 +72,7 @@ Exit status
 
 struct ReportOptions {
     std::filesystem::path into = ".";
+    bool intoGiven = false;
     report::PageFormat format = report::PageFormat::Pdf;
     bool formatGiven = false;
     report::Paper paper = report::Paper::A4;
@@ -91,6 +92,7 @@ core::Status applyValued(std::string_view name, std::string_view value, ReportOp
     if (value.empty()) return core::fail(std::string(name) + " needs a value");
     if (name == "--into") {
         options.into = std::filesystem::path(value);
+        options.intoGiven = true;
     } else if (name == "--format") {
         const auto format = report::parsePageFormat(value);
         if (!format)
@@ -128,6 +130,11 @@ core::Result<ReportOptions> parseReportOptions(const std::vector<std::string>& a
         } else {
             return core::fail("unknown option \"" + std::string(arg.text) + "\" for report");
         }
+    }
+    if (options.one && options.intoGiven) {
+        return core::fail(
+            "--one names the catalogue's file with its folder; it cannot be used "
+            "with --into");
     }
     if (options.one && options.formatGiven && options.format != report::PageFormat::Pdf) {
         return core::fail("--one writes a PDF; it cannot be used with --format " +

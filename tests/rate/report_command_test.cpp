@@ -231,6 +231,7 @@ TEST_F(ReportCommand, UsageErrors) {
         {"--paper", "a5", "x.spd"},
         {"--one", "all.pdf", "--format", "svg", "x.spd"},
         {"--one", "out/", "x.spd"},
+        {"--one", "all.pdf", "--into", "out", "x.spd"},
         {"--jobs", "0", "x.spd"},
         {"--colour", "x.spd"},
         {"--illuminance", "500", "--unit", "mW/m2/nm", "x.spd"},
