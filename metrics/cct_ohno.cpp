@@ -1,6 +1,8 @@
 #include "metrics/cct_ohno.h"
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "metrics/embedded_tables.h"
@@ -22,17 +24,48 @@ struct LocusPoint {
     double kelvin, u, v;
 };
 
-std::vector<LocusPoint> buildLocus() {
-    std::vector<LocusPoint> locus;
-    for (double kelvin = kFirstKelvin; kelvin <= 100000.0; kelvin *= kStep) {
-        const Uv uv = planckianUv(kelvin);
-        locus.push_back({kelvin, uv.u, uv.v});
+// The table, its rows made as they are first asked for: every tenth row,
+// which the search walks whole, at once; the nine after each of those
+// together, the first time the search looks among them (a light needs two
+// or three such runs of the 5,300 rows).  A row holds the same numbers
+// however it was made.  Safe to use from any number of threads.
+class Locus {
+public:
+    Locus() {
+        for (double kelvin = kFirstKelvin; kelvin <= 100000.0; kelvin *= kStep) {
+            m_points.push_back({kelvin, 0, 0});
+        }
+        for (std::size_t i = 0; i < m_points.size(); i += kCoarse) fill(i);
+        m_runs = std::make_unique<std::once_flag[]>(m_points.size() / kCoarse + 1);
     }
-    return locus;
-}
 
-const std::vector<LocusPoint>& locus() {
-    static const std::vector<LocusPoint> table = buildLocus();
+    [[nodiscard]] int rows() const { return static_cast<int>(m_points.size()); }
+
+    [[nodiscard]] const LocusPoint& operator[](int i) const {
+        const auto row = static_cast<std::size_t>(i);
+        if (row % kCoarse != 0) {
+            const std::size_t first = row - row % kCoarse;
+            std::call_once(m_runs[first / kCoarse], [&] {
+                for (std::size_t r = first + 1; r < first + kCoarse && r < m_points.size(); ++r)
+                    fill(r);
+            });
+        }
+        return m_points[row];
+    }
+
+private:
+    void fill(std::size_t row) const {
+        const Uv uv = planckianUv(m_points[row].kelvin);
+        m_points[row].u = uv.u;
+        m_points[row].v = uv.v;
+    }
+
+    mutable std::vector<LocusPoint> m_points;
+    std::unique_ptr<std::once_flag[]> m_runs;
+};
+
+const Locus& locus() {
+    static const Locus table;
     return table;
 }
 
@@ -44,8 +77,8 @@ double distance(const LocusPoint& p, double u, double v) {
     return std::sqrt(squaredDistance(p, u, v));
 }
 
-int nearestRow(const std::vector<LocusPoint>& table, double u, double v) {
-    const int rows = static_cast<int>(table.size());
+int nearestRow(const Locus& table, double u, double v) {
+    const int rows = table.rows();
     int best = 0;
     double bestDistance = squaredDistance(table[0], u, v);
     for (int i = kCoarse; i < rows; i += kCoarse) {
@@ -65,9 +98,14 @@ int nearestRow(const std::vector<LocusPoint>& table, double u, double v) {
 
 Uv planckianUv(double kelvin) {
     const tables::EmbeddedTable& cmf = tables::cie1931;
+    static const std::vector<PlanckWavelength> wavelengths = [&cmf] {
+        std::vector<PlanckWavelength> w(static_cast<std::size_t>(cmf.rows));
+        for (int row = 0; row < cmf.rows; ++row) w[row] = planckWavelength(cmf.at(row, 0));
+        return w;
+    }();
     double X = 0, Y = 0, Z = 0;
     for (int row = 0; row < cmf.rows; ++row) {
-        const double power = planckRadiance(cmf.at(row, 0), kelvin);
+        const double power = planckRadiance(wavelengths[static_cast<std::size_t>(row)], kelvin);
         X += power * cmf.at(row, 1);
         Y += power * cmf.at(row, 2);
         Z += power * cmf.at(row, 3);
@@ -77,9 +115,9 @@ Uv planckianUv(double kelvin) {
 
 std::optional<CctDuv> cctDuvOhno2013(double u, double v) {
     if (!std::isfinite(u) || !std::isfinite(v)) return std::nullopt;
-    const std::vector<LocusPoint>& table = locus();
+    const Locus& table = locus();
     const int m = nearestRow(table, u, v);
-    if (m == 0 || m == static_cast<int>(table.size()) - 1) return std::nullopt;
+    if (m == 0 || m == table.rows() - 1) return std::nullopt;
     const LocusPoint& p0 = table[m - 1];
     const LocusPoint& p1 = table[m];
     const LocusPoint& p2 = table[m + 1];

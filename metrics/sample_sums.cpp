@@ -212,8 +212,13 @@ SampleSums directSums(const Samples& spectrum) {
 }
 
 Samples planckianSpectrum(double kelvin) {
+    static const std::array<PlanckWavelength, kSamples> wavelengths = [] {
+        std::array<PlanckWavelength, kSamples> w{};
+        for (int k = 0; k < kSamples; ++k) w[k] = planckWavelength(kFirstNm + k);
+        return w;
+    }();
     Samples spectrum{};
-    for (int k = 0; k < kSamples; ++k) spectrum[k] = planckRadiance(kFirstNm + k, kelvin);
+    for (int k = 0; k < kSamples; ++k) spectrum[k] = planckRadiance(wavelengths[k], kelvin);
     return spectrum;
 }
 

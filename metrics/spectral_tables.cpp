@@ -45,10 +45,18 @@ const SpectralTables& spectralTables() {
     return tables;
 }
 
-double planckRadiance(double wavelengthNm, double kelvin) {
-    constexpr double kC2 = 1.4388e-2;  // m K
+PlanckWavelength planckWavelength(double wavelengthNm) {
     const double metres = wavelengthNm * 1e-9;
-    return 1.0 / (std::pow(metres, 5) * std::expm1(kC2 / (metres * kelvin)));
+    return {metres, std::pow(metres, 5)};
+}
+
+double planckRadiance(const PlanckWavelength& w, double kelvin) {
+    constexpr double kC2 = 1.4388e-2;  // m K
+    return 1.0 / (w.fifthPower * std::expm1(kC2 / (w.metres * kelvin)));
+}
+
+double planckRadiance(double wavelengthNm, double kelvin) {
+    return planckRadiance(planckWavelength(wavelengthNm), kelvin);
 }
 
 }  // namespace tinta::metrics

@@ -39,4 +39,17 @@ struct SpectralTables {
 // c2 = 1.4388e-2 m K as CIE 015 uses.
 [[nodiscard]] double planckRadiance(double wavelengthNm, double kelvin);
 
+// The parts of planckRadiance that depend on the wavelength alone, made once
+// for a sum over many temperatures: its wavelength in metres and that to the
+// fifth power.
+struct PlanckWavelength {
+    double metres = 0;
+    double fifthPower = 0;
+};
+[[nodiscard]] PlanckWavelength planckWavelength(double wavelengthNm);
+
+// planckRadiance(wavelengthNm, kelvin), to the bit, for w =
+// planckWavelength(wavelengthNm).
+[[nodiscard]] double planckRadiance(const PlanckWavelength& w, double kelvin);
+
 }  // namespace tinta::metrics
