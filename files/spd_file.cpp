@@ -103,10 +103,6 @@ core::Status storeSpectrum(const fs::path& path, const core::Spectrum& spectrum)
     return writeFileSafely(path, text);
 }
 
-core::Result<core::Spectrum> loadSpectrum(const Folders& folders, std::string_view fileName) {
-    return loadSpectrumFile(folders.dataFolder() / std::string(fileName));
-}
-
 core::Result<core::Spectrum> loadSpectrumFile(const fs::path& path) {
     const auto text = readWholeFile(path, "spectrum file");
     if (!text) return text.error();

@@ -34,13 +34,9 @@ namespace tinta::files {
 [[nodiscard]] core::Status storeSpectrum(const std::filesystem::path& path,
                                          const core::Spectrum& spectrum);
 
-// Reads data folder / fileName: the first 39 numbers, used as read (not
+// Reads the spectrum file at path: the first 39 numbers, used as read (not
 // clamped).  Fails, naming the file and what is wrong, when it cannot be
 // opened or holds fewer than 39 numbers.
-[[nodiscard]] core::Result<core::Spectrum> loadSpectrum(const Folders& folders,
-                                                        std::string_view fileName);
-
-// Reads any spectrum file by its full path, as loadSpectrum does.
 [[nodiscard]] core::Result<core::Spectrum> loadSpectrumFile(const std::filesystem::path& path);
 
 // The names (with extension, without folder) of the regular files in folder

@@ -17,6 +17,9 @@ records
 report
     The page of one light (spectrum, capacity, colorimetry, CIE 13.3,
     TM-30) as PDF, SVG or PNG, the page ``tinta-rate report`` draws.
+mix
+    The channel weights of a multi-channel light that reach a target white
+    with the best value of a key, as ``tinta-rate mix`` finds them.
 
 Warnings are of the class `TintaWarning`, so that they can be filtered:
 ``warnings.simplefilter("ignore", tinta.TintaWarning)``.

@@ -114,7 +114,7 @@ TEST_F(SpectrumFiles, StoredSpectrumLoadsBackUnchanged) {
     spectrum[0] = 0.1f;
     spectrum[38] = 9999.9f;
     ASSERT_TRUE(storeSpectrum(spectrumPath(folders(), "mixed"), spectrum).ok());
-    const auto loaded = loadSpectrum(folders(), "mixed.spd");
+    const auto loaded = loadSpectrumFile(folders().dataFolder() / "mixed.spd");
     ASSERT_TRUE(loaded.ok()) << loaded.error().message;
     EXPECT_EQ(loaded.value(), spectrum);
 }
@@ -164,7 +164,7 @@ TEST_F(SpectrumFiles, LoadsCommaSeparatedAndLongerFilesAndValuesAsTheyStand) {
 
     for (const char* name : {"comma.spd", "forty.spd"}) {
         SCOPED_TRACE(name);
-        const auto loaded = loadSpectrum(folders(), name);
+        const auto loaded = loadSpectrumFile(folders().dataFolder() / name);
         ASSERT_TRUE(loaded.ok()) << loaded.error().message;
         EXPECT_EQ(loaded.value(), expected);
     }
@@ -187,7 +187,7 @@ TEST_F(SpectrumFiles, LoadFailsNamingTheFileAndWhatIsWrong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
-        const auto loaded = loadSpectrum(folders(), c.fileName);
+        const auto loaded = loadSpectrumFile(folders().dataFolder() / c.fileName);
         ASSERT_FALSE(loaded.ok());
         EXPECT_THAT(loaded.error().message,
                     HasSubstr((folders().dataFolder() / c.fileName).string()));

@@ -180,7 +180,8 @@ TEST(EndToEnd, TypedLightReportSaveThenAStoredLightAfterBack) {
     }
     QTest::mouseClick(button(1), Qt::LeftButton);
     ASSERT_TRUE(answer.done());
-    const core::Result<core::Spectrum> stored = files::loadSpectrum(folders, "lamp.spd");
+    const core::Result<core::Spectrum> stored =
+        files::loadSpectrumFile(folders.dataFolder() / "lamp.spd");
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored.value(), spectrumA.value());
     EXPECT_EQ(form.screenMode(), ScreenMode::Rotating);
