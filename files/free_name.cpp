@@ -107,6 +107,10 @@ core::Status prepareOutputFolder(const fs::path& folder, std::string_view what) 
     if (!fs::is_directory(folder, typeError)) {
         if (fs::exists(folder, typeError))
             return core::fail(shown + "a file of that name is in the way");
+        if (fs::is_symlink(fs::symlink_status(folder, typeError)))
+            return core::fail(shown + "it is a link to " +
+                              fs::read_symlink(folder, typeError).string() +
+                              ", which is not there");
         return core::fail(shown + (error ? error.message() : "it cannot be made"));
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return core::fail(shown + std::strerror(errno));

@@ -129,6 +129,13 @@ TEST(FreeName, AnOutputFolderIsMadeOrRefusedWithTheReason) {
     EXPECT_EQ(inTheWay.error().message, "cannot write the pages into " +
                                             (root.path() / "file").string() +
                                             ": a file of that name is in the way");
+    // A link to a folder that is not there is said as such, not "File exists".
+    fs::create_symlink(root.path() / "gone", root.path() / "dangling");
+    const auto dangling = prepareOutputFolder(root.path() / "dangling", "the pages");
+    ASSERT_FALSE(dangling.ok());
+    EXPECT_EQ(dangling.error().message,
+              "cannot write the pages into " + (root.path() / "dangling").string() +
+                  ": it is a link to " + (root.path() / "gone").string() + ", which is not there");
 }
 
 }  // namespace
