@@ -9,6 +9,7 @@
 
 #include "core/rating.h"
 #include "core/readings.h"
+#include "core/resample.h"
 #include "files/gamut_export.h"
 #include "files/measured/companion.h"
 #include "rate/output.h"
@@ -68,7 +69,6 @@ core::SpectralQuantity applyChoice(const QuantityChoice& choice, core::Spectrum&
     if (measured) {
         auto scaled = std::make_shared<MeasuredInput>(*measured);
         scaleValues(scaled->oneNm, scale.factor);
-        scaleValues(scaled->oneNmBins, scale.factor);
         scaled->quantity = scale.quantity;
         measured = std::move(scaled);
     }
@@ -144,7 +144,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
     }
     noteCollapsed(outcome, rating.value().summary, "");
     if (measured) {
-        auto fine = core::rateFineLight(measured->oneNmBins, tables, ratios);
+        auto fine = core::rateFineLight(core::oneNmBins(measured->oneNm), tables, ratios);
         if (!fine.ok()) {
             outcome.rated.reset();
             outcome.problem = "cannot be rated at 1 nm: " + fine.error().message;

@@ -10,7 +10,6 @@ std::shared_ptr<const MeasuredInput> measuredInput(files::MeasuredSpectrum spect
     const files::ResampledSpectrum resampled = files::resampleMeasured(spectrum);
     auto measured = std::make_shared<MeasuredInput>();
     measured->bands = resampled.bands;
-    measured->oneNmBins = core::oneNmBins(resampled.oneNm);
     measured->oneNm = resampled.oneNm;
     measured->file = file;
     measured->stepNm = resampled.stepNm;

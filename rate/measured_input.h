@@ -16,8 +16,8 @@ struct LightInput;
 // What a light read from a measured spectrum brings beyond its 39 band means.
 struct MeasuredInput {
     core::Spectrum bands{};             // the 39 band means
-    core::FineSpectrum oneNmBins{};     // the 1-nm spectrum, 380 ... 769 nm, for capacity_1nm
-    core::OneNmSpectrum oneNm{};        // the same up to 780 nm, for --metrics
+    core::OneNmSpectrum oneNm{};        // the 1-nm spectrum, 380 ... 780 nm (capacity_1nm
+                                        // takes its first bins, core::oneNmBins)
     std::string file;                   // the file it was read from, as given
     double stepNm = 0;                  // the smallest step in the file
     double firstNm = 0, lastNm = 0;     // the measured range

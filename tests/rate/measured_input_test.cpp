@@ -71,8 +71,8 @@ TEST_F(MeasuredFiles, AreRatedByTheirBandMeansWithTheCapacityAtOneNanometre) {
     ASSERT_TRUE(outcome.rated) << outcome.problem;
     const RatedLight& rated = *outcome.rated;
     const auto bands = core::rateLight(lamp.spectrum, observer.value(), core::loadLevelRatios());
-    const auto fine =
-        core::rateFineLight(lamp.measured->oneNmBins, observer.value(), core::loadLevelRatios());
+    const auto fine = core::rateFineLight(core::oneNmBins(lamp.measured->oneNm), observer.value(),
+                                          core::loadLevelRatios());
     ASSERT_TRUE(bands.ok() && fine.ok());
     EXPECT_EQ(rated.summary.capacity, bands.value().summary.capacity);
     ASSERT_TRUE(rated.capacity1nm);

@@ -321,7 +321,6 @@ Random bruteForce(const std::vector<std::string>& paths, double kelvin, int coun
                         for (std::size_t i = 0; i < n; ++i) s += mixes[m][i] * channels[i][k];
                         measured->oneNm[k] = float(s);
                     }
-                    measured->oneNmBins = core::oneNmBins(measured->oneNm);
                     measured->stepNm = 1;
                     measured->firstNm = 380;
                     measured->lastNm = 780;
