@@ -264,12 +264,20 @@ core::Result<Designer> Designer::make(std::vector<Channel> channels,
                 return core::fail("channel " + channel.name +
                                   " holds a negative value or one that is not a number");
         }
-        const PlaneSums uv = planeSums(cct, channel.oneNm, tables, ratios);
-        const PlaneSums xyz = planeSums(xy, channel.oneNm, tables, ratios);
-        if (!(uv.denominator > 0) || !(xyz.denominator > 0) || !(uv.second > 0)) {
+        const auto dark = [&] {
             return core::fail("channel " + channel.name +
                               " has no luminous power between 380 and 780 nm");
+        };
+        const PlaneSums uv = planeSums(cct, channel.oneNm, tables, ratios);
+        if (!(uv.denominator > 0) || !(uv.second > 0)) return dark();
+        // A channel the rater refuses (its sums overflow single precision, or
+        // fall below it) is refused with the rater's reason.
+        if (auto rated = rateMix(channel.oneNm, kNeedRating, tables, ratios); !rated.ok()) {
+            return core::fail("channel " + channel.name +
+                              " cannot be rated: " + rated.error().message);
         }
+        const PlaneSums xyz = planeSums(xy, channel.oneNm, tables, ratios);
+        if (!(xyz.denominator > 0)) return dark();
         designer.m_uvSums.push_back(uv);
         designer.m_xySums.push_back(xyz);
     }

@@ -85,5 +85,9 @@ def test_channels_that_cannot_mix_are_refused():
         tinta.mix(np.ones((3, 10)), wavelengths=np.arange(12), cct=3000)
     with pytest.raises(ValueError, match="cannot be resampled"):
         tinta.mix(np.ones((3, 3)), wavelengths=[400, 390, 500], cct=3000)
+    # Values whose sums overflow single precision are refused for what they are, not as dark.
+    with pytest.raises(ValueError, match="cannot be rated: .*overflows single precision"):
+        tinta.mix([light.values * np.float32(1e38) for light in channels()[:2]],
+                  wavelengths=channels()[0].wavelengths, cct=3000)
     with pytest.raises(ValueError, match="measured over 420-680 nm only; a channel must span 400-700 nm"):
         tinta.mix(np.ones((3, 2)), wavelengths=[420, 680], cct=3000)
