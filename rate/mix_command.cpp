@@ -10,12 +10,14 @@
 #include "core/display_format.h"
 #include "core/number_grammar.h"
 #include "files/free_name.h"
+#include "files/measured/companion.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "files/write_file.h"
 #include "metrics/quality_metrics.h"
 #include "mix/design.h"
 #include "rate/gather.h"
+#include "rate/measured_input.h"
 #include "rate/mix_keys.h"
 #include "rate/mix_options.h"
 #include "rate/options.h"
@@ -47,8 +49,27 @@ core::Result<std::vector<mix::Channel>> readChannels(
             if (light.problem) return core::fail(light.problemMessage());
             mix::Channel channel;
             channel.name = light.name;
-            if (light.measured) {
-                const MeasuredInput& measured = *light.measured;
+            core::Spectrum values = light.spectrum;
+            std::shared_ptr<const MeasuredInput> stored = light.measured;
+            if (!light.file.empty()) {
+                // A stored light with its measurement beside it is that
+                // measurement, as tinta-rate rates it.
+                auto loaded = files::loadStoredLight(light.file);
+                if (!loaded) return loaded.error();
+                values = loaded.value().values;
+                if (loaded.value().measurement) {
+                    stored = measuredInput(std::move(*loaded.value().measurement),
+                                           loaded.value().companion.string());
+                }
+                if (!loaded.value().note.empty()) {
+                    err << "tinta-rate: "
+                        << oneLine(light.origin() + ": " + light.name +
+                                   ": note: " + loaded.value().note)
+                        << '\n';
+                }
+            }
+            if (stored) {
+                const MeasuredInput& measured = *stored;
                 if (measured.firstNm > metrics::kRenderingFirstNm ||
                     measured.lastNm < metrics::kRenderingLastNm) {
                     return core::fail(light.origin() + ": " + light.name + " is measured over " +
@@ -61,12 +82,8 @@ core::Result<std::vector<mix::Channel>> readChannels(
                         << oneLine(light.origin() + ": " + light.name + ": note: " + warning)
                         << '\n';
                 channel.oneNm = measured.oneNm;
-            } else if (!light.file.empty()) {
-                auto loaded = files::loadSpectrumFile(light.file);
-                if (!loaded) return loaded.error();
-                channel.oneNm = metrics::oneNmFromBands(loaded.value());
             } else {
-                channel.oneNm = metrics::oneNmFromBands(light.spectrum);
+                channel.oneNm = metrics::oneNmFromBands(values);
             }
             channels.push_back(std::move(channel));
             if (channels.size() > mix::kMaxChannels)

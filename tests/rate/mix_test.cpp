@@ -19,6 +19,7 @@
 #include "metrics/sample_sums.h"
 #include "rate/batch.h"
 #include "rate/gather.h"
+#include "rate/import.h"
 #include "rate/mix_command.h"
 #include "rate/parallel.h"
 #include "rate/runner.h"
@@ -155,6 +156,38 @@ TEST_F(MixRunTest, ASweepGivesARowPerTargetTheSameOnAnyNumberOfThreads) {
         ++count;
     }
     EXPECT_EQ(count, 20);  // 2700, 2900, ..., 6500 K
+}
+
+// An imported channel (NAME.spd with its measurement in NAME.spdx) is its
+// measurement, as tinta-rate rates it: the same answer as its measured file.
+TEST_F(MixRunTest, AnImportedChannelIsMixedAsItsMeasuredFile) {
+    const std::vector<std::string> three = leds({"red", "green", "blue"});
+    const fs::path stored = m_root / "stored";
+    std::vector<std::string> import = {"--into", stored.string()};
+    import.insert(import.end(), three.begin(), three.end());
+    std::ostringstream out, err;
+    ASSERT_EQ(runImport(import, out, err, m_root), kAllRated) << err.str();
+    std::vector<std::string> spds;
+    for (const char* name : {"red", "green", "blue"}) {
+        ASSERT_TRUE(fs::is_regular_file(stored / (std::string(name) + ".spdx")));
+        spds.push_back((stored / (std::string(name) + ".spd")).string());
+    }
+    const std::vector<std::string> args = {"--cct", "4000", "--format", "json"};
+    const RunOutcome measured = runMixWith(args, three), imported = runMixWith(args, spds);
+    ASSERT_EQ(measured.status, kAllRated) << measured.err;
+    ASSERT_EQ(imported.status, kAllRated) << imported.err;
+    const std::vector<JsonValue> a = rows(measured.out), b = rows(imported.out);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    const auto text = [](const JsonValue* value) {
+        std::string all = value ? value->text : "missing";
+        if (value)
+            for (const JsonValue& item : value->items) all += item.text + ",";
+        return all;
+    };
+    for (const char* key : {"weights", "capacity_1nm", "cct", "ra"})
+        EXPECT_EQ(text(member(a[0], key)), text(member(b[0], key))) << key;
+    EXPECT_EQ(member(b[0], "weights")->items.size(), 3u);
 }
 
 TEST_F(MixRunTest, WhatNoMixReachesIsSaidWithHowCloseTheBestCame) {
