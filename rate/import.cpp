@@ -32,7 +32,8 @@ measured file, at 1 nm too.  NAME is the light's name with "/", "\", "*",
 "+5", ... appended while anything of that name is there: nothing is ever
 replaced, also when other runs import into the same folder at once.
 Prints "name → file" for each light.  Exit status: 0 when every light was
-stored, 1 when any failed, 2 for a usage error.
+stored, 1 when any failed, 2 for a usage error or a folder that cannot be
+written (said before any light is read).
 )";
 
 struct ImportOptions {
