@@ -132,4 +132,23 @@ std::optional<SpectralUnit> headerUnit(std::string_view header) {
     return std::nullopt;
 }
 
+std::string unreadUnitReason(std::string_view header) {
+    if (headerUnit(header)) return {};
+    const std::string_view text = trimmed(header);
+    if (text.size() < 2 || (text.back() != ')' && text.back() != ']')) return {};
+    const std::size_t start = text.rfind(text.back() == ')' ? '(' : '[');
+    if (start == text.npos) return {};
+    const std::string_view unit = text.substr(start + 1, text.size() - start - 2);
+    if (unit.find('W') == unit.npos || unit.find('/') == unit.npos) return {};
+    const std::string quoted = "the header \"" + std::string(text) + "\" ";
+    if (unitNamed(unit)) {
+        return quoted +
+               "does not name the quantity its unit is of (irradiance, radiance or "
+               "flux, or E, L, P): the values are taken as relative";
+    }
+    return quoted +
+           "names a unit Tinta does not read (W, mW, uW or µW per nm, per m2 or cm2 "
+           "and per sr): the values are taken as relative";
+}
+
 }  // namespace tinta::core

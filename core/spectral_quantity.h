@@ -1,6 +1,7 @@
 // core/spectral_quantity.h
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tinta::core {
@@ -52,6 +53,12 @@ struct SpectralUnit {
 // it must be the unit's.  Empty for any other header, which leaves a light
 // relative.
 [[nodiscard]] std::optional<SpectralUnit> headerUnit(std::string_view header);
+
+// Why headerUnit does not take a header that ends in a bracketed unit of
+// power (a "W" and a "/" between the brackets: "(kW/m2/nm)", "a [µW/cm²/nm]"),
+// for a note, so that the scale is not dropped without a word; empty for any
+// other header, and for one headerUnit takes.
+[[nodiscard]] std::string unreadUnitReason(std::string_view header);
 
 [[nodiscard]] constexpr bool isAbsolute(SpectralQuantity quantity) {
     return quantity != SpectralQuantity::Relative;

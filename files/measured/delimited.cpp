@@ -29,7 +29,11 @@ void nameLights(Table& table, const std::vector<std::string_view>& fields, bool 
         const std::string text = header ? std::string(fields[c + 1]) : "";
         table.lights[c].name =
             lightName(stem, firstLight + c, allLights > 0 ? allLights : count, text);
-        table.units.push_back(core::headerUnit(text).value_or(core::SpectralUnit{}));
+        const std::optional<core::SpectralUnit> unit = core::headerUnit(text);
+        table.units.push_back(unit.value_or(core::SpectralUnit{}));
+        if (std::string reason = core::unreadUnitReason(text); !reason.empty()) {
+            table.lights[c].warnings.push_back(std::move(reason));
+        }
     }
 }
 

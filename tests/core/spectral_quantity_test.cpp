@@ -102,6 +102,34 @@ TEST(SpectralUnit, HonoursAHeaderThatNamesTheQuantityAndItsUnit) {
     }
 }
 
+// A header that gives a unit of power the reader cannot take is said, not
+// passed over: which part is missing or unknown.
+TEST(SpectralQuantity, AHeaderUnitThatIsNotTakenIsSaid) {
+    const struct {
+        const char* header;
+        const char* reason;  // a part of the reason; "" for none
+    } cases[] = {
+        {"Irradiance [kW/m2/nm]", "names a unit Tinta does not read"},
+        {"E (W/m3)", "names a unit Tinta does not read"},
+        {"a [\u00b5W/cm\u00b2/nm]", "does not name the quantity"},
+        {"Radiance (W/m2/nm)", "does not name the quantity"},
+        {"Irradiance (mW/m2/nm)", ""},  // taken
+        {"warm white", ""},
+        {"lamp (2700 K)", ""},
+        {"relative (a.u.)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string reason = unreadUnitReason(c.header);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(reason, "");
+        } else {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+            EXPECT_NE(reason.find("taken as relative"), std::string::npos) << reason;
+        }
+    }
+}
+
 TEST(SpectralQuantity, NamesAndUnitsReadBack) {
     for (const SpectralQuantity q : {SpectralQuantity::Relative, kE, kL, kF}) {
         SCOPED_TRACE(std::string(quantityName(q)));
