@@ -2,7 +2,6 @@
 #include "rate/mix_command.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <thread>
