@@ -369,7 +369,7 @@ rate::LightInput reportLight(const std::string& name, const std::optional<std::s
         }
         if (lights.size() == 1 && lights[0].problem) {
             throw py::value_error(
-                rate::outcomeMessage(lights[0], {{}, lights[0].problem->message, {}, false}));
+                rate::outcomeMessage(lights[0], {{}, lights[0].problem, {}, false}));
         }
         if (lights.size() != 1) {
             throw py::value_error(*source + " holds " + std::to_string(lights.size()) +

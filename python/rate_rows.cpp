@@ -116,9 +116,9 @@ constexpr std::chrono::milliseconds kWatchInterval{20};
 constexpr std::size_t kRun = 8;
 
 // Rates one light as far as needs asks, or returns why it cannot be rated.
-std::string rateOne(std::span<const float> row, const RowLayout& layout, const Needs& needs,
-                    const core::ObserverTables& tables, const core::LevelRatio& ratios,
-                    rate::RatedLight& light) {
+core::Problem rateOne(std::span<const float> row, const RowLayout& layout, const Needs& needs,
+                      const core::ObserverTables& tables, const core::LevelRatio& ratios,
+                      rate::RatedLight& light) {
     core::Spectrum spectrum;
     core::OneNmSpectrum oneNm{};
     if (layout.measured()) {
@@ -143,7 +143,7 @@ std::string rateOne(std::span<const float> row, const RowLayout& layout, const N
         core::isAbsolute(light.quantity) ? files::scaledToHundred(spectrum) : spectrum;
     if (needs.gamut) {
         const auto rating = core::rateLight(rated, tables, ratios);
-        if (!rating.ok()) return rating.error().message;
+        if (!rating.ok()) return rating.error();
         light.colorimetry = rating.value().colorimetry;
         light.summary = rating.value().summary;
     } else {
@@ -151,12 +151,12 @@ std::string rateOne(std::span<const float> row, const RowLayout& layout, const N
         // the search.
         const auto colorimetry =
             core::computeColorimetry(rated, core::expandSpectrum(rated), tables);
-        if (!colorimetry.ok()) return colorimetry.error().message;
+        if (!colorimetry.ok()) return colorimetry.error();
         light.colorimetry = colorimetry.value();
     }
     if (layout.measured() && needs.oneNm) {
         const auto fine = core::rateFineLight(core::oneNmBins(oneNm), tables, ratios);
-        if (!fine.ok()) return "its 1-nm analysis: " + fine.error().message;
+        if (!fine.ok()) return core::fail("its 1-nm analysis: " + fine.error().message);
         light.capacity1nm = fine.value().summary.capacity;
     }
     if (needs.metrics) {
@@ -206,18 +206,18 @@ bool rateRows(std::span<const float> values, const RowLayout& layout,
     const auto work = [&](std::size_t i) {
         if (stopped.load(std::memory_order_relaxed)) return;
         rate::RatedLight light;
-        std::string error;
+        core::Problem error;
         try {
             light.measured = samples;
             error = rateOne(values.subspan(i * width, width), layout, needs, tables, ratios, light);
         } catch (const std::bad_alloc&) {
-            error = "out of memory";  // short enough for the string's own buffer
+            error = core::fail("out of memory");  // short enough for the string's own buffer
         }
-        const bool rated = error.empty();
+        const bool rated = !error;
         if (!rated) {
             const std::lock_guard lock(errorsMutex);
             try {
-                errors.push_back({i, std::move(error)});
+                errors.push_back({i, std::move(error->message)});
             } catch (const std::bad_alloc&) {
                 // The values stay NaN; the light's reason alone is lost.
             }

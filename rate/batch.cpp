@@ -97,7 +97,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
                     bool metrics, bool keepStore, const QuantityChoice& choice) {
     Outcome outcome;
     if (light.problem) {
-        outcome.problem = light.problem->message;
+        outcome.problem = light.problem;
         return outcome;
     }
     core::Spectrum spectrum = light.spectrum;
@@ -107,7 +107,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         // as the measured file would be.
         auto loaded = files::loadStoredLight(light.file);
         if (!loaded.ok()) {
-            outcome.problem = loaded.error().message;
+            outcome.problem = loaded.error();
             return outcome;
         }
         spectrum = loaded.value().values;
@@ -122,7 +122,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
     if (const std::size_t negative = core::zeroNegatives(spectrum); negative > 0) {
         if (std::all_of(spectrum.begin(), spectrum.end(), [](float v) { return v == 0; })) {
             outcome.problem =
-                "cannot be rated: the light has no power: every value is 0 or negative";
+                core::fail("cannot be rated: the light has no power: every value is 0 or negative");
             return outcome;
         }
         addNote(outcome, core::negativesNote(negative));
@@ -134,7 +134,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
     auto rating = core::rateLight(
         core::isAbsolute(quantity) ? files::scaledToHundred(spectrum) : spectrum, tables, ratios);
     if (!rating.ok()) {
-        outcome.problem = "cannot be rated: " + rating.error().message;
+        outcome.problem = core::fail("cannot be rated: " + rating.error().message);
         return outcome;
     }
     outcome.rated = RatedLight{
@@ -147,7 +147,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
         auto fine = core::rateFineLight(core::oneNmBins(measured->oneNm), tables, ratios);
         if (!fine.ok()) {
             outcome.rated.reset();
-            outcome.problem = "cannot be rated at 1 nm: " + fine.error().message;
+            outcome.problem = core::fail("cannot be rated at 1 nm: " + fine.error().message);
             return outcome;
         }
         outcome.rated->capacity1nm = fine.value().summary.capacity;
@@ -173,7 +173,7 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
     if (luvTarget.empty()) return outcome;
     auto written = files::writeGamutFile(luvTarget, rating.value().store);
     if (!written.ok()) {
-        outcome.problem = written.error().message;
+        outcome.problem = written.error();
     } else {
         outcome.luvKept = written.value() == files::GamutWrite::AlreadyThere;
     }
@@ -189,25 +189,26 @@ Outcome rateEntry(const LightInput& light, const std::filesystem::path& luvTarge
         return rateChecked(light, luvTarget, tables, ratios, metrics, keepStore, quantity);
     } catch (const std::bad_alloc&) {
         Outcome outcome;
-        outcome.problem = "cannot be rated: out of memory";
+        outcome.problem = core::fail("cannot be rated: out of memory");
         return outcome;
     } catch (const std::exception& e) {
         Outcome outcome;
-        outcome.problem = std::string("cannot be rated: ") + e.what();
+        outcome.problem = core::fail(std::string("cannot be rated: ") + e.what());
         return outcome;
     }
 }
 
 std::string outcomeMessage(const LightInput& light, const Outcome& outcome) {
-    if (outcome.problem.empty() && outcome.note.empty()) return {};  // the usual light
+    if (!outcome.problem && outcome.note.empty()) return {};  // the usual light
     const std::string where = (light.line > 0 || light.measured) && !light.name.empty()
                                   ? light.origin() + ": " + light.name
                                   : light.origin();
-    if (!outcome.problem.empty()) {
+    if (outcome.problem) {
         // The file layer's messages name the file already.
         const bool named =
-            light.line == 0 && outcome.problem.find(light.source) != std::string::npos;
-        return oneLine(named ? outcome.problem : where + ": " + outcome.problem) + '\n';
+            light.line == 0 && outcome.problem->message.find(light.source) != std::string::npos;
+        return oneLine(named ? outcome.problem->message : where + ": " + outcome.problem->message) +
+               '\n';
     }
     return oneLine(where + ": note: " + outcome.note) + '\n';
 }

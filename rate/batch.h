@@ -33,7 +33,7 @@ struct RatedLight {
 // The outcome for one input entry.
 struct Outcome {
     std::optional<RatedLight> rated;  // empty when the light could not be read or rated
-    std::string problem;              // a failure, for stderr; empty when none
+    core::Problem problem;            // a failure, for stderr; none when it was rated
     std::string note;                 // a remark that is not a failure; empty when none
     bool luvKept = false;             // its gamut file was there already and is left unchanged
 };

@@ -310,7 +310,7 @@ private:
 
     void report(ItemResult& result, const LightInput& light, const Outcome& outcome) {
         result.err += outcomeMessage(light, outcome);
-        result.anyFailed = result.anyFailed || !outcome.problem.empty();
+        result.anyFailed = result.anyFailed || outcome.problem.has_value();
     }
 
     void rateAndStore(Key key, InputPiece& piece, bool last) {
@@ -348,7 +348,7 @@ private:
             for (std::size_t i = 0; i < lights.size(); ++i) {
                 Outcome outcome = rateEntry(lights[i], targets[i], m_tables, m_ratios,
                                             m_settings.metrics, false, m_settings.quantity);
-                if (outcome.problem.empty() && !notes[i].empty()) {
+                if (!outcome.problem && !notes[i].empty()) {
                     outcome.note += (outcome.note.empty() ? "" : "; ") + notes[i];
                 }
                 report(result, lights[i], outcome);

@@ -68,7 +68,7 @@ TEST_F(MeasuredFiles, AreRatedByTheirBandMeansWithTheCapacityAtOneNanometre) {
     auto observer = tables();
     ASSERT_TRUE(observer.ok());
     const Outcome outcome = rateEntry(lamp, {}, observer.value(), core::loadLevelRatios());
-    ASSERT_TRUE(outcome.rated) << outcome.problem;
+    ASSERT_TRUE(outcome.rated) << core::messageOf(outcome.problem);
     const RatedLight& rated = *outcome.rated;
     const auto bands = core::rateLight(lamp.spectrum, observer.value(), core::loadLevelRatios());
     const auto fine = core::rateFineLight(core::oneNmBins(lamp.measured->oneNm), observer.value(),
