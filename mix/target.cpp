@@ -68,8 +68,6 @@ core::Status validateTarget(const Target& target) {
     return core::success();
 }
 
-unsigned targetNeeds(const Target& target) { return target.cct ? kNeedCctDuv : kNeedRating; }
-
 TargetCheck checkTarget(const Target& target, const MixRating& rating) {
     TargetCheck check;
     if (target.cct) {

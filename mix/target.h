@@ -40,9 +40,6 @@ struct TargetCheck {
 };
 [[nodiscard]] TargetCheck checkTarget(const Target& target, const MixRating& rating);
 
-// The needs of checkTarget.
-[[nodiscard]] unsigned targetNeeds(const Target& target);
-
 // The chromaticity plane the target is set in: a light's coordinates there
 // are first / denominator and second / denominator, three sums that are
 // linear in the light (CIE 1960 4X, 6Y, X + 15Y + 3Z of the 1-nm spectrum

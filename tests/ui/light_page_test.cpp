@@ -93,12 +93,7 @@ TEST(OpenMeasured, AMeterExportIsImportedAndAnalysed) {
 // by hand) is analysed from its values alone, with a warning that says why.
 TEST(OpenMeasured, AStoredLightWhoseMeasurementDoesNotMatchIsAnalysedFromItsValues) {
     Harness h;
-    h.show();
-    h.platform.openAnswers = {QString::fromStdString(kMeter.string())};
-    h.platform.expectMessage(QStringLiteral("LARGER Display ?"), Answer::Yes);
-    QTest::mouseClick(openButton(h), Qt::LeftButton);
-    h.tick();
-    h.click(1);
+    reachMeterReport(h);
     h.click(4);
     std::string edited;
     for (int i = 0; i < core::kBands; ++i) edited += "100\r\n";
