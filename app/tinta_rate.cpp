@@ -9,7 +9,7 @@
 
 #include "rate/import.h"
 #include "rate/mix_command.h"
-#include "rate/report_command.h"
+#include "rate/program_beside.h"
 #include "rate/runner.h"
 
 int main(int argc, char** argv) {
@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
                                        isatty(STDERR_FILENO) == 1);
         }
         if (!args.empty() && args.front() == "report") {
-            return tinta::rate::runReport({args.begin() + 1, args.end()}, std::cout, std::cerr,
-                                          isatty(STDERR_FILENO) == 1);
+            // The pages are drawn by a program of their own (app/tinta_report.cpp).
+            return tinta::rate::runProgramBeside("tinta-report", {args.begin() + 1, args.end()},
+                                                 std::cerr);
         }
         return tinta::rate::runRate(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     } catch (const std::exception& e) {

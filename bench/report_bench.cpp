@@ -18,7 +18,7 @@
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "files/today.h"
-#include "rate/report_command.h"
+#include "rate/report/report_command.h"
 #include "report/page.h"
 
 namespace tinta::report {

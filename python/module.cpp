@@ -32,7 +32,7 @@
 #include "rate/gather.h"
 #include "rate/measured_input.h"
 #include "rate/quantity_choice.h"
-#include "rate/report_command.h"
+#include "rate/report/report_command.h"
 #include "report/page.h"
 #include "report/sections.h"
 

@@ -87,3 +87,23 @@ def test_a_path_of_bytes_and_a_pipe_at_the_path(tmp_path):
     with pytest.raises(OSError, match="it is a pipe"):
         tinta.report(np.ones(39), pipe)
     assert stat.S_ISFIFO(os.lstat(pipe).st_mode)
+
+
+def test_tinta_rate_report_runs_the_tinta_report_beside_the_real_program(tmp_path, tinta_rate_program):
+    # tinta-rate itself loads no drawing library; its report command is tinta-report.
+    libraries = subprocess.run(["ldd", str(tinta_rate_program)], capture_output=True, text=True,
+                               check=True).stdout
+    assert "libcairo" not in libraries and "libpango" not in libraries
+    # A link to tinta-rate elsewhere finds tinta-report beside the program it names.
+    (tmp_path / "bin").mkdir()
+    link = tmp_path / "bin" / "tinta-rate"
+    link.symlink_to(tinta_rate_program.resolve())
+    done = subprocess.run([str(link), "report", "--help"], capture_output=True, text=True, check=False)
+    assert (done.returncode, done.stderr) == (0, "")
+    assert done.stdout.startswith("Usage: tinta-rate report ")
+    # A copy without it says which program is missing.
+    alone = tmp_path / "tinta-rate"
+    shutil.copy2(tinta_rate_program, alone)
+    done = subprocess.run([str(alone), "report", "--help"], capture_output=True, text=True, check=False)
+    assert (done.returncode, done.stdout) == (1, "")
+    assert done.stderr == f"tinta-rate: cannot start {tmp_path / 'tinta-report'}: No such file or directory\n"

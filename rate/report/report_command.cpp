@@ -1,5 +1,5 @@
-// rate/report_command.cpp
-#include "rate/report_command.h"
+// rate/report/report_command.cpp
+#include "rate/report/report_command.h"
 
 #include <algorithm>
 #include <exception>

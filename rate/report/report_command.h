@@ -1,4 +1,4 @@
-// rate/report_command.h
+// rate/report/report_command.h
 #pragma once
 #include <filesystem>
 #include <optional>

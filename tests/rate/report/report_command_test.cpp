@@ -1,7 +1,7 @@
-// tests/rate/report_command_test.cpp: "tinta-rate report" against what
+// tests/rate/report/report_command_test.cpp: "tinta-rate report" against what
 // "tinta-rate --format json --metrics" prints, its file names, its catalogue
 // and its failures.
-#include "rate/report_command.h"
+#include "rate/report/report_command.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "../report/poppler.h"
-#include "folder_test.h"
-#include "json_reader.h"
+#include "../../report/poppler.h"
+#include "../folder_test.h"
+#include "../json_reader.h"
 #include "rate/runner.h"
 
 namespace tinta::rate {
