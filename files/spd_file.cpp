@@ -106,7 +106,11 @@ core::Status storeSpectrum(const fs::path& path, const core::Spectrum& spectrum)
 core::Result<core::Spectrum> loadSpectrumFile(const fs::path& path) {
     const auto text = readWholeFile(path, "spectrum file");
     if (!text) return text.error();
-    const auto numbers = core::readNumbers(text.value(), core::kBands);
+    return spectrumOfText(text.value(), path);
+}
+
+core::Result<core::Spectrum> spectrumOfText(std::string_view text, const fs::path& path) {
+    const auto numbers = core::readNumbers(text, core::kBands);
     if (!numbers) {
         return core::fail("Cannot read the spectrum file " + path.string() + ": " +
                           numbers.error().message +

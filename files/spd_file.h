@@ -39,6 +39,12 @@ namespace tinta::files {
 // opened or holds fewer than 39 numbers.
 [[nodiscard]] core::Result<core::Spectrum> loadSpectrumFile(const std::filesystem::path& path);
 
+// The spectrum of text, the whole of the spectrum file at path (for
+// messages), as loadSpectrumFile reads it: for a reader that has read the
+// file already.
+[[nodiscard]] core::Result<core::Spectrum> spectrumOfText(std::string_view text,
+                                                          const std::filesystem::path& path);
+
 // The names (with extension, without folder) of the regular files in folder
 // whose extension is ".spd" in any letter case, sorted alphabetically
 // ignoring letter case.  Empty when the folder does not exist.

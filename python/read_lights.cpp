@@ -46,15 +46,14 @@ core::Status addRows(const std::filesystem::path& path, ReadFile& file) {
     return core::success();
 }
 
-// A 39-value record: an imported light is its measurement, when it has one
-// beside it.
-core::Status addRecord(const std::filesystem::path& path, ReadFile& file) {
-    auto loaded = files::loadStoredLight(path);
-    if (!loaded) return loaded.error();
+// A 39-value record, values as read: an imported light is its measurement,
+// when it has one beside it.
+void addRecord(const std::filesystem::path& path, const core::Spectrum& values, ReadFile& file) {
+    files::StoredLight loaded = files::storedLightOf(path, values);
     std::string name = files::lightNameOf(path);
-    if (!loaded.value().note.empty()) file.notes.push_back(name + ": " + loaded.value().note);
-    if (loaded.value().measurement) {
-        files::MeasuredSpectrum& measurement = *loaded.value().measurement;
+    if (!loaded.note.empty()) file.notes.push_back(name + ": " + loaded.note);
+    if (loaded.measurement) {
+        files::MeasuredSpectrum& measurement = *loaded.measurement;
         for (const std::string& warning : measurement.warnings) {
             file.notes.push_back(name + ": " + warning);
         }
@@ -62,11 +61,9 @@ core::Status addRecord(const std::filesystem::path& path, ReadFile& file) {
                                std::move(measurement.values), measurement.quantity,
                                std::move(measurement.description),
                                std::move(measurement.reported)});
-        return core::success();
+        return;
     }
-    const core::Spectrum& values = loaded.value().values;
     file.lights.push_back({std::move(name), {}, std::vector<float>(values.begin(), values.end())});
-    return core::success();
 }
 
 }  // namespace
@@ -79,13 +76,12 @@ core::Result<ReadFile> readLights(const std::filesystem::path& path) {
     auto load = files::loadMeasuredFile(path);
     if (!load.ok()) return load.error();
     ReadFile file;
-    if (!load.value().spectra.empty()) {
+    if (load.value().format == files::MeasuredFormat::Record) {
+        addRecord(path, load.value().record, file);
+    } else if (load.value().format == files::MeasuredFormat::LightRows) {
+        if (auto status = addRows(path, file); !status) return status.error();
+    } else {
         addMeasured(load.value().spectra, file);
-    } else if (auto status = load.value().format == files::MeasuredFormat::LightRows
-                                 ? addRows(path, file)
-                                 : addRecord(path, file);
-               !status) {
-        return status.error();
     }
     // A file of nothing but faults is no spectrum file: one error, not a
     // warning for each of them.

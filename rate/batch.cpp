@@ -105,18 +105,12 @@ Outcome rateChecked(const LightInput& light, const std::filesystem::path& luvTar
     if (!light.file.empty()) {
         // A stored light with its measurement beside it is rated from that,
         // as the measured file would be.
-        auto loaded = files::loadStoredLight(light.file);
-        if (!loaded.ok()) {
-            outcome.problem = loaded.error();
-            return outcome;
-        }
-        spectrum = loaded.value().values;
-        if (loaded.value().measurement) {
-            measured = measuredInput(std::move(*loaded.value().measurement),
-                                     loaded.value().companion.string());
+        files::StoredLight stored = files::storedLightOf(light.file, light.spectrum);
+        if (stored.measurement) {
+            measured = measuredInput(std::move(*stored.measurement), stored.companion.string());
             spectrum = measured->bands;
         }
-        if (!loaded.value().note.empty()) addNote(outcome, loaded.value().note);
+        if (!stored.note.empty()) addNote(outcome, stored.note);
     }
     // A measured light's negative readings were set to 0 as it was read.
     if (const std::size_t negative = core::zeroNegatives(spectrum); negative > 0) {

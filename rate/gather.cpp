@@ -27,16 +27,6 @@ std::string lightName(const std::filesystem::path& file) {
     return file.stem().string();
 }
 
-// The entry for a spectrum file, named like a picked light.  The file is
-// read when the light is rated.
-LightInput spectrumFileEntry(const std::filesystem::path& file) {
-    LightInput light;
-    light.source = file.string();
-    light.name = lightName(file);
-    light.file = file;
-    return light;
-}
-
 LightInput problemEntry(const std::filesystem::path& path, std::string problem) {
     LightInput light;
     light.source = path.string();
@@ -140,15 +130,15 @@ void readTableBlock(InputPiece& piece) {
 bool readFilePieces(const std::filesystem::path& file, const std::function<bool(InputPiece)>& take,
                     const files::ParallelFor& parallel) {
     // A file is known by its content: its first bytes tell a measured
-    // spectrum (read here, whole and capped) from a table of lights in rows
-    // and from a 39-value record.
+    // spectrum or a 39-value record (read here, whole and capped, through
+    // the same open file) from a table of lights in rows and a wide
+    // spectral table, read in pieces.
     std::vector<LightInput> measured;
     const auto format = gatherMeasured(file, measured);
     if (format && *format == files::MeasuredFormat::LightRows) return readTable(file, take);
     if (format && *format == files::MeasuredFormat::SpectralTable) {
         return readTableBlocks(file, take, parallel);
     }
-    if (format) return take(entries(file, {spectrumFileEntry(file)}));
     if (measured.size() <= kLightsPerPiece) return take(entries(file, std::move(measured)));
     for (std::size_t first = 0; first < measured.size(); first += kLightsPerPiece) {
         const auto begin = measured.begin() + std::ptrdiff_t(first);

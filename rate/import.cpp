@@ -75,13 +75,7 @@ bool importOne(const LightInput& light, const std::filesystem::path& folder,
     std::optional<files::StoredLight> stored;
     if (!light.file.empty()) {
         // A stored light takes its measurement along, when it has one.
-        auto loaded = files::loadStoredLight(light.file);
-        if (!loaded) {
-            err << oneLine(loaded.error().message) << '\n';
-            return false;
-        }
-        stored = std::move(loaded.value());
-        spectrum = stored->values;
+        stored = files::storedLightOf(light.file, light.spectrum);
         if (stored->measurement) {
             measurement = &*stored->measurement;
             spectrum = files::resampleMeasured(*measurement).bands;

@@ -18,8 +18,10 @@ namespace tinta::rate {
 // the stem of its gamut file; problem says why it cannot be rated, empty
 // when it can.
 struct LightInput : files::LightRow {
-    std::string source;          // the file it comes from, as given
-    std::filesystem::path file;  // a spectrum file still to be read; empty when spectrum is set
+    std::string source;  // the file it comes from, as given
+    // A stored light's .spd, read already into spectrum, whose companion
+    // (files::storedLightOf) is still to be looked for; empty for any other.
+    std::filesystem::path file;
     std::shared_ptr<const MeasuredInput> measured;  // set for a measured light
 
     // Where a message about it points: "lamps.csv:12" or "spectra/lamp.spd".

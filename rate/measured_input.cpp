@@ -33,6 +33,17 @@ std::optional<files::MeasuredFormat> gatherMeasured(const std::filesystem::path&
         lights.push_back(std::move(light));
         return std::nullopt;
     }
+    if (load.value().format == files::MeasuredFormat::Record) {
+        // Read already, as its format was judged: the worker looks only for
+        // its companion.
+        LightInput light;
+        light.source = path.string();
+        light.name = files::lightNameOf(path);
+        light.file = path;
+        light.spectrum = load.value().record;
+        lights.push_back(std::move(light));
+        return std::nullopt;
+    }
     if (load.value().spectra.empty()) return load.value().format;
     appendMeasured(load.value().spectra, path.string(), lights);
     return std::nullopt;

@@ -33,12 +33,14 @@ struct MeasuredInput {
                                                                  const std::string& file);
 
 // Appends the lights of the file at path when it holds measured spectra (any
-// layout but a 39-value record or a table with a light per row), each with
-// its 39 band means as its spectrum, and returns nothing; a file that cannot
-// be read adds one entry with its problem set.  For a record or a table of
-// rows it adds nothing and returns which of the two it is, for the caller
-// to read as it always has; so too for a spectral table larger than
-// files::kWholeTableBytes (SpectralTable), to be read in blocks.
+// layout but a table with a light per row), each with its 39 band means as
+// its spectrum, and returns nothing; a 39-value record adds its stored
+// light (its values, file set for its companion to be looked for, named
+// like a picked light); a file that cannot be read adds one entry with its
+// problem set.  For a table of rows it adds nothing and returns LightRows,
+// for the caller to read as it always has; so too for a spectral table
+// larger than files::kWholeTableBytes (SpectralTable), to be read in
+// blocks.
 [[nodiscard]] std::optional<files::MeasuredFormat> gatherMeasured(const std::filesystem::path& path,
                                                                   std::vector<LightInput>& lights);
 

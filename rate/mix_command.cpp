@@ -53,17 +53,14 @@ core::Result<std::vector<mix::Channel>> readChannels(
             if (!light.file.empty()) {
                 // A stored light with its measurement beside it is that
                 // measurement, as tinta-rate rates it.
-                auto loaded = files::loadStoredLight(light.file);
-                if (!loaded) return loaded.error();
-                values = loaded.value().values;
-                if (loaded.value().measurement) {
-                    stored = measuredInput(std::move(*loaded.value().measurement),
-                                           loaded.value().companion.string());
+                files::StoredLight loaded = files::storedLightOf(light.file, light.spectrum);
+                if (loaded.measurement) {
+                    stored =
+                        measuredInput(std::move(*loaded.measurement), loaded.companion.string());
                 }
-                if (!loaded.value().note.empty()) {
+                if (!loaded.note.empty()) {
                     err << "tinta-rate: "
-                        << oneLine(light.origin() + ": " + light.name +
-                                   ": note: " + loaded.value().note)
+                        << oneLine(light.origin() + ": " + light.name + ": note: " + loaded.note)
                         << '\n';
                 }
             }

@@ -183,8 +183,12 @@ std::string companionText(const MeasuredSpectrum& spectrum, const CompanionHead&
 core::Result<StoredLight> loadStoredLight(const fs::path& spdFile) {
     auto values = loadSpectrumFile(spdFile);
     if (!values) return values.error();
+    return storedLightOf(spdFile, values.value());
+}
+
+StoredLight storedLightOf(const fs::path& spdFile, const core::Spectrum& values) {
     StoredLight light;
-    light.values = values.value();
+    light.values = values;
     const fs::path companion = companionPath(spdFile);
     std::error_code error;
     if (!fs::exists(fs::symlink_status(companion, error))) return light;

@@ -63,6 +63,12 @@ struct StoredLight {
 // one.  Fails only as loadSpectrumFile does.
 [[nodiscard]] core::Result<StoredLight> loadStoredLight(const std::filesystem::path& spdFile);
 
+// The stored light of spdFile, already read (values), with its companion
+// when there is one: for a reader that judged and read the file at once
+// (loadMeasuredFile's record).
+[[nodiscard]] StoredLight storedLightOf(const std::filesystem::path& spdFile,
+                                        const core::Spectrum& values);
+
 // Stores one light in folder as import does: NAME.spd with values scaled to
 // 100 (scaledToHundred), each with the digits that read back as the same
 // float, and for a measured light NAME.spdx (companionText, head's date

@@ -50,14 +50,12 @@ core::Result<std::vector<ImportedLight>> importLightsOf(const std::filesystem::p
         }
     }
     if (load.value().format == MeasuredFormat::Record) {
-        auto light = loadStoredLight(path);
-        if (!light) return light.error();
-        const MeasuredSpectrum* measurement =
-            light.value().measurement ? &*light.value().measurement : nullptr;
+        StoredLight light = storedLightOf(path, load.value().record);
+        const MeasuredSpectrum* measurement = light.measurement ? &*light.measurement : nullptr;
         std::vector<std::string> notes;
-        if (!light.value().note.empty()) notes.push_back(light.value().note);
+        if (!light.note.empty()) notes.push_back(light.note);
         const core::Spectrum values =
-            measurement ? resampleMeasured(*measurement).bands : light.value().values;
+            measurement ? resampleMeasured(*measurement).bands : light.values;
         if (auto status = store(lightNameOf(path), values, measurement, notes); !status) {
             return status.error();
         }

@@ -4,6 +4,7 @@
 
 #include "files/measured/spectral_blocks.h"
 #include "files/read_file.h"
+#include "files/spd_file.h"
 
 namespace tinta::files {
 namespace {
@@ -44,7 +45,17 @@ core::Result<MeasuredLoad> loadMeasuredFile(const std::filesystem::path& path, b
                           ": it is not a spectrum file (text, but neither measured spectra, "
                           "nor 39 values, nor a table of lights with a name and values a row).");
     }
-    if (load.format == MeasuredFormat::Record || load.format == MeasuredFormat::LightRows) {
+    if (load.format == MeasuredFormat::LightRows) return load;
+    if (load.format == MeasuredFormat::Record) {
+        if (text.size() == kDetectBytes) {
+            if (auto status = readRest(file.value(), text, "spectrum file", kSmallFileCap);
+                !status) {
+                return status.error();
+            }
+        }
+        auto values = spectrumOfText(text, path);
+        if (!values) return values.error();
+        load.record = values.value();
         return load;
     }
     if (wideInBlocks && load.format == MeasuredFormat::SpectralTable &&

@@ -81,7 +81,7 @@ TEST_F(MeasuredFiles, AreRatedByTheirBandMeansWithTheCapacityAtOneNanometre) {
 
 // The content decides, not the extension: rows of lights in a .txt file, 39
 // values in a .csv file.
-TEST_F(MeasuredFiles, TheOldLayoutsAreKnownByTheirContent) {
+TEST_F(MeasuredFiles, TheOldLayoutsAreKnownByTheirContentAndARecordIsReadOnce) {
     std::string row = "warm", record;
     for (int i = 0; i < core::kBands; ++i) {
         row += ",100";
@@ -99,6 +99,16 @@ TEST_F(MeasuredFiles, TheOldLayoutsAreKnownByTheirContent) {
     EXPECT_EQ(lights[1].origin(), (m_root / "rows.txt").string() + ":2");
     EXPECT_EQ(lights[2].name, "record");
     EXPECT_EQ(lights[2].file, m_root / "record.csv");
+    // The record is read as its layout is judged, through the same open
+    // file: what the worker rates is what was judged, though the file has
+    // gone since.
+    EXPECT_EQ(lights[2].spectrum[0], 1.0f);
+    EXPECT_EQ(lights[2].spectrum[38], 39.0f);
+    fs::remove(m_root / "record.csv");
+    auto observer = tables();
+    ASSERT_TRUE(observer.ok());
+    const Outcome outcome = rateEntry(lights[2], {}, observer.value(), core::loadLevelRatios());
+    EXPECT_TRUE(outcome.rated) << core::messageOf(outcome.problem);
 }
 
 TEST_F(MeasuredFiles, AnEndlessOrForeignInputIsRefusedUnread) {
