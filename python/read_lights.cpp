@@ -2,11 +2,15 @@
 #include "python/read_lights.h"
 
 #include <algorithm>
+#include <functional>
+#include <thread>
 
 #include "files/measured/companion.h"
 #include "files/measured/light_rows.h"
 #include "files/measured/measured_file.h"
+#include "files/measured/spectral_blocks.h"
 #include "files/read_file.h"
+#include "rate/parallel.h"
 
 namespace tinta::python {
 namespace {
@@ -46,6 +50,29 @@ core::Status addRows(const std::filesystem::path& path, ReadFile& file) {
     return core::success();
 }
 
+// A spectral table larger than files::kWholeTableBytes, read a block of its
+// columns at a time (the layout found and the blocks read on every core),
+// so that its text is never held whole, whatever its size; the lights the
+// same, bit for bit, as the whole reader gives them.
+core::Status addTableBlocks(const std::filesystem::path& path, ReadFile& file) {
+    const int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+    const files::ParallelFor parallel = [jobs](std::size_t count,
+                                               const std::function<void(std::size_t)>& work) {
+        rate::parallelFor(count, jobs, 1, work);
+    };
+    auto table = files::SpectralTableBlocks::open(path, parallel);
+    if (!table) return table.error();
+    std::vector<core::Result<std::vector<files::MeasuredSpectrum>>> blocks(
+        table.value().blocks(), core::Result<std::vector<files::MeasuredSpectrum>>(std::in_place));
+    parallel(blocks.size(), [&](std::size_t b) { blocks[b] = table.value().readBlock(b); });
+    for (auto& block : blocks) {
+        if (!block) return block.error();
+        addMeasured(block.value(), file);
+        std::vector<files::MeasuredSpectrum>().swap(block.value());
+    }
+    return core::success();
+}
+
 // A 39-value record, values as read: an imported light is its measurement,
 // when it has one beside it.
 void addRecord(const std::filesystem::path& path, const core::Spectrum& values, ReadFile& file) {
@@ -73,10 +100,12 @@ core::Result<ReadFile> readLights(const std::filesystem::path& path) {
     if (std::filesystem::is_directory(path, error)) {
         return core::fail(path.string() + " is a folder; tinta.read takes one spectrum file");
     }
-    auto load = files::loadMeasuredFile(path);
+    auto load = files::loadMeasuredFile(path, true);
     if (!load.ok()) return load.error();
     ReadFile file;
-    if (load.value().format == files::MeasuredFormat::Record) {
+    if (load.value().inBlocks) {
+        if (auto status = addTableBlocks(path, file); !status) return status.error();
+    } else if (load.value().format == files::MeasuredFormat::Record) {
         addRecord(path, load.value().record, file);
     } else if (load.value().format == files::MeasuredFormat::LightRows) {
         if (auto status = addRows(path, file); !status) return status.error();

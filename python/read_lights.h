@@ -28,8 +28,10 @@ struct ReadFile {
 };
 
 // The lights of the spectrum file at path, in any layout tinta-rate reads,
-// told from its content: measured spectra with their own wavelengths, a
-// 39-value record, or a table with a light per row.  Fails, with the
+// told from its content: measured spectra with their own wavelengths (a
+// spectral table of any size, read in blocks of its columns past
+// files::kWholeTableBytes), a 39-value record, or a table with a light per
+// row.  Fails, with the
 // reader's message naming the file, when path is a folder, cannot be read or
 // is not a spectrum file of any layout; a light of a table that cannot be
 // read is left out with a note, and a file all of whose lights are left out

@@ -102,6 +102,34 @@ def test_an_imported_light_is_read_as_its_measurement(tmp_path, tinta_rate_progr
         np.testing.assert_array_equal(result[key][0].view(np.uint32), want.view(np.uint32), err_msg=key)
 
 
+def test_a_spectral_table_of_any_size_reads_as_its_columns_read_whole(tmp_path):
+    """A table past the most a measured file may hold whole (32 MiB) is read
+    in blocks of its columns: each light as the whole reader gives it from a
+    small table of its first columns, and as written."""
+    count, nm = 12_000, np.arange(380, 781)
+    names = [f"l{j}" for j in range(count)]
+    tokens = [str(j / 4) for j in range(count)]  # exact in single precision
+
+    def table(columns):
+        return "nm," + ",".join(names[:columns]) + "\n" + "".join(
+            f"{w}," + ",".join((tokens[i:] + tokens[:i])[:columns]) + "\n" for i, w in enumerate(nm))
+
+    (tmp_path / "wide.csv").write_text(table(count))
+    (tmp_path / "narrow.csv").write_text(table(40))
+    assert (tmp_path / "wide.csv").stat().st_size > 32 << 20
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        lights = tinta.read(tmp_path / "wide.csv")
+        whole = tinta.read(tmp_path / "narrow.csv")
+    assert [light.name for light in lights] == names
+    for light, want in zip(lights, whole):
+        assert light.name == want.name
+        np.testing.assert_array_equal(light.wavelengths, want.wavelengths)
+        np.testing.assert_array_equal(light.values.view(np.uint32), want.values.view(np.uint32))
+    expected = ((np.arange(count)[:, None] + np.arange(len(nm))[None, :]) % count / 4).astype(np.float32)
+    np.testing.assert_array_equal(np.stack([light.values for light in lights]), expected)
+
+
 def test_remarks_and_lights_left_out_are_warnings(tmp_path):
     (tmp_path / "short.txt").write_text("nm,power\n400,1.0\n500,-0.25\n700,0.5\n")
     with pytest.warns(tinta.TintaWarning) as caught:
