@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rate/heap.h"
 #include "rate/import.h"
 #include "rate/mix_command.h"
 #include "rate/program_beside.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    tinta::rate::keepFreedMemory();
     try {
         const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         if (!args.empty() && args.front() == "import") {

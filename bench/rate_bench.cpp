@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -40,8 +41,11 @@
 
 #include "core/rating.h"
 #include "files/measured/light_rows.h"
+#include "files/measured/spectral_blocks.h"
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
+#include "rate/heap.h"
+#include "rate/parallel.h"
 #include "rate/runner.h"
 
 namespace tinta::rate {
@@ -265,6 +269,29 @@ BENCHMARK(RateMeasured)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A wide spectral table's layout alone (where its lines and blocks of
+// columns are, every wavelength read): the part of a table's run that comes
+// before any light is rated.  state.range(0) threads, 0 for one per core.
+void OpenTableBlocks(benchmark::State& state) {
+    const int jobs = state.range(0) > 0 ? int(state.range(0))
+                                        : int(std::max(1u, std::thread::hardware_concurrency()));
+    const std::filesystem::path& path = measuredPath("table");
+    const files::ParallelFor parallel = [jobs](std::size_t count,
+                                               const std::function<void(std::size_t)>& work) {
+        parallelFor(count, jobs, 1, work);
+    };
+    for (auto _ : state) {
+        auto table = files::SpectralTableBlocks::open(path, parallel, 0, std::size_t(jobs));
+        if (!table) {
+            state.SkipWithError(table.error().message.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(table.value().blocks());
+    }
+    state.counters["threads"] = jobs;
+}
+BENCHMARK(OpenTableBlocks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The table's parsing alone, for its share of the whole.
 void ParseTable(benchmark::State& state) {
     const std::string table = makeTable();
@@ -313,6 +340,7 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    tinta::rate::keepFreedMemory();  // as tinta-rate does
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

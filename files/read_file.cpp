@@ -75,7 +75,7 @@ InputFile::~InputFile() {
     if (m_descriptor >= 0) ::close(m_descriptor);
 }
 
-core::Result<std::size_t> InputFile::readAt(std::uint64_t offset, std::span<char> buffer) {
+core::Result<std::size_t> InputFile::readAt(std::uint64_t offset, std::span<char> buffer) const {
     while (true) {
         const ssize_t got = ::pread(m_descriptor, buffer.data(), buffer.size(), off_t(offset));
         if (got >= 0) return std::size_t(got);

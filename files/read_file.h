@@ -44,8 +44,9 @@ public:
 
     // Reads up to buffer.size() bytes from offset on, wherever read has got
     // to (which it leaves alone): for readers that come back to parts of a
-    // file.  0 at the end of the file.
-    [[nodiscard]] core::Result<std::size_t> readAt(std::uint64_t offset, std::span<char> buffer);
+    // file.  0 at the end of the file.  Threads may share a file for it.
+    [[nodiscard]] core::Result<std::size_t> readAt(std::uint64_t offset,
+                                                   std::span<char> buffer) const;
 
     // The file's size when it was opened, in bytes.
     [[nodiscard]] std::uintmax_t sizeAtOpen() const { return m_size; }

@@ -1,5 +1,6 @@
 #include "metrics/cct_ohno.h"
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -24,19 +25,37 @@ struct LocusPoint {
     double kelvin, u, v;
 };
 
-// The table, its rows made as they are first asked for: every tenth row,
-// which the search walks whole, at once; the nine after each of those
-// together, the first time the search looks among them (a light needs two
-// or three such runs of the 5,300 rows).  A row holds the same numbers
-// however it was made.  Safe to use from any number of threads.
+// The table, its rows made as they are first asked for.  Every tenth row,
+// which the search walks whole, is made before the first search, in
+// stretches that the threads which come first share: each starts at a
+// stretch of its own, so that fifteen threads rating their first lights at
+// once make the rows together instead of waiting for one of them.  The nine
+// rows after each tenth are made together the first time the search looks
+// among them (a light needs two or three such runs of the 5,300 rows).  A
+// row holds the same numbers however it was made.  Safe to use from any
+// number of threads.
 class Locus {
 public:
     Locus() {
         for (double kelvin = kFirstKelvin; kelvin <= 100000.0; kelvin *= kStep) {
             m_points.push_back({kelvin, 0, 0});
         }
-        for (std::size_t i = 0; i < m_points.size(); i += kCoarse) fill(i);
         m_runs = std::make_unique<std::once_flag[]>(m_points.size() / kCoarse + 1);
+    }
+
+    // Makes every tenth row, if no thread has.
+    void makeCoarseRows() const {
+        static std::atomic<std::size_t> arrivals{0};
+        thread_local const std::size_t start = arrivals++;
+        const std::size_t coarseRows = (m_points.size() + kCoarse - 1) / kCoarse;
+        for (std::size_t c = 0; c < kStretches; ++c) {
+            const std::size_t stretch = (start + c) % kStretches;
+            std::call_once(m_stretches[stretch], [&] {
+                const std::size_t first = coarseRows * stretch / kStretches;
+                const std::size_t end = coarseRows * (stretch + 1) / kStretches;
+                for (std::size_t k = first; k < end; ++k) fill(k * kCoarse);
+            });
+        }
     }
 
     [[nodiscard]] int rows() const { return static_cast<int>(m_points.size()); }
@@ -54,6 +73,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kStretches = 16;
+
     void fill(std::size_t row) const {
         const Uv uv = planckianUv(m_points[row].kelvin);
         m_points[row].u = uv.u;
@@ -62,10 +83,12 @@ private:
 
     mutable std::vector<LocusPoint> m_points;
     std::unique_ptr<std::once_flag[]> m_runs;
+    mutable std::once_flag m_stretches[kStretches];
 };
 
 const Locus& locus() {
     static const Locus table;
+    table.makeCoarseRows();
     return table;
 }
 

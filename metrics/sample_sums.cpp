@@ -1,6 +1,8 @@
 #include "metrics/sample_sums.h"
 
+#include <array>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "metrics/sprague.h"
@@ -229,20 +231,30 @@ constexpr double kFirstMired = 190;
 constexpr double kMiredStep = 2;
 constexpr int kGridNodes = 411;
 
-std::vector<SampleSums> buildPlanckianGrid() {
-    std::vector<SampleSums> grid(kGridNodes);
-    for (int n = 0; n < kGridNodes; ++n) {
-        // Scaled to Y10 = 1, so that the grid holds slowly varying ratios
-        // instead of powers that change by orders of magnitude.
-        const Samples spectrum = planckianSpectrum(1e6 / (kFirstMired + kMiredStep * n));
-        const SampleSums sums = sumsOfSpectrum(spectrum.data());
-        grid[n] = mixSums(1.0 / sums.white10.Y, sums, 0.0, sums);
+// The grid, its nodes made the first time a light's temperature needs
+// them: a batch of lights near one temperature makes a handful of the 411,
+// and threads that need different nodes make them at the same time.  A
+// node holds the same numbers however it was made.
+class PlanckianGrid {
+public:
+    const SampleSums& operator[](int n) const {
+        std::call_once(m_made[n], [&] {
+            // Scaled to Y10 = 1, so that the grid holds slowly varying
+            // ratios instead of powers that change by orders of magnitude.
+            const Samples spectrum = planckianSpectrum(1e6 / (kFirstMired + kMiredStep * n));
+            const SampleSums sums = sumsOfSpectrum(spectrum.data());
+            m_nodes[n] = mixSums(1.0 / sums.white10.Y, sums, 0.0, sums);
+        });
+        return m_nodes[n];
     }
-    return grid;
-}
 
-const std::vector<SampleSums>& planckianGrid() {
-    static const std::vector<SampleSums> grid = buildPlanckianGrid();
+private:
+    mutable std::array<SampleSums, kGridNodes> m_nodes{};
+    mutable std::array<std::once_flag, kGridNodes> m_made;
+};
+
+const PlanckianGrid& planckianGrid() {
+    static const PlanckianGrid grid;
     return grid;
 }
 
@@ -273,7 +285,7 @@ SampleSums sumsOfLightDirect(LightSpan light) {
 }
 
 SampleSums sumsOfPlanckian(double kelvin) {
-    const std::vector<SampleSums>& grid = planckianGrid();
+    const PlanckianGrid& grid = planckianGrid();
     const double position = (1e6 / kelvin - kFirstMired) / kMiredStep;
     int first = static_cast<int>(std::floor(position)) - 1;
     if (first < 0) first = 0;

@@ -84,12 +84,12 @@ bool readTable(const std::filesystem::path& path, const std::function<bool(Input
 }
 
 bool readTableBlocks(const std::filesystem::path& file, const std::function<bool(InputPiece)>& take,
-                     const files::ParallelFor& parallel) {
+                     const files::ParallelFor& parallel, std::size_t workers) {
     const files::ParallelFor inTurn = [](std::size_t count,
                                          const std::function<void(std::size_t)>& work) {
         for (std::size_t i = 0; i < count; ++i) work(i);
     };
-    auto opened = files::SpectralTableBlocks::open(file, parallel ? parallel : inTurn);
+    auto opened = files::SpectralTableBlocks::open(file, parallel ? parallel : inTurn, 0, workers);
     if (!opened) return take(entries(file, {problemEntry(file, opened.error().message)}));
     const auto table =
         std::make_shared<const files::SpectralTableBlocks>(std::move(opened.value()));
@@ -128,7 +128,7 @@ void readTableBlock(InputPiece& piece) {
 }
 
 bool readFilePieces(const std::filesystem::path& file, const std::function<bool(InputPiece)>& take,
-                    const files::ParallelFor& parallel) {
+                    const files::ParallelFor& parallel, std::size_t workers) {
     // A file is known by its content: its first bytes tell a measured
     // spectrum or a 39-value record (read here, whole and capped, through
     // the same open file) from a table of lights in rows and a wide
@@ -137,7 +137,7 @@ bool readFilePieces(const std::filesystem::path& file, const std::function<bool(
     const auto format = gatherMeasured(file, measured);
     if (format && *format == files::MeasuredFormat::LightRows) return readTable(file, take);
     if (format && *format == files::MeasuredFormat::SpectralTable) {
-        return readTableBlocks(file, take, parallel);
+        return readTableBlocks(file, take, parallel, workers);
     }
     if (measured.size() <= kLightsPerPiece) return take(entries(file, std::move(measured)));
     for (std::size_t first = 0; first < measured.size(); first += kLightsPerPiece) {

@@ -47,9 +47,9 @@ bool gatherPieces(const std::filesystem::path& path, const std::function<bool(In
 // problem set.  Stops, returning false, as soon as take returns false.
 // A spectral table larger than files::kWholeTableBytes is handed on in
 // blocks of its columns (partOfFile, table set), its layout found with
-// parallel.
+// parallel, the blocks evened out over workers.
 bool readFilePieces(const std::filesystem::path& file, const std::function<bool(InputPiece)>& take,
-                    const files::ParallelFor& parallel = {});
+                    const files::ParallelFor& parallel = {}, std::size_t workers = 1);
 
 // Reads the block of piece.table into piece.lights; a block that cannot be
 // read gives one entry with its problem set.

@@ -2,12 +2,15 @@
 #include "rate/pipeline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -42,6 +45,27 @@ struct Key {
 struct Queued {
     InputPiece piece;
     bool last = true;
+};
+
+// A loop a worker runs on every worker that is free: the layout of a wide
+// table it reads, say.  Indices are taken one at a time; done counts those
+// finished.  Shared, so that a worker that comes late and finds nothing
+// left to take still holds it.
+struct SharedLoop {
+    std::size_t count = 0;
+    const std::function<void(std::size_t)>* work = nullptr;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+
+    // Runs indices until none is left; whether it finished the last one.
+    bool run() {
+        bool last = false;
+        for (std::size_t i = next++; i < count; i = next++) {
+            (*work)(i);
+            last = ++done == count;
+        }
+        return last;
+    }
 };
 
 // What a worker made of a part, written when every earlier part is.
@@ -168,7 +192,13 @@ private:
         std::unique_lock lock(m_mutex);
         while (true) {
             // A busy worker may still queue the parts of a file it reads.
-            m_queued.wait(lock, [&] { return !m_queue.empty() || (m_inputDone && m_busy == 0); });
+            m_queued.wait(lock, [&] {
+                return !m_loops.empty() || !m_queue.empty() || (m_inputDone && m_busy == 0);
+            });
+            if (!m_loops.empty()) {
+                helpLoop(lock);
+                continue;
+            }
             if (m_queue.empty()) {
                 m_queued.notify_all();
                 return;
@@ -187,6 +217,36 @@ private:
             lock.lock();
             if (--m_busy == 0 && m_inputDone) m_queued.notify_all();
         }
+    }
+
+    // Takes indices of the first shared loop, under lock, until it has none
+    // left, and lets the loop's owner know if this finished its last index.
+    void helpLoop(std::unique_lock<std::mutex>& lock) {
+        const std::shared_ptr<SharedLoop> loop = m_loops.front();
+        lock.unlock();
+        const bool finished = loop->run();
+        lock.lock();
+        std::erase(m_loops, loop);
+        if (finished) m_loopDone.notify_all();
+    }
+
+    // Runs work(i) for i = 0 ... count - 1 on this worker and on every other
+    // that is free or becomes free meanwhile, returning when all are done.
+    // Workers start no thread for it: they are there already, waiting.
+    void runShared(std::size_t count, const std::function<void(std::size_t)>& work) {
+        if (count == 0) return;
+        const auto loop = std::make_shared<SharedLoop>();
+        loop->count = count;
+        loop->work = &work;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_loops.push_back(loop);
+        }
+        m_queued.notify_all();
+        loop->run();
+        std::unique_lock lock(m_mutex);
+        std::erase(m_loops, loop);
+        m_loopDone.wait(lock, [&] { return loop->done == count; });
     }
 
     // Waits until ready(), under lock, rating meanwhile the queued parts of
@@ -249,13 +309,16 @@ private:
                 key = nextKey(key, false);
                 return !outputFailed();
             };
-            // A wide table's layout is found on as many threads as the run has.
+            // A wide table's layout is found on every worker that is free.
             const files::ParallelFor parallel =
                 [this](std::size_t count, const std::function<void(std::size_t)>& work) {
-                    parallelFor(count, m_settings.jobs, 1, work);
+                    runShared(count, work);
                 };
             for (const std::filesystem::path& file : piece.files) {
-                if (!readFilePieces(file, take, parallel)) break;
+                if (!readFilePieces(file, take, parallel,
+                                    std::size_t(std::max(m_settings.jobs, 1)))) {
+                    break;
+                }
             }
         } catch (const std::exception& e) {
             // Out of memory while reading a file: what was read is rated,
@@ -471,6 +534,10 @@ private:
     // on m_progress, which each turn and each written part wakes.
     std::condition_variable m_queued, m_resultsChanged, m_roomFreed, m_progress;
     std::map<Key, Queued> m_queue;  // taken first to last
+    // Loops that free workers help with before they take a piece; their
+    // owners wait for m_loopDone.
+    std::vector<std::shared_ptr<SharedLoop>> m_loops;
+    std::condition_variable m_loopDone;
     std::map<Key, ItemResult> m_results;
     std::size_t m_submitted = 0;  // pieces, each of one part or more
     std::size_t m_busy = 0;       // workers with a piece or part

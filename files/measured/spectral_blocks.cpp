@@ -13,8 +13,10 @@
 namespace tinta::files {
 namespace {
 
-// Lines handed to one parallel task.
-constexpr std::size_t kLinesPerTask = 8;
+// About how many bytes of the file one parallel task of the layout passes
+// takes: enough that a task costs little beside its work, few enough that a
+// table of a few dozen megabytes spreads over every thread.
+constexpr std::uint64_t kBytesPerTask = std::uint64_t{256} << 10;
 
 // The layout of a table of very many lines stays this many block starts.
 constexpr std::size_t kMaxBlockStarts = std::size_t{1} << 22;
@@ -26,8 +28,8 @@ core::Error tooLong(const std::string& source, std::size_t line) {
 }
 
 // The bytes of a line, without a CR before its LF.
-core::Status readLine(InputFile& file, std::uint64_t offset, std::uint32_t length, bool lfEnds,
-                      std::string& text) {
+core::Status readLine(const InputFile& file, std::uint64_t offset, std::uint32_t length,
+                      bool lfEnds, std::string& text) {
     text.resize(length);
     std::size_t filled = 0;
     while (filled < length) {
@@ -55,12 +57,14 @@ struct LineLayout {
 
 core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesystem::path& path,
                                                             const ParallelFor& parallel,
-                                                            std::size_t blockLights) {
+                                                            std::size_t blockLights,
+                                                            std::size_t spreadOver) {
     const std::string source = path.string();
     auto opened = InputFile::open(path, "spectral table");
     if (!opened) return opened.error();
-    InputFile& file = opened.value();
     SpectralTableBlocks table;
+    table.m_file = std::make_shared<const InputFile>(std::move(opened.value()));
+    const InputFile& file = *table.m_file;
     table.m_path = path;
     table.m_stem = lightNameOf(path);
 
@@ -76,24 +80,19 @@ core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesyste
         }
         const char end = head.find('\n') == head.npos && head.find('\r') != head.npos ? '\r' : '\n';
         const std::uint64_t first = head.starts_with(core::kByteOrderMark) ? 3 : 0;
-        constexpr std::uint64_t kStretch = std::uint64_t{4} << 20;
-        const std::size_t stretches = std::size_t(std::min<std::uint64_t>(16, size / kStretch + 1));
+        const std::size_t stretches =
+            std::size_t(std::min<std::uint64_t>(256, size / kBytesPerTask + 1));
         std::vector<std::vector<std::uint64_t>> ends(stretches);
         std::vector<std::optional<core::Error>> failures(stretches);
         std::atomic<std::size_t> found{0};
         parallel(stretches, [&](std::size_t r) {
             try {
-                auto own = InputFile::open(path, "spectral table");
-                if (!own) {
-                    failures[r] = own.error();
-                    return;
-                }
                 const std::uint64_t from = size * r / stretches, to = size * (r + 1) / stretches;
-                std::string buffer(std::size_t{1} << 20, '\0');
+                std::string buffer(std::size_t(std::min<std::uint64_t>(to - from, 64 << 10)), '\0');
                 for (std::uint64_t at = from; at < to;) {
                     const auto length =
                         std::uint32_t(std::min<std::uint64_t>(buffer.size(), to - at));
-                    if (auto status = readLine(own.value(), at, length, false, buffer); !status) {
+                    if (auto status = readLine(file, at, length, false, buffer); !status) {
                         failures[r] = status.error();
                         return;
                     }
@@ -180,32 +179,39 @@ core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesyste
     const bool header = !readNumberToken(splitter.fields()[0], mark);
     table.m_lights = fieldCount - 1;
     const std::size_t lineCount = table.m_lines.size();
-    table.m_blockLights =
-        blockLights > 0 ? blockLights
-                        : std::max(kBlockLights, table.m_lights * lineCount / kMaxBlockStarts + 1);
+    if (blockLights > 0) {
+        table.m_blockLights = blockLights;
+    } else {
+        table.m_blockLights =
+            std::max(kBlockLights, table.m_lights * lineCount / kMaxBlockStarts + 1);
+        if (spreadOver > 1) {
+            const std::size_t rounds = (table.blocks() + spreadOver - 1) / spreadOver;
+            const std::size_t even =
+                (table.m_lights + rounds * spreadOver - 1) / (rounds * spreadOver);
+            if ((table.m_lights + even - 1) / even * lineCount <= kMaxBlockStarts) {
+                table.m_blockLights = even;
+            }
+        }
+    }
     const std::size_t blocks = table.blocks();
 
     // Second pass, on parallel: each line split, its blocks found, its
     // wavelength read.
     std::vector<LineLayout> layouts(lineCount);
-    std::vector<core::Error> taskErrors((lineCount + kLinesPerTask - 1) / kLinesPerTask,
+    const std::size_t linesPerTask = std::size_t(std::max<std::uint64_t>(
+        1, kBytesPerTask * lineCount / std::max<std::uint64_t>(1, file.sizeAtOpen())));
+    std::vector<core::Error> taskErrors((lineCount + linesPerTask - 1) / linesPerTask,
                                         core::fail(""));
     std::vector<char> taskFailed(taskErrors.size(), 0);
     parallel(taskErrors.size(), [&](std::size_t task) {
         try {
-            auto own = InputFile::open(path, "spectral table");
-            if (!own) {
-                taskErrors[task] = own.error();
-                taskFailed[task] = 1;
-                return;
-            }
             std::string lineText;
             core::FieldSplitter fields;
-            const std::size_t stop = std::min(lineCount, (task + 1) * kLinesPerTask);
-            for (std::size_t i = task * kLinesPerTask; i < stop; ++i) {
+            const std::size_t stop = std::min(lineCount, (task + 1) * linesPerTask);
+            for (std::size_t i = task * linesPerTask; i < stop; ++i) {
                 Line& line = table.m_lines[i];
                 LineLayout& layout = layouts[i];
-                if (auto status = readLine(own.value(), line.offset, line.length, lfEnds, lineText);
+                if (auto status = readLine(file, line.offset, line.length, lfEnds, lineText);
                     !status) {
                     taskErrors[task] = status.error();
                     taskFailed[task] = 1;
@@ -285,9 +291,7 @@ core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesyste
 core::Result<std::vector<MeasuredSpectrum>> SpectralTableBlocks::readBlock(
     std::size_t block) const {
     const std::string source = m_path.string();
-    auto opened = InputFile::open(m_path, "spectral table");
-    if (!opened) return opened.error();
-    InputFile& file = opened.value();
+    const InputFile& file = *m_file;
     const std::size_t blocks = this->blocks();
     // The table as the reader would see it with only this block's columns:
     // each data line its wavelength and those fields, every other line empty,

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/result.h"
 #include "core/text.h"
 #include "files/measured/measured.h"
+#include "files/read_file.h"
 
 namespace tinta::files {
 
@@ -41,11 +43,15 @@ public:
     // splits them, the second on parallel.  Memory stays a few bytes per
     // line and block, whatever the table's size; a line longer than
     // kMaxTableLineBytes or more than kMaxTableWavelengths wavelengths is
-    // refused, saying which.  blockLights 0 takes kBlockLights (or more, so
-    // that a table of very many lines keeps a small layout).
+    // refused, saying which.  blockLights 0 takes about kBlockLights (or
+    // more, so that a table of very many lines keeps a small layout), evened
+    // out so that the blocks come in whole rounds of spreadOver, the number
+    // of workers that rate them: none of them then rates a last block alone
+    // while the others wait.
     [[nodiscard]] static core::Result<SpectralTableBlocks> open(const std::filesystem::path& path,
                                                                 const ParallelFor& parallel,
-                                                                std::size_t blockLights = 0);
+                                                                std::size_t blockLights = 0,
+                                                                std::size_t spreadOver = 1);
 
     [[nodiscard]] std::size_t lights() const { return m_lights; }
     [[nodiscard]] std::size_t blocks() const {
@@ -67,6 +73,9 @@ private:
     SpectralTableBlocks() = default;
 
     std::filesystem::path m_path;
+    // The file the layout was read from, read again for each block: a file
+    // put in its place meanwhile is not read with this one's layout.
+    std::shared_ptr<const InputFile> m_file;
     std::string m_stem;
     core::Separator m_separator = core::Separator::Comma;
     std::vector<Line> m_lines;  // every line of the file, in order
