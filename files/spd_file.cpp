@@ -1,7 +1,11 @@
 // files/spd_file.cpp
 #include "files/spd_file.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <memory>
 #include <system_error>
 #include <unordered_set>
 
@@ -135,21 +139,35 @@ std::vector<std::string> listSpectrumFiles(const fs::path& folder) {
 }
 
 std::vector<std::string> listFolderFiles(const fs::path& folder) {
-    // Sorted by a key made once per name (its lowered form, then itself),
-    // not lowered again at every comparison: a folder may hold many
-    // thousands of meter files.
+    // Read with readdir rather than a directory_iterator, which builds and
+    // splits a path for every entry: a folder may hold many thousands of
+    // meter files, and the listing is the part of a run that no worker can
+    // share.  The entry's type comes with its name; only a link, or a file
+    // system that does not say, costs a stat.  Sorted by a key made once per
+    // name (its lowered form, then itself), not lowered again at every
+    // comparison.
     std::vector<std::pair<std::string, std::string>> keyed;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return {};
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
         if (name.empty() || name.front() == '.' || isTintaOutput(name)) continue;
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
-        std::string lowered = name;
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            regular = ::fstatat(::dirfd(dir.get()), entry->d_name, &status, 0) == 0 &&
+                      S_ISREG(status.st_mode);
+        }
+        if (!regular) continue;
+        std::string lowered(name);
         std::transform(lowered.begin(), lowered.end(), lowered.begin(), core::lowerAscii);
-        keyed.emplace_back(std::move(lowered), std::move(name));
+        keyed.emplace_back(std::move(lowered), std::string(name));
     }
-    std::sort(keyed.begin(), keyed.end());
+    // The entries stay where they are; the sort moves pointers to them.
+    std::vector<const std::pair<std::string, std::string>*> order;
+    order.reserve(keyed.size());
+    for (const auto& entry : keyed) order.push_back(&entry);
+    std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) { return *a < *b; });
     // NAME.spdx beside NAME.spd is the stored light's measurement, which the
     // .spd brings with it: the light once, not twice.
     std::unordered_set<std::string_view> stored;
@@ -161,8 +179,8 @@ std::vector<std::string> listFolderFiles(const fs::path& folder) {
     };
     std::vector<std::string> names;
     names.reserve(keyed.size());
-    for (auto& [lowered, name] : keyed) {
-        if (!storedBeside(lowered)) names.push_back(std::move(name));
+    for (const auto* entry : order) {
+        if (!storedBeside(entry->first)) names.push_back(entry->second);
     }
     return names;
 }

@@ -226,5 +226,22 @@ TEST_F(SpectrumFiles, ListsSpectrumFilesInAnyCaseSortedIgnoringCase) {
     EXPECT_TRUE(listSpectrumFiles(m_root.path() / "nowhere").empty());
 }
 
+// A folder given to rate or import: every regular file, a link to one as
+// well, in name order ignoring case; not what Tinta writes itself, hidden
+// files, folders, or the measurement stored beside a light.
+TEST_F(SpectrumFiles, ListsAFoldersFilesToRate) {
+    const fs::path folder = m_root.path() / "meter";
+    fs::create_directories(folder / "sub");
+    for (const char* name : {"b.csv", "A.txt", ".hidden.csv", "lamp_Luv.txt", "lamp.png",
+                             "lamp.spd", "lamp.spdx", "lone.spdx"}) {
+        writeText(folder / name, "380,1\n");
+    }
+    fs::create_symlink(folder / "b.csv", folder / "c-link.csv");
+    fs::create_symlink(folder / "sub", folder / "d-link");
+    EXPECT_THAT(listFolderFiles(folder),
+                ElementsAre("A.txt", "b.csv", "c-link.csv", "lamp.spd", "lone.spdx"));
+    EXPECT_TRUE(listFolderFiles(m_root.path() / "nowhere").empty());
+}
+
 }  // namespace
 }  // namespace tinta::files
