@@ -138,7 +138,7 @@ core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesyste
     // The separator from the first lines that are not comments, and the
     // first of them, which sets the number of fields.
     std::string text;
-    bool tab = false, semicolon = false, comma = false;
+    SeparatorChoice choice;
     std::size_t firstData = table.m_lines.size();
     for (std::size_t i = 0, sampled = 0; i < table.m_lines.size() && sampled < kSampleLines; ++i) {
         const Line& line = table.m_lines[i];
@@ -148,18 +148,13 @@ core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesyste
         if (isBlankOrComment(text)) continue;
         if (firstData == table.m_lines.size()) firstData = i;
         ++sampled;
-        tab = tab || text.find('\t') != text.npos;
-        semicolon = semicolon || text.find(';') != text.npos;
-        comma = comma || text.find(',') != text.npos;
+        choice.add(text);
     }
     if (firstData == table.m_lines.size()) {
         return core::fail(source +
                           ": the spectral table holds no spectrum: no wavelength with a value");
     }
-    const core::Separator separator = tab         ? core::Separator::Tab
-                                      : semicolon ? core::Separator::Semicolon
-                                      : comma     ? core::Separator::Comma
-                                                  : core::Separator::Blanks;
+    const core::Separator separator = choice.separator();
     table.m_separator = separator;
     const char mark = decimalMarkOf(separator);
     core::FieldSplitter splitter;

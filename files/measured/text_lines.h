@@ -3,6 +3,7 @@
 // separator and decimal mark of a file, the number grammar with that mark,
 // and where-it-went-wrong messages.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -24,9 +25,29 @@ using core::trimBlanks;
 
 using core::Separator;
 
-// The separator a file uses, decided once from its first lines: tab, else
-// semicolon, else comma, else blanks, whichever any of them holds first in
-// that order.
+// The separator a file uses, decided once from its first lines, added in
+// turn: tab, else semicolon, else comma, else blanks, whichever any of them
+// holds first in that order.  A light's name does not decide it: text in
+// double quotes counts for nothing, and a tab or semicolon is passed over
+// for a later separator when every line that holds it holds it only in
+// names under that one: in the header (the first line, when its first
+// field is a name), or in a row's first field, a name, followed by numbers
+// only ("lamp; warm,1,2,3").
+class SeparatorChoice {
+public:
+    void add(std::string_view line);
+    [[nodiscard]] Separator separator() const;
+
+private:
+    bool m_first = true;
+    std::array<bool, 3> m_present{};  // tab, semicolon, comma, outside quotes
+    // m_onlyInNames[c][d]: each line that holds separator c holds it only in
+    // names when split by the later separator d.
+    std::array<std::array<bool, 3>, 3> m_onlyInNames{
+        {{true, true, true}, {true, true, true}, {true, true, true}}};
+};
+
+// SeparatorChoice over lines.
 [[nodiscard]] Separator separatorOf(std::span<const std::string_view> lines);
 
 // Semicolon-separated files may write the decimal comma, as spreadsheets do

@@ -83,11 +83,17 @@ TEST(DetectFormat, TellsTheLayoutsApartByContent) {
 
 // Text that starts with words is a table of lights only when a row holds a
 // name and numbers; prose and tables of words are no spectra, told so by
-// detection or by holdsLightRows.
+// detection or by holdsLightRows.  A semicolon or tab in a light's name,
+// quoted or not, leaves the separator to the rest of the row.
 TEST(DetectFormat, TellsATableOfLightsFromProse) {
-    const std::pair<std::string_view, bool> cases[] = {
+    const std::string values = numbersLine(39, ',') + "\n";
+    const std::pair<std::string, bool> cases[] = {
         {"warm,1,2,3\ncool,3,2,1\n", true},
         {"name;380;390\nlamp;1,5;2\n", true},
+        {"lamp; warm," + values, true},
+        {"lamp\twarm," + values, true},
+        {"\"lamp;warm\"," + values, true},
+        {"name,380,390\nlamp\t2;b,1,2\n", true},
         {"Measured by Ann, at noon\nin the lab, on Monday\n", false},
         {"| file | light |\n|---|---|\n| A.spd | A, incandescent |\n", false},
         {"title,author\nLight,Ann\n", false},

@@ -66,6 +66,8 @@ TEST(SpectralTableBlocks, GiveTheSameBitsAsTheTableReadWhole) {
                 if (kind < 3 && c % 4 == 1)
                     name = "\"a" + sep + " \"\"b\"\" " + std::to_string(c) + "\"";
                 if (c == 2 && kind != 3) name = "Irradiance (mW/m2/nm)";
+                // Another separator in a name decides nothing.
+                if (c == 3 && kind < 2) name = kind == 0 ? "warm; x" : "warm\tx";
                 text += sep + name;
             }
             text += end;
@@ -94,6 +96,9 @@ TEST(SpectralTableBlocks, GiveTheSameBitsAsTheTableReadWhole) {
             auto table = SpectralTableBlocks::open(path, kInTurn, size);
             ASSERT_TRUE(table.ok()) << table.error().message;
             ASSERT_EQ(table.value().lights(), std::size_t(lights));
+            if (header && lights > 3 && kind < 2) {
+                EXPECT_EQ(whole.value()[3].name, kind == 0 ? "warm; x" : "warm\tx");
+            }
             std::vector<MeasuredSpectrum> blocks;
             for (std::size_t b = 0; b < table.value().blocks(); ++b) {
                 auto block = table.value().readBlock(b);
