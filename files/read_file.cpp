@@ -39,7 +39,14 @@ core::Result<InputFile> InputFile::open(const std::filesystem::path& path, std::
     // Looked at before opening, so that opening has no effect on a device;
     // then checked again on the open file, which is what is read.
     struct stat before {};
-    if (::stat(path.c_str(), &before) != 0) return cannotRead(shown, reason(errno));
+    if (::stat(path.c_str(), &before) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            return cannotRead(shown, "it is a link to something that is not there");
+        }
+        return cannotRead(shown, reason(error));
+    }
     if (!S_ISREG(before.st_mode)) return cannotRead(shown, notAFileReason(before.st_mode));
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return cannotRead(shown, reason(errno));

@@ -152,13 +152,16 @@ std::vector<std::string> listFolderFiles(const fs::path& folder) {
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name.empty() || name.front() == '.' || isTintaOutput(name)) continue;
-        bool regular = entry->d_type == DT_REG;
+        // Whatever is not a folder is listed: a pipe, a device or a link
+        // that leads nowhere is refused by its reader (from its status,
+        // never opening a pipe) with a line of its own.
+        bool subfolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat status {};
-            regular = ::fstatat(::dirfd(dir.get()), entry->d_name, &status, 0) == 0 &&
-                      S_ISREG(status.st_mode);
+            subfolder = ::fstatat(::dirfd(dir.get()), entry->d_name, &status, 0) == 0 &&
+                        S_ISDIR(status.st_mode);
         }
-        if (!regular) continue;
+        if (subfolder) continue;
         std::string lowered(name);
         std::transform(lowered.begin(), lowered.end(), lowered.begin(), core::lowerAscii);
         keyed.emplace_back(std::move(lowered), std::string(name));

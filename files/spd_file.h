@@ -50,13 +50,15 @@ namespace tinta::files {
 // ignoring letter case.  Empty when the folder does not exist.
 [[nodiscard]] std::vector<std::string> listSpectrumFiles(const std::filesystem::path& folder);
 
-// The names of the regular files in folder that may hold spectra, in the
-// order of listSpectrumFiles: every one but hidden files (".name", among
-// them the temporaries of an unfinished write) and those Tinta writes
-// itself, gamut files (NAME_Luv.txt), screen pictures (.bmp) and report
-// pages (.pdf, .png, .svg), in any letter case, and the companion NAME.spdx
-// of a stored NAME.spd, which the .spd brings with it.  Links are followed.  Empty when the
-// folder does not exist or cannot be listed.
+// The names of the entries of folder that may hold spectra, in the order of
+// listSpectrumFiles: every one but folders (links to them too), hidden
+// files (".name", among them the temporaries of an unfinished write) and
+// those Tinta writes itself, gamut files (NAME_Luv.txt), screen pictures
+// (.bmp) and report pages (.pdf, .png, .svg), in any letter case, and the
+// companion NAME.spdx of a stored NAME.spd, which the .spd brings with it.
+// A pipe, a device, a socket and a link that leads nowhere are listed, for
+// the reader to refuse with a line of its own.  Empty when the folder does
+// not exist or cannot be listed.
 [[nodiscard]] std::vector<std::string> listFolderFiles(const std::filesystem::path& folder);
 
 }  // namespace tinta::files

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "temp_root.h"
 
@@ -227,8 +228,10 @@ TEST_F(SpectrumFiles, ListsSpectrumFilesInAnyCaseSortedIgnoringCase) {
 }
 
 // A folder given to rate or import: every regular file, a link to one as
-// well, in name order ignoring case; not what Tinta writes itself, hidden
-// files, folders, or the measurement stored beside a light.
+// well, in name order ignoring case, and what is no file to read (a pipe, a
+// link that leads nowhere), for the reader to refuse aloud; not what Tinta
+// writes itself, hidden files, folders, or the measurement stored beside a
+// light.
 TEST_F(SpectrumFiles, ListsAFoldersFilesToRate) {
     const fs::path folder = m_root.path() / "meter";
     fs::create_directories(folder / "sub");
@@ -238,8 +241,11 @@ TEST_F(SpectrumFiles, ListsAFoldersFilesToRate) {
     }
     fs::create_symlink(folder / "b.csv", folder / "c-link.csv");
     fs::create_symlink(folder / "sub", folder / "d-link");
+    fs::create_symlink(folder / "gone.csv", folder / "e-dangling.csv");
+    ASSERT_EQ(::mkfifo((folder / "f-pipe").c_str(), 0600), 0);
     EXPECT_THAT(listFolderFiles(folder),
-                ElementsAre("A.txt", "b.csv", "c-link.csv", "lamp.spd", "lone.spdx"));
+                ElementsAre("A.txt", "b.csv", "c-link.csv", "e-dangling.csv", "f-pipe", "lamp.spd",
+                            "lone.spdx"));
     EXPECT_TRUE(listFolderFiles(m_root.path() / "nowhere").empty());
 }
 

@@ -123,6 +123,20 @@ TEST_F(MeasuredFiles, AnEndlessOrForeignInputIsRefusedUnread) {
         ASSERT_EQ(lights.size(), 1u);
         EXPECT_THAT(core::messageOf(lights[0].problem), HasSubstr("not a regular file"));
     }
+    {  // in a folder, each gets a line of its own, and the others are rated
+        const fs::path folder = m_root / "folder";
+        fs::create_directories(folder);
+        std::ofstream(folder / "lamp.csv") << lampText();
+        ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+        fs::create_symlink(folder / "gone.csv", folder / "link.csv");
+        std::vector<LightInput> lights;
+        gatherLights(folder, lights);
+        ASSERT_EQ(lights.size(), 3u);
+        EXPECT_FALSE(lights[0].problem) << core::messageOf(lights[0].problem);
+        EXPECT_THAT(core::messageOf(lights[1].problem),
+                    HasSubstr("link.csv: it is a link to something that is not there"));
+        EXPECT_THAT(core::messageOf(lights[2].problem), HasSubstr("pipe (FIFO), not a regular"));
+    }
     std::string big(std::size_t(33) << 20, ' ');
     big.replace(0, 6, "380,1\n");
     std::vector<LightInput> lights;
