@@ -238,6 +238,12 @@ double distance(const std::vector<double>& a, const std::vector<double>& b) {
     return std::sqrt(sum);
 }
 
+// "channel red"; a channel already named so ("channel 2", as tinta.mix
+// names the rows of an array) as it is.
+std::string channelText(const std::string& name) {
+    return name.starts_with("channel ") ? name : "channel " + name;
+}
+
 }  // namespace
 
 std::string describeLimit(const Limit& limit) {
@@ -261,11 +267,11 @@ core::Result<Designer> Designer::make(std::vector<Channel> channels,
     for (const Channel& channel : designer.m_channels) {
         for (const float value : channel.oneNm) {
             if (!std::isfinite(value) || value < 0)
-                return core::fail("channel " + channel.name +
+                return core::fail(channelText(channel.name) +
                                   " holds a negative value or one that is not a number");
         }
         const auto dark = [&] {
-            return core::fail("channel " + channel.name +
+            return core::fail(channelText(channel.name) +
                               " has no luminous power between 380 and 780 nm");
         };
         const PlaneSums uv = planeSums(cct, channel.oneNm, tables, ratios);
@@ -273,7 +279,7 @@ core::Result<Designer> Designer::make(std::vector<Channel> channels,
         // A channel the rater refuses (its sums overflow single precision, or
         // fall below it) is refused with the rater's reason.
         if (auto rated = rateMix(channel.oneNm, kNeedRating, tables, ratios); !rated.ok()) {
-            return core::fail("channel " + channel.name +
+            return core::fail(channelText(channel.name) +
                               " cannot be rated: " + rated.error().message);
         }
         const PlaneSums xyz = planeSums(xy, channel.oneNm, tables, ratios);

@@ -48,7 +48,8 @@ std::string shortest(double nm) {
 
 mix::Channel channelOf(const ChannelArgs& args, std::size_t index) {
     const auto& [name, values, wavelengths] = args;
-    const std::string what = "channel " + std::to_string(index) + " (" + name + ")";
+    const std::string number = "channel " + std::to_string(index + 1);
+    const std::string what = name == number ? number : number + " (" + name + ")";
     if (values.ndim() != 1) throw py::value_error(what + ": its values must be 1-D");
     const std::span<const float> v(values.data(), std::size_t(values.shape(0)));
     if (std::any_of(v.begin(), v.end(), [](float x) { return !std::isfinite(x) || x < 0; }))

@@ -36,9 +36,12 @@ core::Result<QuantityChoice> chooseQuantity(std::string_view quantity, std::stri
                               quoted(unit));
         }
         if (named && *named != read->quantity) {
-            return core::fail(unitName + " " + quoted(unit) + " is a unit of " +
-                              std::string(core::quantityName(read->quantity)) + ", not of " +
-                              std::string(core::quantityName(*named)));
+            const std::string what = unitName + " " + quoted(unit) + " is a unit of " +
+                                     std::string(core::quantityName(read->quantity));
+            if (*named == core::SpectralQuantity::Relative) {
+                return core::fail(what + ", and relative values have none");
+            }
+            return core::fail(what + ", not of " + std::string(core::quantityName(*named)));
         }
         choice.unit = *read;
     }

@@ -169,6 +169,8 @@ TEST(MixDesignTest, ChannelsThatCannotMixAreRefused) {
          "a mix needs 2 to 16 channels, not 17"},
         {{{"warm", planckian(3000)}, {"dark", dark}},
          "channel dark has no luminous power between 380 and 780 nm"},
+        {{{"channel 1", planckian(3000)}, {"channel 2", dark}},
+         "channel 2 has no luminous power between 380 and 780 nm"},
     };
     for (const Case& c : cases) {
         auto designer = Designer::make(c.channels, tables(), ratios());

@@ -91,3 +91,9 @@ def test_channels_that_cannot_mix_are_refused():
                   wavelengths=channels()[0].wavelengths, cct=3000)
     with pytest.raises(ValueError, match="measured over 420-680 nm only; a channel must span 400-700 nm"):
         tinta.mix(np.ones((3, 2)), wavelengths=[420, 680], cct=3000)
+    # An array's rows are named once, and counted from 1.
+    for value, words in ((0, "has no luminous power"), (-1, "holds a negative value")):
+        rows = np.ones((3, 39), np.float32)
+        rows[1] = value
+        with pytest.raises(ValueError, match=f"^channel 2 {words}"):
+            tinta.mix(rows, cct=3000)
