@@ -8,14 +8,18 @@ measured files beside tinta-rate on it; then the memory a result takes per
 The lights are rate_bench.py's.  The dask array's blocks are made on the
 workers and kept there before the clock starts (as data a cluster loads
 itself), so that the figure is the rating and the results' way back to the
-client, not the input's way out; "kept on the workers" persists the results
-instead of gathering them.  Each figure is the best of --repeat runs, the
-three kinds taken in turns so that a busy machine slows each alike.
+client, not the input's way out.  The results come into the client with
+dask.compute (fetched after the last block) and with tinta.dask.compute
+(each block fetched as soon as it is rated), or stay on the workers
+(persist).  Each figure is the best and the median of --repeat runs, the
+kinds taken in turns so that a busy machine slows each alike; both ways into
+the client are checked against tinta.rate, bit for bit.
 """
 
 import argparse
 import os
 import pathlib
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -37,7 +41,7 @@ def main():
     parser.add_argument("--workers", type=int, default=3)
     parser.add_argument("--threads-per-worker", type=int, default=5)
     parser.add_argument("--files", type=int, default=10_000)
-    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--repeat", type=int, default=5)
     parser.add_argument("--in-one-process", action="store_true",
                         help="workers as threads of one process (processes=False), so no result crosses a process")
     parser.add_argument("--tinta-rate", default=pathlib.Path(tinta.__file__).resolve().parents[2] / "app" / "tinta-rate")
@@ -51,7 +55,7 @@ def main():
     counts = [min(args.chunk, args.lights - start) for start in range(0, args.lights, args.chunk)]
     lights = np.concatenate([make_lights(count) for count in counts])  # the blocks the workers make
     print(f"{args.lights} lights in chunks of {args.chunk}, {len(os.sched_getaffinity(0))} cores, "
-          f"best of {args.repeat}, the runs taken in turns")
+          f"{args.repeat} runs of each, taken in turns")
 
     # The client fetches results from the workers itself (direct_to_workers),
     # not through the scheduler: one way across instead of two.
@@ -68,23 +72,35 @@ def main():
             (result,) = dask.compute(tinta.dask.rate(array))
             return result
 
+        def fetched():
+            return tinta.dask.compute(tinta.dask.rate(array))
+
         def kept():
             futures = client.persist(list(tinta.dask.rate(array).values()))
             distributed.wait(futures)
             del futures  # freed, so that the next run rates again
 
-        runs = {"one": lambda: tinta.rate(lights, threads=threads), "gathered": gathered, "kept": kept}
-        best = dict.fromkeys(runs, float("inf"))
+        runs = {"one": lambda: tinta.rate(lights, threads=threads), "gathered": gathered, "fetched": fetched,
+                "kept": kept}
+        seconds = {what: [] for what in runs}
         for _ in range(args.repeat):
             for what, run in runs.items():
-                best[what] = min(best[what], best_seconds(run, 1))
+                seconds[what].append(best_seconds(run, 1))
+        best = {what: min(times) for what, times in seconds.items()}
+        median = {what: statistics.median(times) for what, times in seconds.items()}
         kind = "in one process" if args.in_one_process else "processes"
-        label = f"tinta.dask.rate, {args.workers} {kind} x {args.threads_per_worker}"
-        print(f"{'tinta.rate, one process':60}{threads:>4} threads {best['one']:8.3f} s")
-        for what, text in [("gathered", "results gathered"), ("kept", "results kept on the workers")]:
-            print(f"{label + ', ' + text:60}{threads:>4} threads {best[what]:8.3f} s"
-                  f"  {best[what] / best['one']:5.2f} x one process")
-        np.testing.assert_array_equal(gathered()["capacity"], tinta.rate(lights)["capacity"])
+        print(f"{args.workers} workers ({kind}) x {args.threads_per_worker} threads; best and median in seconds, "
+              "and each against one process's")
+        for what, text in [("one", f"tinta.rate(threads={threads}), one process"),
+                           ("gathered", "tinta.dask.rate, dask.compute"),
+                           ("fetched", "tinta.dask.rate, tinta.dask.compute"),
+                           ("kept", "tinta.dask.rate, kept on the workers (persist)")]:
+            print(f"  {text:50}{best[what]:7.3f} {median[what]:7.3f}"
+                  f"   {best[what] / best['one']:5.2f} x {median[what] / median['one']:5.2f} x")
+        reference = tinta.rate(lights)
+        for result in (gathered(), fetched()):
+            for key, values in reference.items():
+                np.testing.assert_array_equal(result[key], values, err_msg=key)
 
         with tempfile.TemporaryDirectory() as folder:
             nm = np.arange(380, 781, 5)

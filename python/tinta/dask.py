@@ -13,6 +13,9 @@ scheduler before computing; dask then runs every graph there::
     from distributed import Client
     client = Client("tcp://scheduler-host:8786")
     frame = tinta.dask.rate_files(paths).compute()
+
+`compute` brings a result of `rate` into this process as `dask.compute`
+does, but fetches each block from its worker as soon as it is rated.
 """
 
 import inspect
@@ -25,7 +28,7 @@ import numpy as np
 
 import tinta
 
-__all__ = ["rate", "rate_files"]
+__all__ = ["compute", "rate", "rate_files"]
 
 # A block rated on all of its worker's threads waits for the one before it,
 # so that the blocks a worker runs side by side do not share its cores out
@@ -109,8 +112,9 @@ def rate(array, **kw):
         The keys, shapes and dtypes of `tinta.rate` (``keys=`` included;
         ``error`` an object array of whole messages), chunked along the rows
         as array is.  Each block is rated once for all keys when they are
-        computed together, as ``dask.compute(result)`` does; computing keys
-        one at a time rates the blocks again for each.
+        computed together, as ``dask.compute(result)`` and
+        ``tinta.dask.compute(result)`` do; computing keys one at a time
+        rates the blocks again for each.
 
     Raises
     ------
@@ -159,6 +163,97 @@ def rate(array, **kw):
                             dtype=meta.dtype, meta=meta)
             for i, (block, rows) in enumerate(zip(rated, array.chunks[0]))])
     return result
+
+
+def compute(result, scheduler=None):
+    """The numpy arrays of a result of `rate`, fetched block by block as the
+    blocks are rated.
+
+    ``dask.compute`` on a distributed client waits for the last block before
+    it fetches any, so that all of the results cross to this process after
+    the rating; here each block's arrays come over (and are copied into
+    place) while the other blocks are still being rated, and the workers
+    let go of them as they do.
+
+    Parameters
+    ----------
+    result : dict of str to dask.array.Array
+        What `rate` returns, or any dict of dask arrays of known shape;
+        other values are returned as they are.
+    scheduler : optional
+        As for ``dask.compute``: a ``distributed.Client``, a scheduler's
+        name, or None for the current one.  On a scheduler other than a
+        distributed client, this is ``dask.compute(result)[0]``.
+
+    Returns
+    -------
+    dict of str to numpy.ndarray
+        The keys in the order of result, each array what
+        ``dask.compute(result)[0]`` gives, bit for bit, and for `rate`'s
+        result what `tinta.rate` gives on the same data.
+
+    Raises
+    ------
+    Exception
+        What the first block that fails raises, as ``dask.compute`` would;
+        the other blocks are then let go.
+
+    Examples
+    --------
+    >>> import dask.array as da, numpy as np, tinta, tinta.dask
+    >>> spectra = da.from_array(np.full((6, 39), 100.0), chunks=(4, 39))
+    >>> result = tinta.dask.compute(tinta.dask.rate(spectra), scheduler="threads")
+    >>> type(result["capacity"]).__name__, result["areas"].shape
+    ('ndarray', (6, 9))
+    """
+    import dask
+    import dask.array as da
+    import dask.base
+
+    arrays = {key: value for key, value in result.items() if isinstance(value, da.Array)}
+    get = dask.base.get_scheduler(scheduler=scheduler, collections=list(arrays.values()))
+    client = getattr(get, "__self__", None)
+    try:
+        from distributed import Client, as_completed
+    except ImportError:
+        Client = None
+    if (Client is None or not isinstance(client, Client)
+            or any(np.isnan(size) for value in arrays.values() for size in value.shape)):
+        (computed,) = dask.compute(result, scheduler=scheduler)
+        return computed
+
+    out = {key: np.empty(value.shape, value.dtype) for key, value in arrays.items()}
+    places, futures = _blocks(client, arrays, out)
+    done = as_completed(futures, loop=client.loop)
+    try:
+        for batch in done.batches():
+            for future, value in zip(batch, client.gather(batch)):
+                for array, place in places[future.key]:
+                    array[place] = value
+                future.release()  # the worker lets go of the block
+    finally:
+        # All of them when one fails (its error's traceback holds this frame).
+        done.clear()
+        for future in futures:
+            future.release()
+    return {key: out.get(key, value) for key, value in result.items()}
+
+
+def _blocks(client, arrays, out):
+    """The blocks of arrays, computed on client: where each goes in out (a
+    list of (array, its place in it) per block, as two arrays may share
+    blocks), and their futures."""
+    import dask.core
+
+    places, futures = {}, {}
+    for key, persisted in zip(arrays, client.persist(list(arrays.values()))):
+        offsets = [np.cumsum((0,) + sizes) for sizes in persisted.chunks]
+        graph = persisted.__dask_graph__()
+        for block in dask.core.flatten(persisted.__dask_keys__()):
+            place = tuple(slice(o[i], o[i + 1]) for o, i in zip(offsets, block[1:]))
+            places.setdefault(block, []).append((out[key], place))
+            futures[block] = graph[block]
+    return places, list(futures.values())
 
 
 def _frame_columns(result, labels):

@@ -63,10 +63,34 @@ def test_a_cluster_of_two_worker_processes_gives_the_local_results(varied_lights
         lazy = tinta.dask.rate(da.from_array(spectra, chunks=40), threads=threads)
         result = cluster.compute(lazy).result()
         assert_same_bits(result, tinta.rate(spectra))
+    # Fetched block by block as they are rated, uneven blocks and an empty one
+    # put in their places, and an array of the result's blocks taken apart.
+    lazy = tinta.dask.rate(da.from_array(spectra, chunks=((70, 0, 30, 100), (39,))))
+    fetched = tinta.dask.compute({**lazy, "odd": lazy["areas"][1::2, 3]}, scheduler=cluster)
+    assert_same_bits({key: fetched[key] for key in tinta.KEYS}, tinta.rate(spectra))
+    assert type(fetched["odd"]) is np.ndarray and list(fetched)[-1] == "odd"
+    np.testing.assert_array_equal(fetched["odd"], fetched["areas"][1::2, 3])
     # Whole messages from both blocks, in the layout of tinta.rate's.
     assert result["error"].dtype == object and result["error"][123] == result["error"][17] != ""
     workers = cluster.run(lambda: __import__("os").getpid())
     assert len(set(workers.values())) == 2
+
+
+def test_a_failing_block_fetched_as_rated_raises_and_the_workers_let_go_of_all(cluster):
+    import gc
+    import time
+
+    spectra = np.full((300, 39), 100.0)
+    spectra[210, 3] = np.nan
+    with pytest.raises(ValueError, match=r"\[210, 3\] \(410 nm\)"):
+        tinta.dask.compute(tinta.dask.rate(da.from_array(spectra, chunks=30)), scheduler=cluster)
+    gc.collect()
+    held = lambda: sum(cluster.run(lambda dask_worker: len(dask_worker.data)).values())  # noqa: E731
+    for _ in range(100):
+        if not cluster.futures and not held():
+            break
+        time.sleep(0.05)
+    assert not cluster.futures and not held()
 
 
 def test_a_block_is_rated_on_the_threads_of_its_worker(cluster):
