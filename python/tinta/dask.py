@@ -194,6 +194,8 @@ def compute(result, scheduler=None):
 
     Raises
     ------
+    TypeError
+        When result is not a dict.
     Exception
         What the first block that fails raises, as ``dask.compute`` would;
         the other blocks are then let go.
@@ -210,6 +212,8 @@ def compute(result, scheduler=None):
     import dask.array as da
     import dask.base
 
+    if not isinstance(result, dict):
+        raise TypeError(f"result must be a dict of dask arrays, as tinta.dask.rate returns, not {type(result).__name__}")
     arrays = {key: value for key, value in result.items() if isinstance(value, da.Array)}
     get = dask.base.get_scheduler(scheduler=scheduler, collections=list(arrays.values()))
     client = getattr(get, "__self__", None)
