@@ -60,6 +60,22 @@ core::Result<InputFile> InputFile::open(const std::filesystem::path& path, std::
     return InputFile(descriptor, std::uintmax_t(opened.st_size), std::move(shown));
 }
 
+core::Result<InputFile> InputFile::reopen() const {
+    // Through /proc, which opens the file this descriptor has open, not
+    // whatever its path names now; checked to be that file all the same.
+    const std::string self = "/proc/self/fd/" + std::to_string(m_descriptor);
+    const int descriptor = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) return cannotRead(m_shown, reason(errno));
+    struct stat mine {
+    }, theirs{};
+    if (::fstat(m_descriptor, &mine) != 0 || ::fstat(descriptor, &theirs) != 0 ||
+        mine.st_dev != theirs.st_dev || mine.st_ino != theirs.st_ino) {
+        ::close(descriptor);
+        return cannotRead(m_shown, "it cannot be opened again as the same file");
+    }
+    return InputFile(descriptor, m_size, m_shown);
+}
+
 InputFile::InputFile(int descriptor, std::uintmax_t size, std::string shown)
     : m_descriptor(descriptor), m_size(size), m_shown(std::move(shown)) {}
 

@@ -32,6 +32,12 @@ public:
     [[nodiscard]] static core::Result<InputFile> open(const std::filesystem::path& path,
                                                       std::string_view what);
 
+    // The same file opened once more, with a position and a descriptor of
+    // its own: threads that read one file at the same time each through
+    // their own do not contend for the one descriptor.  Fails when the
+    // system cannot open it again (no /proc).
+    [[nodiscard]] core::Result<InputFile> reopen() const;
+
     InputFile(InputFile&& other) noexcept;
     InputFile& operator=(InputFile&& other) noexcept;
     InputFile(const InputFile&) = delete;

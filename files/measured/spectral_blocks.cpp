@@ -18,6 +18,12 @@ namespace {
 // table of a few dozen megabytes spreads over every thread.
 constexpr std::uint64_t kBytesPerTask = std::uint64_t{256} << 10;
 
+// A data line's wavelength part (up to its first light's field) is kept
+// when it is at most this long, and all of them while they take at most
+// kKeptPartsBytes.
+constexpr std::size_t kKeptPartBytes = 64;
+constexpr std::size_t kKeptPartsBytes = std::size_t{4} << 20;
+
 // The layout of a table of very many lines stays this many block starts.
 constexpr std::size_t kMaxBlockStarts = std::size_t{1} << 22;
 
@@ -51,6 +57,8 @@ struct LineLayout {
     double nm = 0;
     std::string nmText;                 // the wavelength as written, for a message
     std::vector<std::uint32_t> starts;  // of each block
+    std::string wavelengthPart;         // up to the first light's field, when short
+    bool partKept = false;
 };
 
 }  // namespace
@@ -174,19 +182,24 @@ core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesyste
     const bool header = !readNumberToken(splitter.fields()[0], mark);
     table.m_lights = fieldCount - 1;
     const std::size_t lineCount = table.m_lines.size();
-    if (blockLights > 0) {
-        table.m_blockLights = blockLights;
-    } else {
-        table.m_blockLights =
-            std::max(kBlockLights, table.m_lights * lineCount / kMaxBlockStarts + 1);
-        if (spreadOver > 1) {
-            const std::size_t rounds = (table.blocks() + spreadOver - 1) / spreadOver;
-            const std::size_t even =
-                (table.m_lights + rounds * spreadOver - 1) / (rounds * spreadOver);
-            if ((table.m_lights + even - 1) / even * lineCount <= kMaxBlockStarts) {
-                table.m_blockLights = even;
-            }
+    // The blocks' first lights: blockLights each when asked for; otherwise
+    // at most the most a block may hold, and the last ones smaller.
+    const std::size_t most =
+        blockLights > 0 ? blockLights
+                        : std::max(kBlockLights, table.m_lights * lineCount / kMaxBlockStarts + 1);
+    for (std::size_t light = 0; light < table.m_lights; light += most) {
+        table.m_firstLights.push_back(light);
+    }
+    table.m_firstLights.push_back(table.m_lights);
+    if (blockLights == 0 && spreadOver > 1) {
+        std::vector<std::size_t> guided;
+        for (std::size_t light = 0; light < table.m_lights;) {
+            guided.push_back(light);
+            const std::size_t left = table.m_lights - light;
+            light += std::min(left, std::clamp(left / (2 * spreadOver), kLeastBlockLights, most));
         }
+        guided.push_back(table.m_lights);
+        if ((guided.size() - 1) * lineCount <= kMaxBlockStarts) table.m_firstLights = guided;
     }
     const std::size_t blocks = table.blocks();
 
@@ -232,7 +245,11 @@ core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesyste
                 }
                 layout.starts.resize(blocks);
                 for (std::size_t b = 0; b < blocks; ++b) {
-                    layout.starts[b] = std::uint32_t(fields.starts()[1 + b * table.m_blockLights]);
+                    layout.starts[b] = std::uint32_t(fields.starts()[1 + table.m_firstLights[b]]);
+                }
+                if (layout.starts[0] <= kKeptPartBytes) {
+                    layout.wavelengthPart = lineText.substr(0, layout.starts[0]);
+                    layout.partKept = true;
                 }
                 if (i == firstData && header) continue;
                 const std::string_view nmField = fields.fields()[0];
@@ -256,10 +273,15 @@ core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesyste
     // In line order, as the reader finds them: the first fault, and
     // wavelengths that must rise.
     std::vector<double> wavelengths;
+    bool partsKept = true;
     for (std::size_t i = 0; i < lineCount; ++i) {
         LineLayout& layout = layouts[i];
         if (!layout.data) continue;
         if (layout.error) return *layout.error;
+        partsKept =
+            partsKept && layout.partKept &&
+            table.m_wavelengthParts.size() + layout.wavelengthPart.size() <= kKeptPartsBytes;
+        if (partsKept) table.m_wavelengthParts += layout.wavelengthPart;
         table.m_blockStarts.insert(table.m_blockStarts.end(), layout.starts.begin(),
                                    layout.starts.end());
         std::vector<std::uint32_t>().swap(layout.starts);
@@ -270,6 +292,7 @@ core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesyste
         }
         wavelengths.push_back(layout.nm);
     }
+    if (!partsKept) std::string().swap(table.m_wavelengthParts);
     if (wavelengths.empty()) {
         return core::fail(source +
                           ": the spectral table holds no spectrum: no wavelength with a value");
@@ -286,22 +309,32 @@ core::Result<SpectralTableBlocks> SpectralTableBlocks::open(const std::filesyste
 core::Result<std::vector<MeasuredSpectrum>> SpectralTableBlocks::readBlock(
     std::size_t block) const {
     const std::string source = m_path.string();
-    const InputFile& file = *m_file;
+    // Through a descriptor of its own where it can: the workers read their
+    // blocks at the same time, and one descriptor shared by all of them
+    // would have them queue for it at every read.
+    auto own = m_file->reopen();
+    const InputFile& file = own ? own.value() : *m_file;
     const std::size_t blocks = this->blocks();
+    const bool partsKept = !m_wavelengthParts.empty();
     // The table as the reader would see it with only this block's columns:
     // each data line its wavelength and those fields, every other line empty,
     // so that lines keep their numbers.
     std::string text, part;
-    std::size_t row = 0;
+    std::size_t row = 0, partAt = 0;
     for (const Line& line : m_lines) {
         if (line.data) {
             const std::uint32_t* starts = m_blockStarts.data() + row * blocks;
             const std::uint32_t from = starts[block];
             const std::uint32_t to = block + 1 < blocks ? starts[block + 1] : line.length;
-            if (auto status = readLine(file, line.offset, starts[0], false, part); !status) {
-                return status.error();
+            if (partsKept) {
+                text.append(m_wavelengthParts, partAt, starts[0]);
+                partAt += starts[0];
+            } else {
+                if (auto status = readLine(file, line.offset, starts[0], false, part); !status) {
+                    return status.error();
+                }
+                text += part;
             }
-            text += part;
             if (auto status = readLine(file, line.offset + from, to - from, false, part); !status) {
                 return status.error();
             }
@@ -311,7 +344,7 @@ core::Result<std::vector<MeasuredSpectrum>> SpectralTableBlocks::readBlock(
         text += '\n';
     }
     auto spectra =
-        readDelimitedWith(text, source, m_stem, m_separator, block * m_blockLights, m_lights);
+        readDelimitedWith(text, source, m_stem, m_separator, m_firstLights[block], m_lights);
     if (!spectra) return spectra.error();
     for (MeasuredSpectrum& spectrum : spectra.value()) finishSpectrum(spectrum);
     return spectra;

@@ -35,6 +35,7 @@ class SpectralTableBlocks {
 public:
     // About how many lights a block holds (the last may hold fewer).
     static constexpr std::size_t kBlockLights = 128;
+    static constexpr std::size_t kLeastBlockLights = 16;
 
     // Reads the layout of the table at path: where each line and each
     // block of columns on it starts, and every wavelength, checked as the
@@ -43,20 +44,19 @@ public:
     // splits them, the second on parallel.  Memory stays a few bytes per
     // line and block, whatever the table's size; a line longer than
     // kMaxTableLineBytes or more than kMaxTableWavelengths wavelengths is
-    // refused, saying which.  blockLights 0 takes about kBlockLights (or
-    // more, so that a table of very many lines keeps a small layout), evened
-    // out so that the blocks come in whole rounds of spreadOver, the number
-    // of workers that rate them: none of them then rates a last block alone
-    // while the others wait.
+    // refused, saying which.  blockLights 0 takes at most kBlockLights (or
+    // more, so that a table of very many lines keeps a small layout), and
+    // for the last lights, when spreadOver workers rate the blocks, smaller
+    // blocks, down to kLeastBlockLights, each about a 2 * spreadOver-th of
+    // what is left: the workers then finish at about the same time instead
+    // of waiting for the one that took the last large block.
     [[nodiscard]] static core::Result<SpectralTableBlocks> open(const std::filesystem::path& path,
                                                                 const ParallelFor& parallel,
                                                                 std::size_t blockLights = 0,
                                                                 std::size_t spreadOver = 1);
 
     [[nodiscard]] std::size_t lights() const { return m_lights; }
-    [[nodiscard]] std::size_t blocks() const {
-        return (m_lights + m_blockLights - 1) / m_blockLights;
-    }
+    [[nodiscard]] std::size_t blocks() const { return m_firstLights.size() - 1; }
 
     // The lights of block b as readMeasured gives them from the whole table:
     // the same names, values, units, problems and warnings, bit for bit.
@@ -82,8 +82,14 @@ private:
     // For each data line, where each block's first field starts in it,
     // blocks() entries; the first light's field ends the wavelength's part.
     std::vector<std::uint32_t> m_blockStarts;
+    // The wavelength's part of every data line (up to the first light's
+    // field) one after the other, so that a block is one read per line;
+    // empty when they would take more than a few megabytes, and a block
+    // then reads them from the file too.
+    std::string m_wavelengthParts;
+    // The first light of each block, then the number of lights.
+    std::vector<std::size_t> m_firstLights;
     std::size_t m_lights = 0;
-    std::size_t m_blockLights = kBlockLights;
 };
 
 }  // namespace tinta::files

@@ -97,8 +97,12 @@ bool onlyInNames(std::string_view line, std::size_t c, std::size_t d, bool first
 
 void SeparatorChoice::add(std::string_view line) {
     const bool first = std::exchange(m_first, false);
-    if (std::none_of(line.begin(), line.end(), isSeparatorChar)) return;
-    const std::string text = withoutQuotes(line);
+    if (line.find_first_of("\t;,") == line.npos) return;
+    // A line of a wide table may hold a hundred thousand characters, and
+    // most hold no quote at all.
+    const bool quoted = line.find('"') != line.npos;
+    const std::string unquoted = quoted ? withoutQuotes(line) : std::string();
+    const std::string_view text = quoted ? std::string_view(unquoted) : line;
     for (std::size_t c = 0; c < kSeparators.size(); ++c) {
         if (text.find(kSeparators[c]) == text.npos) continue;
         m_present[c] = true;

@@ -41,9 +41,9 @@ void expectSame(const std::vector<MeasuredSpectrum>& blocks,
 
 // Random spectral tables in every separator, with and without a header
 // (quoted names holding the separator and quotes, a unit), comments, blank
-// lines, CR LF, trailing separators, negative and unreadable values: read in
-// blocks of 1, 3, 7 and 128 lights they give what the whole reader gives,
-// bit for bit, lights and problems alike.
+// lines, CR LF, trailing separators, negative and unreadable values, long
+// wavelength fields: read in blocks of 1, 3, 7 and 128 lights they give what
+// the whole reader gives, bit for bit, lights and problems alike.
 TEST(SpectralTableBlocks, GiveTheSameBitsAsTheTableReadWhole) {
     TempRoot root;
     std::uint32_t seed = 2027;
@@ -73,6 +73,9 @@ TEST(SpectralTableBlocks, GiveTheSameBitsAsTheTableReadWhole) {
             text += end;
         }
         for (int nm = 370 + int(next() % 20); nm <= 790; nm += 5 + int(next() % 3)) {
+            // Now and then a wavelength written longer than a block keeps in
+            // memory, which a block then reads from the file.
+            if (t % 8 == 5 && nm % 2 == 0) text += std::string(70, '0');
             text += std::to_string(nm) + (next() % 4 == 0 ? (kind == 1 ? ",25" : ".25") : "");
             for (int c = 0; c < lights; ++c) {
                 const int r = int(next() % 1000);
