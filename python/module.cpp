@@ -289,15 +289,10 @@ py::array_t<float> floatArray(const std::vector<float>& values) {
     return array;
 }
 
-py::tuple read(const std::filesystem::path& path) {
-    std::optional<core::Result<ReadFile>> file;
-    {
-        const py::gil_scoped_release release;
-        file.emplace(readLights(path));
-    }
-    if (!file->ok()) throw py::value_error(file->error().message);
+// The (lights, notes) tuple of tinta.read of a file read.
+py::tuple fileTuple(const ReadFile& file) {
     py::list lights;
-    for (const ReadLight& light : file->value().lights) {
+    for (const ReadLight& light : file.lights) {
         const py::object wavelengths =
             light.wavelengthNm.empty()
                 ? py::none()
@@ -312,8 +307,48 @@ py::tuple read(const std::filesystem::path& path) {
             light.description, reported));
     }
     py::list notes;
-    for (const std::string& note : file->value().notes) notes.append(note);
+    for (const std::string& note : file.notes) notes.append(note);
     return py::make_tuple(lights, notes);
+}
+
+py::tuple read(const std::filesystem::path& path) {
+    std::optional<core::Result<ReadFile>> file;
+    {
+        const py::gil_scoped_release release;
+        file.emplace(readLights(path));
+    }
+    if (!file->ok()) throw py::value_error(file->error().message);
+    return fileTuple(file->value());
+}
+
+// read of each of paths on threads threads: per path its (lights, notes)
+// tuple, or the str of why it cannot be read.
+py::list readFiles(const std::vector<std::filesystem::path>& paths, int threads) {
+    std::vector<core::Result<ReadFile>> files;
+    {
+        const py::gil_scoped_release release;
+        files = readLightsOf(paths, threadCount(threads));
+    }
+    py::list out;
+    for (const core::Result<ReadFile>& file : files) {
+        if (!file) {
+            // A byte that is not well-formed UTF-8 (a file name, say) becomes U+FFFD.
+            const std::string& message = file.error().message;
+            PyObject* text =
+                PyUnicode_DecodeUTF8(message.data(), py::ssize_t(message.size()), "replace");
+            if (text == nullptr) throw py::error_already_set();
+            out.append(py::reinterpret_steal<py::str>(text));
+            continue;
+        }
+        try {
+            out.append(fileTuple(file.value()));
+        } catch (py::error_already_set& error) {
+            // A name that is not UTF-8 fails its file alone, as tinta.read raises for it.
+            if (!error.matches(PyExc_ValueError)) throw;
+            out.append(py::str(error.value()));
+        }
+    }
+    return out;
 }
 
 // The quantity and unit that quantity=, unit= and illuminance= give the rows
@@ -479,6 +514,9 @@ PYBIND11_MODULE(_core, module) {
         "read", &python::read, py::arg("path"),
         "The lights of a spectrum file: ([(name, wavelengths or None, values, quantity, unit "
         "or None, description, reported)], notes).");
+    module.def("read_files", &python::readFiles, py::arg("paths"), py::arg("threads"),
+               "read of each path on threads threads (0: every core), in their order: its "
+               "(lights, notes), or the str of why it cannot be read.");
     module.def("quantity", &python::quantityOf, py::arg("quantity"), py::arg("unit"),
                py::arg("illuminance").none(true),
                "(quantity, unit or None) of rows rated with these keywords.");

@@ -54,8 +54,7 @@ core::Status addRows(const std::filesystem::path& path, ReadFile& file) {
 // columns at a time (the layout found and the blocks read on every core),
 // so that its text is never held whole, whatever its size; the lights the
 // same, bit for bit, as the whole reader gives them.
-core::Status addTableBlocks(const std::filesystem::path& path, ReadFile& file) {
-    const int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+core::Status addTableBlocks(const std::filesystem::path& path, int jobs, ReadFile& file) {
     const files::ParallelFor parallel = [jobs](std::size_t count,
                                                const std::function<void(std::size_t)>& work) {
         rate::parallelFor(count, jobs, 1, work);
@@ -93,18 +92,14 @@ void addRecord(const std::filesystem::path& path, const core::Spectrum& values, 
     file.lights.push_back({std::move(name), {}, std::vector<float>(values.begin(), values.end())});
 }
 
-}  // namespace
-
-core::Result<ReadFile> readLights(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return core::fail(path.string() + " is a folder; tinta.read takes one spectrum file");
-    }
+// readLights without its look at what path is: a folder is refused by the
+// reader as not a regular file.
+core::Result<ReadFile> readFile(const std::filesystem::path& path, int jobs) {
     auto load = files::loadMeasuredFile(path, true);
     if (!load.ok()) return load.error();
     ReadFile file;
     if (load.value().inBlocks) {
-        if (auto status = addTableBlocks(path, file); !status) return status.error();
+        if (auto status = addTableBlocks(path, jobs, file); !status) return status.error();
     } else if (load.value().format == files::MeasuredFormat::Record) {
         addRecord(path, load.value().record, file);
     } else if (load.value().format == files::MeasuredFormat::LightRows) {
@@ -126,6 +121,45 @@ core::Result<ReadFile> readLights(const std::filesystem::path& path) {
         return core::fail(std::move(message));
     }
     return file;
+}
+
+int coreCount() { return int(std::max(1u, std::thread::hardware_concurrency())); }
+
+}  // namespace
+
+core::Result<ReadFile> readLights(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return core::fail(path.string() + " is a folder; tinta.read takes one spectrum file");
+    }
+    return readFile(path, coreCount());
+}
+
+std::vector<core::Result<ReadFile>> readLightsOf(const std::vector<std::filesystem::path>& paths,
+                                                 int jobs) {
+    jobs = jobs > 0 ? jobs : coreCount();
+    std::vector<core::Result<ReadFile>> files(paths.size(), core::Result<ReadFile>(std::in_place));
+    rate::parallelFor(paths.size(), jobs, 1, [&](std::size_t i) {
+        const std::filesystem::path& path = paths[i];
+        try {
+            files[i] = readFile(path, jobs);
+            if (files[i]) return;
+            // Only a file that fails is looked at again, for the messages
+            // tinta.read raises before it reads.
+            std::error_code error;
+            const auto status = std::filesystem::symlink_status(path, error);
+            if (status.type() == std::filesystem::file_type::not_found) {
+                files[i] = core::fail("no such file: " + path.string());
+            } else if (std::filesystem::is_directory(path, error)) {
+                files[i] = core::fail(path.string() +
+                                      " is a folder; tinta.read reads one file, tinta-rate rates "
+                                      "a folder");
+            }
+        } catch (const std::exception& exception) {  // out of memory, say: this file's error
+            files[i] = core::fail("Cannot read " + path.string() + ": " + exception.what() + ".");
+        }
+    });
+    return files;
 }
 
 }  // namespace tinta::python

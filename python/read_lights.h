@@ -38,4 +38,11 @@ struct ReadFile {
 // fails with the first of those notes.
 [[nodiscard]] core::Result<ReadFile> readLights(const std::filesystem::path& path);
 
+// readLights of each of paths, in their order, read on up to jobs threads
+// (every core when jobs is 0 or less).  A path that fails has the message
+// tinta.read raises: "no such file: ..." when nothing is there, the folder's
+// message for a folder, else the reader's.
+[[nodiscard]] std::vector<core::Result<ReadFile>> readLightsOf(
+    const std::vector<std::filesystem::path>& paths, int jobs);
+
 }  // namespace tinta::python

@@ -287,23 +287,29 @@ def _rate_file_list(paths, kw, threads, labels, keys):
     import pandas as pd
 
     names, files, lights, notes, failures = [], [], [], [], {}
-    for path in paths:
-        try:
-            read, remarks = tinta._read(path)
-        except (OSError, ValueError) as error:
-            failures[len(names)] = str(error)
+    # The files are read in C++ on the threads this task rates on.
+    read_files = _rate_here(lambda t: tinta._core.read_files(paths, t or 0), threads)
+    for path, read in zip(paths, read_files):
+        if isinstance(read, str):
+            failures[len(names)] = read
             names.append(os.path.splitext(os.path.basename(path))[0])
             files.append(path)
             lights.append(None)
             notes.append("")
             continue
+        read, remarks = read
+        # Each light is _core.read's tuple: (name, wavelengths, values, quantity, ...).
         for light in read:
-            names.append(light.name)
-            files.append(path if light.wavelengths is not None else None)
+            name, wavelengths = light[0], light[1]
+            names.append(name)
+            files.append(path if wavelengths is not None else None)
             lights.append(light)
             # The reader's remarks on this light, as tinta-rate's note gives them.
-            prefix = f"{light.name}: "
-            notes.append("; ".join(r[len(prefix):] for r in remarks if r.startswith(prefix)))
+            if remarks:
+                prefix = f"{name}: "
+                notes.append("; ".join(r[len(prefix):] for r in remarks if r.startswith(prefix)))
+            else:
+                notes.append("")
         # A light the reader left out is a row of its own with the reason,
         # as tinta-rate gives it a line.
         for remark in remarks:
@@ -327,12 +333,12 @@ def _rate_file_list(paths, kw, threads, labels, keys):
     groups = {}
     for row, light in enumerate(lights):
         if light is not None:
-            layout = None if light.wavelengths is None else light.wavelengths.tobytes()
-            groups.setdefault((layout, light.quantity), []).append(row)
+            layout = None if light[1] is None else light[1].tobytes()
+            groups.setdefault((layout, light[3]), []).append(row)
     for (_, quantity), rows in groups.items():
-        wavelengths = lights[rows[0]].wavelengths
+        wavelengths = lights[rows[0]][1]
         wanted = [key for key in frame_keys if wavelengths is not None or key not in _MEASURED_ONLY]
-        result = _rate_here(lambda t: tinta.rate(np.stack([lights[row].values for row in rows]),
+        result = _rate_here(lambda t: tinta.rate(np.stack([lights[row][2] for row in rows]),
                                                  wavelengths=wavelengths, keys=wanted, threads=t,
                                                  quantity=quantity, **kw), threads)
         for key in wanted:
