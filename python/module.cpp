@@ -14,9 +14,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "rate/batch.h"
 #include "rate/gather.h"
 #include "rate/measured_input.h"
+#include "rate/parallel.h"
 #include "rate/quantity_choice.h"
 #include "rate/report/report_command.h"
 #include "report/page.h"
@@ -289,6 +292,19 @@ py::array_t<float> floatArray(const std::vector<float>& values) {
     return array;
 }
 
+// Whether each of paths is a folder (after links), looked at on every core.
+std::vector<bool> areFolders(const std::vector<std::filesystem::path>& paths) {
+    std::vector<char> folders(paths.size());
+    {
+        const py::gil_scoped_release release;
+        rate::parallelFor(paths.size(), threadCount(0), 64, [&](std::size_t i) {
+            std::error_code error;
+            folders[i] = std::filesystem::is_directory(paths[i], error);
+        });
+    }
+    return {folders.begin(), folders.end()};
+}
+
 // The (lights, notes) tuple of tinta.read of a file read.
 py::tuple fileTuple(const ReadFile& file) {
     py::list lights;
@@ -514,6 +530,8 @@ PYBIND11_MODULE(_core, module) {
         "read", &python::read, py::arg("path"),
         "The lights of a spectrum file: ([(name, wavelengths or None, values, quantity, unit "
         "or None, description, reported)], notes).");
+    module.def("are_folders", &python::areFolders, py::arg("paths"),
+               "Whether each path is a folder (after links), as os.path.isdir, on every core.");
     module.def("read_files", &python::readFiles, py::arg("paths"), py::arg("threads"),
                "read of each path on threads threads (0: every core), in their order: its "
                "(lights, notes), or the str of why it cannot be read.");

@@ -113,10 +113,10 @@ def main():
             command = [str(args.tinta_rate), "--format", "csv", "--jobs", str(threads), *paths]
             seconds = best_seconds(lambda: subprocess.run(command, stdout=subprocess.DEVNULL, check=True), args.repeat)
             print(f"{f'tinta-rate on {args.files} two-column files':60}{threads:>4} jobs    {seconds:8.3f} s")
-            per_part = max(1, args.files // (4 * threads))
-            seconds = best_seconds(lambda: tinta.dask.rate_files(paths, files_per_partition=per_part).compute(),
-                                   args.repeat)
-            print(f"{'tinta.dask.rate_files on them':60}{threads:>4} threads {seconds:8.3f} s")
+            # By default as many partitions as workers (at most 5,000 files each).
+            partitions = tinta.dask.rate_files(paths).npartitions
+            seconds = best_seconds(lambda: tinta.dask.rate_files(paths).compute(), args.repeat)
+            print(f"{f'tinta.dask.rate_files on them, {partitions} partitions':60}{threads:>4} threads {seconds:8.3f} s")
 
     # What a result holds as tracemalloc sees it (numpy's buffers and the
     # Python objects), one light of the sample unratable.

@@ -282,10 +282,18 @@ def _missing(shape, dtype):
 _LEFT_OUT = re.compile(r"(?:line \d+: )?(?P<name>.*?) is left out: (?P<reason>.*)", re.DOTALL)
 
 
-def _rate_file_list(paths, kw, threads, labels, keys):
-    """The data frame of the lights of paths, read and rated here."""
+class _Files:
+    """The paths of a partition, one argument that dask does not look into."""
+
+    def __init__(self, paths):
+        self.paths = paths
+
+
+def _rate_file_list(files, kw, threads, labels, keys):
+    """The data frame of the lights of files.paths, read and rated here."""
     import pandas as pd
 
+    paths = files.paths
     names, files, lights, notes, failures = [], [], [], [], {}
     # The files are read in C++ on the threads this task rates on.
     read_files = _rate_here(lambda t: tinta._core.read_files(paths, t or 0), threads)
@@ -361,7 +369,7 @@ def _rate_file_list(paths, kw, threads, labels, keys):
 _MEASURED_ONLY = tuple(key for key in tinta.MEASURED_KEYS if key not in tinta.KEYS)
 
 
-def rate_files(paths, *, metrics=False, keys=None, threads=None, files_per_partition=1000):
+def rate_files(paths, *, metrics=False, keys=None, threads=None, files_per_partition=None):
     r"""Rate spectrum files where dask runs: each task reads and rates its
     own share of the files.
 
@@ -386,7 +394,10 @@ def rate_files(paths, *, metrics=False, keys=None, threads=None, files_per_parti
         Threads per task; by default every thread of the worker, one task at
         a time per worker.
     files_per_partition : int, optional
-        How many files a task reads and rates.
+        How many files a task reads and rates.  By default as many as
+        spread the files evenly over the workers of the current distributed
+        client (over one without a client), in as few rounds as keep each
+        task to at most 5,000 files.
 
     Returns
     -------
@@ -434,18 +445,47 @@ def rate_files(paths, *, metrics=False, keys=None, threads=None, files_per_parti
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
     paths = [os.fspath(path) for path in paths]
-    paths = [file for path in paths
+    folders = tinta._core.are_folders(paths)
+    paths = [file for path, folder in zip(paths, folders)
              for file in ([os.path.join(path, name) for name in tinta._core.folder_files(path)]
-                          if os.path.isdir(path) else [path])]
+                          if folder else [path])]
+    if files_per_partition is None:
+        files_per_partition = _spread(len(paths))
     if isinstance(files_per_partition, bool) or not isinstance(files_per_partition, int) or files_per_partition < 1:
         raise ValueError(f"files_per_partition must be a positive whole number, not {files_per_partition!r}")
     kw, threads, empty = _checked({"wavelengths": [380, 780], "metrics": metrics, "keys": keys, "threads": threads})
     keys = list(empty)
     kw = {"metrics": bool(metrics)}
     labels = tinta._core.labels(True, True)
-    meta = _rate_file_list([], kw, threads, labels, keys)
-    parts = [dask.delayed(_rate_file_list, pure=True)(paths[i:i + files_per_partition], kw, threads, labels, keys)
-             for i in range(0, len(paths), files_per_partition)]
-    if not parts:
+    meta = _rate_file_list(_Files([]), kw, threads, labels, keys)
+    if not paths:
         return dd.from_pandas(meta, npartitions=1)
+    # The key names the files by one token over all of them, and each
+    # partition's share goes in a wrapper that dask does not walk through
+    # name by name.
+    joined = "\0".join(path if isinstance(path, str) else os.fsdecode(path) for path in paths)
+    token = dask.base.tokenize(joined, kw, threads, keys, files_per_partition)
+    parts = [dask.delayed(_rate_file_list, pure=True)(_Files(paths[i:i + files_per_partition]), kw, threads, labels,
+                                                      keys, dask_key_name=(f"tinta-rate-files-{token}", n))
+             for n, i in enumerate(range(0, len(paths), files_per_partition))]
     return dd.from_delayed(parts, meta=meta, verify_meta=False)
+
+
+# The most files rate_files gives a task by default: a few hundredths of a
+# second of reading on a worker's threads, and a frame of a few MB.
+_MOST_FILES_PER_PARTITION = 5000
+
+
+def _spread(count):
+    """Files per partition for count files: as few partitions as keep each
+    to _MOST_FILES_PER_PARTITION, in a whole number of rounds over the
+    workers of the current distributed client (one worker without one)."""
+    workers = 1
+    try:
+        from distributed import default_client
+
+        workers = max(1, len(default_client().scheduler_info()["workers"]))
+    except (ImportError, ValueError):
+        pass
+    rounds = -(-count // (workers * _MOST_FILES_PER_PARTITION))
+    return max(1, -(-count // (rounds * workers)))

@@ -190,6 +190,33 @@ def test_rate_files_on_a_cluster_gives_what_tinta_rate_gives(varied_lights, clus
     assert failed.drop(columns=["name", "file", "error", "notes"]).isna().all(axis=None)
 
 
+def test_rate_files_spreads_over_the_workers_and_a_file_that_fails_is_its_row(varied_lights, cluster, tmp_path):
+    nm = np.arange(380, 781, 10)
+    paths = []
+    for i in range(5):
+        values = np.interp(nm, tinta.BANDS_NM, varied_lights[i])
+        paths.append(tmp_path / f"lamp{i}.csv")
+        paths[-1].write_text("nm,power\n" + "".join(f"{w},{v:.6g}\n" for w, v in zip(nm, values)))
+    (tmp_path / "notes.txt").write_text("not a spectrum\n")
+    paths[2:2] = [tmp_path / "missing.csv", tmp_path / "notes.txt"]
+    with cluster.as_current():
+        frame = tinta.dask.rate_files(paths)
+    assert frame.npartitions == 2  # one per worker
+    frame = cluster.compute(frame).result()
+
+    assert frame["name"].tolist() == ["lamp0", "lamp1", "missing", "notes", "lamp2", "lamp3", "lamp4"]
+    # A file that cannot be read has what tinta.read raises for it.
+    for path in paths[2:4]:
+        with pytest.raises((OSError, ValueError)) as raised:
+            tinta.read(path)
+        assert frame["error"].tolist()[paths.index(path)] == str(raised.value)
+    rated = frame[frame["error"] == ""]
+    assert len(rated) == 5 and rated["file"].tolist() == [str(path) for path in paths if "lamp" in path.name]
+    reference = tinta.rate(np.stack([tinta.read(path)[0].values for path in paths if "lamp" in path.name]),
+                           wavelengths=nm)
+    np.testing.assert_array_equal(rated["capacity"].to_numpy(np.float32), reference["capacity"])
+
+
 @pytest.mark.parametrize("rows", [0, 130])
 def test_keys_and_an_empty_array_give_what_tinta_rate_gives(varied_lights, rows):
     spectra = batch_with_a_failure(varied_lights)[:rows]
