@@ -376,6 +376,7 @@ def rate_files(paths, *, metrics=False, keys=None, threads=None, files_per_parti
     Only the file names go into the graph, so a cluster whose workers see
     the files (a shared folder) rates them without their contents passing
     through the client; what comes back is a row of numbers per light.
+    Each task reads its files on the threads it rates on.
 
     Parameters
     ----------
