@@ -292,6 +292,24 @@ py::array_t<float> floatArray(const std::vector<float>& values) {
     return array;
 }
 
+// The names of the files of folder that tinta-rate rates, in its order, each
+// decoded as os.fsdecode decodes it, so that a name that is not UTF-8 comes
+// back as the same file's name.
+py::list folderFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    {
+        const py::gil_scoped_release release;
+        names = files::listFolderFiles(folder);
+    }
+    py::list out;
+    for (const std::string& name : names) {
+        PyObject* text = PyUnicode_DecodeFSDefaultAndSize(name.data(), py::ssize_t(name.size()));
+        if (text == nullptr) throw py::error_already_set();
+        out.append(py::reinterpret_steal<py::str>(text));
+    }
+    return out;
+}
+
 // Whether each of paths is a folder (after links), looked at on every core.
 std::vector<bool> areFolders(const std::vector<std::filesystem::path>& paths) {
     std::vector<char> folders(paths.size());
@@ -346,7 +364,7 @@ py::list readFiles(const std::vector<std::filesystem::path>& paths, int threads)
         files = readLightsOf(paths, threadCount(threads));
     }
     py::list out;
-    for (const core::Result<ReadFile>& file : files) {
+    for (core::Result<ReadFile>& file : files) {
         if (!file) {
             // A byte that is not well-formed UTF-8 (a file name, say) becomes U+FFFD.
             const std::string& message = file.error().message;
@@ -363,6 +381,7 @@ py::list readFiles(const std::vector<std::filesystem::path>& paths, int threads)
             if (!error.matches(PyExc_ValueError)) throw;
             out.append(py::str(error.value()));
         }
+        file = ReadFile{};  // its lights now held once, by Python
     }
     return out;
 }
@@ -546,7 +565,7 @@ PYBIND11_MODULE(_core, module) {
     module.def("columns", &python::columnList, py::arg("measured"), py::arg("metrics"),
                "The numeric outputs of rate as (key, values per light) pairs.");
     python::defineMix(module, python::g_tables->observer, python::g_tables->ratios);
-    module.def("folder_files", &files::listFolderFiles, py::arg("folder"),
+    module.def("folder_files", &python::folderFiles, py::arg("folder"),
                "The names of the files of a folder that tinta-rate rates, in its order.");
     module.def("hue_bin_colours", &python::hueBinColours,
                "TM-30's colours of hue bins 1 ... 16 as the report draws them, \"#rrggbb\".");
