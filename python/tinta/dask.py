@@ -306,18 +306,22 @@ def _rate_file_list(files, kw, threads, labels, keys):
             notes.append("")
             continue
         read, remarks = read
+        # The reader's remarks on each light, as tinta-rate's note gives
+        # them: those that begin with its name and ": ", found by each ": "
+        # of each remark rather than by trying every remark on every light.
+        remarked = {}
+        for remark in remarks:
+            at = remark.find(": ")
+            while at != -1:
+                remarked.setdefault(remark[:at], []).append(remark[at + 2:])
+                at = remark.find(": ", at + 1)
         # Each light is _core.read's tuple: (name, wavelengths, values, quantity, ...).
         for light in read:
             name, wavelengths = light[0], light[1]
             names.append(name)
             files.append(path if wavelengths is not None else None)
             lights.append(light)
-            # The reader's remarks on this light, as tinta-rate's note gives them.
-            if remarks:
-                prefix = f"{name}: "
-                notes.append("; ".join(r[len(prefix):] for r in remarks if r.startswith(prefix)))
-            else:
-                notes.append("")
+            notes.append("; ".join(remarked.get(name, ())))
         # A light the reader left out is a row of its own with the reason,
         # as tinta-rate gives it a line.
         for remark in remarks:
