@@ -27,6 +27,7 @@
 #include "files/observer_tables.h"
 #include "files/spd_file.h"
 #include "files/today.h"
+#include "python/file_rows.h"
 #include "python/mix.h"
 #include "python/rate_rows.h"
 #include "python/read_lights.h"
@@ -310,6 +311,66 @@ py::list folderFiles(const std::filesystem::path& folder) {
     return out;
 }
 
+// A str of UTF-8 text; a byte that is not well-formed UTF-8 (a file name,
+// say) becomes U+FFFD.
+py::str decoded(const std::string& text) {
+    PyObject* made = PyUnicode_DecodeUTF8(text.data(), py::ssize_t(text.size()), "replace");
+    if (made == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(made);
+}
+
+// The rows of tinta.dask.rate_files' frame for the files at paths, read on
+// threads threads (0: every core): (name, file, error, notes), each an
+// object array of a value per row, and the groups of rows rated together,
+// [(wavelengths or None, quantity, rows, values)].  A file that cannot be
+// read is one row, named as its path without the folder and extension; file
+// is its path as given, None for a record.
+py::tuple readRows(const py::list& paths, int threads) {
+    std::vector<std::filesystem::path> files;
+    files.reserve(paths.size());
+    for (const py::handle path : paths) files.push_back(path.cast<std::filesystem::path>());
+    FileRows read;
+    {
+        const py::gil_scoped_release release;
+        read = readFileRows(files, threadCount(threads));
+    }
+    const auto count = py::ssize_t(read.rows.size());
+    const py::object full = py::module_::import("numpy").attr("full");
+    const py::module_ osPath = py::module_::import("os.path");
+    const py::str empty("");
+    py::array names = full(count, empty, py::arg("dtype") = py::dtype("O"));
+    py::array sources = full(count, py::none(), py::arg("dtype") = py::dtype("O"));
+    py::array errors = full(count, empty, py::arg("dtype") = py::dtype("O"));
+    py::array notes = full(count, empty, py::arg("dtype") = py::dtype("O"));
+    const auto set = [](py::array& array, std::size_t i, py::object value) {
+        Py_SETREF(static_cast<PyObject**>(array.mutable_data())[i], value.release().ptr());
+    };
+    for (std::size_t i = 0; i < read.rows.size(); ++i) {
+        const FileRows::Row& row = read.rows[i];
+        const py::object path = paths[row.file];
+        set(names, i,
+            row.unread ? osPath.attr("splitext")(osPath.attr("basename")(path))[py::int_(0)]
+                       : py::object(decoded(row.name)));
+        if (!row.record) set(sources, i, path);
+        if (!row.error.empty()) set(errors, i, decoded(row.error));
+        if (!row.notes.empty()) set(notes, i, decoded(row.notes));
+    }
+    py::list groups;
+    for (const FileRows::Group& group : read.groups) {
+        const py::object wavelengths = group.wavelengthNm.empty()
+                                           ? py::object(py::none())
+                                           : py::object(floatArray(group.wavelengthNm));
+        py::array_t<std::int64_t> rows(py::ssize_t(group.rows.size()));
+        std::copy(group.rows.begin(), group.rows.end(), rows.mutable_data());
+        const auto width = py::ssize_t(group.values.size() / group.rows.size());
+        FloatArray values({py::ssize_t(group.rows.size()), width});
+        std::copy(group.values.begin(), group.values.end(), values.mutable_data());
+        groups.append(py::make_tuple(wavelengths, std::string(core::quantityName(group.quantity)),
+                                     rows, values));
+    }
+    return py::make_tuple(names, sources, errors, notes, groups);
+}
+
 // Whether each of paths is a folder (after links), looked at on every core.
 std::vector<bool> areFolders(const std::vector<std::filesystem::path>& paths) {
     std::vector<char> folders(paths.size());
@@ -353,37 +414,6 @@ py::tuple read(const std::filesystem::path& path) {
     }
     if (!file->ok()) throw py::value_error(file->error().message);
     return fileTuple(file->value());
-}
-
-// read of each of paths on threads threads: per path its (lights, notes)
-// tuple, or the str of why it cannot be read.
-py::list readFiles(const std::vector<std::filesystem::path>& paths, int threads) {
-    std::vector<core::Result<ReadFile>> files;
-    {
-        const py::gil_scoped_release release;
-        files = readLightsOf(paths, threadCount(threads));
-    }
-    py::list out;
-    for (core::Result<ReadFile>& file : files) {
-        if (!file) {
-            // A byte that is not well-formed UTF-8 (a file name, say) becomes U+FFFD.
-            const std::string& message = file.error().message;
-            PyObject* text =
-                PyUnicode_DecodeUTF8(message.data(), py::ssize_t(message.size()), "replace");
-            if (text == nullptr) throw py::error_already_set();
-            out.append(py::reinterpret_steal<py::str>(text));
-            continue;
-        }
-        try {
-            out.append(fileTuple(file.value()));
-        } catch (py::error_already_set& error) {
-            // A name that is not UTF-8 fails its file alone, as tinta.read raises for it.
-            if (!error.matches(PyExc_ValueError)) throw;
-            out.append(py::str(error.value()));
-        }
-        file = ReadFile{};  // its lights now held once, by Python
-    }
-    return out;
 }
 
 // The quantity and unit that quantity=, unit= and illuminance= give the rows
@@ -551,9 +581,10 @@ PYBIND11_MODULE(_core, module) {
         "or None, description, reported)], notes).");
     module.def("are_folders", &python::areFolders, py::arg("paths"),
                "Whether each path is a folder (after links), as os.path.isdir, on every core.");
-    module.def("read_files", &python::readFiles, py::arg("paths"), py::arg("threads"),
-               "read of each path on threads threads (0: every core), in their order: its "
-               "(lights, notes), or the str of why it cannot be read.");
+    module.def("read_rows", &python::readRows, py::arg("paths"), py::arg("threads"),
+               "The rows of tinta.dask.rate_files' frame for the files at paths, read on threads "
+               "threads (0: every core): (name, file, error, notes, [(wavelengths, quantity, rows, "
+               "values)]).");
     module.def("quantity", &python::quantityOf, py::arg("quantity"), py::arg("unit"),
                py::arg("illuminance").none(true),
                "(quantity, unit or None) of rows rated with these keywords.");

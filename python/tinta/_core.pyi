@@ -29,11 +29,15 @@ def read(
     list[tuple[str, Optional[_Float32], _Float32, str, Optional[str], str, dict[str, str]]],
     list[str],
 ]: ...
-def read_files(
-    paths: Sequence[str | os.PathLike[str]],
+def read_rows(
+    paths: list[str | os.PathLike[str]],
     threads: int,
-) -> list[
-    tuple[list[tuple[str, Optional[_Float32], _Float32, str, Optional[str], str, dict[str, str]]], list[str]] | str
+) -> tuple[
+    np.ndarray,
+    np.ndarray,
+    np.ndarray,
+    np.ndarray,
+    list[tuple[Optional[_Float32], str, npt.NDArray[np.int64], _Float32]],
 ]: ...
 def are_folders(paths: Sequence[str | os.PathLike[str]]) -> list[bool]: ...
 def quantity(quantity: str, unit: str, illuminance: Optional[float]) -> tuple[str, Optional[str]]: ...

@@ -21,7 +21,6 @@ does, but fetches each block from its worker as soon as it is rated.
 import inspect
 import operator
 import os
-import re
 import threading
 
 import numpy as np
@@ -278,10 +277,6 @@ def _missing(shape, dtype):
     return np.full(shape, None if dtype == object else np.nan, dtype=dtype)
 
 
-# How tinta.read names a light it leaves out.
-_LEFT_OUT = re.compile(r"(?:line \d+: )?(?P<name>.*?) is left out: (?P<reason>.*)", re.DOTALL)
-
-
 class _Files:
     """The paths of a partition, one argument that dask does not look into."""
 
@@ -289,69 +284,25 @@ class _Files:
         self.paths = paths
 
 
-def _rate_file_list(files, kw, threads, labels, keys):
-    """The data frame of the lights of files.paths, read and rated here."""
+def _rate_file_list(share, kw, threads, labels, keys):
+    """The data frame of the lights of share.paths, read and rated here."""
     import pandas as pd
 
-    paths = files.paths
-    names, files, lights, notes, failures = [], [], [], [], {}
-    # The files are read in C++ on the threads this task rates on.
-    read_files = _rate_here(lambda t: tinta._core.read_files(paths, t or 0), threads)
-    for path, read in zip(paths, read_files):
-        if isinstance(read, str):
-            failures[len(names)] = read
-            names.append(os.path.splitext(os.path.basename(path))[0])
-            files.append(path)
-            lights.append(None)
-            notes.append("")
-            continue
-        read, remarks = read
-        # The reader's remarks on each light, as tinta-rate's note gives
-        # them: those that begin with its name and ": ", found by each ": "
-        # of each remark rather than by trying every remark on every light.
-        remarked = {}
-        for remark in remarks:
-            at = remark.find(": ")
-            while at != -1:
-                remarked.setdefault(remark[:at], []).append(remark[at + 2:])
-                at = remark.find(": ", at + 1)
-        # Each light is _core.read's tuple: (name, wavelengths, values, quantity, ...).
-        for light in read:
-            name, wavelengths = light[0], light[1]
-            names.append(name)
-            files.append(path if wavelengths is not None else None)
-            lights.append(light)
-            notes.append("; ".join(remarked.get(name, ())))
-        # A light the reader left out is a row of its own with the reason,
-        # as tinta-rate gives it a line.
-        for remark in remarks:
-            left_out = _LEFT_OUT.fullmatch(remark)
-            if left_out:
-                failures[len(names)] = left_out["reason"]
-                names.append(left_out["name"])
-                files.append(path)
-                lights.append(None)
-                notes.append("")
-
+    # The files are read, and their lights laid out in rows and grouped, in
+    # C++ on the threads this task rates on.  Each file's lights come in its
+    # order, then a row for each light the reader left out (with the reason
+    # in error, as tinta-rate gives it a line); a file that cannot be read is
+    # one row with why.  The lights of one layout (records, or one set of
+    # wavelengths) and of one quantity (a file's absolute light is rated as
+    # one) are rated together.
+    names, files, errors, notes, groups = _rate_here(lambda t: tinta._core.read_rows(share.paths, t or 0),
+                                                     threads)
     count = len(names)
     frame_keys = [key for key in keys if key != "error"]
     arrays = {}
-    errors = np.full(count, "", dtype=object)
-    for row, message in failures.items():
-        errors[row] = message
-    # The lights of one layout (records, or one set of wavelengths) are
-    # rated together.
-    # Of one quantity, too: a file's absolute light is rated as one.
-    groups = {}
-    for row, light in enumerate(lights):
-        if light is not None:
-            layout = None if light[1] is None else light[1].tobytes()
-            groups.setdefault((layout, light[3]), []).append(row)
-    for (_, quantity), rows in groups.items():
-        wavelengths = lights[rows[0]][1]
+    for wavelengths, quantity, rows, values in groups:
         wanted = [key for key in frame_keys if wavelengths is not None or key not in _MEASURED_ONLY]
-        result = _rate_here(lambda t: tinta.rate(np.stack([lights[row][2] for row in rows]),
-                                                 wavelengths=wavelengths, keys=wanted, threads=t,
+        result = _rate_here(lambda t: tinta.rate(values, wavelengths=wavelengths, keys=wanted, threads=t,
                                                  quantity=quantity, **kw), threads)
         for key in wanted:
             if key not in arrays:
@@ -363,10 +314,10 @@ def _rate_file_list(files, kw, threads, labels, keys):
     for key in frame_keys:
         if key not in arrays:
             arrays[key] = _missing((count,) + empty[key].shape[1:], empty[key].dtype)
-    columns = {"name": np.array(names, dtype=object), "file": np.array(files, dtype=object)}
+    columns = {"name": names, "file": files}
     columns.update(_frame_columns(arrays, labels))
     columns["error"] = errors
-    columns["notes"] = np.array(notes, dtype=object)
+    columns["notes"] = notes
     return pd.DataFrame(columns)
 
 

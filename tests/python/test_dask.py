@@ -218,15 +218,15 @@ def test_rate_files_spreads_over_the_workers_and_a_file_that_fails_is_its_row(va
     np.testing.assert_array_equal(rated["capacity"].to_numpy(np.float32), reference["capacity"])
 
 
-def test_rate_files_on_a_folder_with_a_name_that_is_not_utf8_rates_the_others(tmp_path):
+def test_rate_files_on_a_folder_rates_a_file_whose_name_is_not_utf8(tmp_path):
     text = b"nm,power\n380,1\n580,2\n780,1\n"
     for name in (b"bad\xff.csv", b"good.csv"):
         with open(os.path.join(os.fsencode(tmp_path), name), "wb") as out:
             out.write(text)
     frame = tinta.dask.rate_files(tmp_path).compute(scheduler="sync")
-    assert frame["name"].tolist()[1] == "good" and frame["error"].tolist()[1] == ""
+    assert frame["name"].tolist() == ["bad\ufffd", "good"] and frame["error"].tolist() == ["", ""]
     assert frame["file"].tolist()[0] == os.path.join(str(tmp_path), os.fsdecode(b"bad\xff.csv"))
-    assert frame["error"].tolist()[0] != "" and np.isnan(frame["capacity"][0])
+    assert frame["capacity"][0] == frame["capacity"][1] == tinta.rate(np.array([[1, 2, 1]]), wavelengths=[380, 580, 780])["capacity"][0]
 
 
 @pytest.mark.parametrize("rows", [0, 130])
