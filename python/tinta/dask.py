@@ -359,8 +359,9 @@ def rate_files(paths, *, metrics=False, keys=None, threads=None, files_per_parti
     -------
     dask.dataframe.DataFrame
         A row per light, in the order of paths and of the lights in each
-        file: ``name``; ``file``, the path of a measured light (None for a
-        39-value ``.spd`` record); a float32 column per value of the keys
+        file: ``name`` (a byte of it that is not UTF-8 as U+FFFD);
+        ``file``, the path of a measured light (None for a 39-value
+        ``.spd`` record); a float32 column per value of the keys
         (``annex_e``'s levels, ``quantity`` and ``unit`` as str, a file's
         absolute light rated in its own quantity),
         headed as tinta-rate's CSV heads them (``area10`` ... ``area90``,
