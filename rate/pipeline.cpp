@@ -92,7 +92,7 @@ public:
           m_settings(settings),
           m_out(out),
           m_err(err),
-          m_maxInFlight(std::size_t(std::max(settings.jobs, 1)) * 4),
+          m_maxInFlight(std::size_t(std::max(settings.jobs, 1)) * 16),
           m_maxPartsInFlight(std::size_t(std::max(settings.jobs, 1)) * 4 + 4) {}
 
     PipelineSummary run(const std::vector<std::filesystem::path>& paths) {
@@ -165,11 +165,13 @@ private:
     // ---- reading, on the calling thread ----
 
     // Queues piece once fewer than m_maxInFlight pieces wait or are
-    // unwritten; false when the output failed and the run is to end.
+    // unwritten and the rated ones wait with less than kMaxHeldBytes of
+    // output; false when the output failed and the run is to end.
     bool submit(InputPiece piece) {
         std::unique_lock lock(m_mutex);
         m_roomFreed.wait(lock, [&] {
-            return m_outputFailed || m_submitted - m_writeKey.sequence < m_maxInFlight;
+            return m_outputFailed || (m_submitted - m_writeKey.sequence < m_maxInFlight &&
+                                      m_heldBytes < kMaxHeldBytes);
         });
         if (m_outputFailed) return false;
         m_queue.emplace(Key{m_submitted++, 0}, Queued{std::move(piece), true});
@@ -380,6 +382,7 @@ private:
         ItemResult result = process(key, piece, last);
         result.last = last;
         const std::lock_guard lock(m_mutex);
+        m_heldBytes += result.out.size() + result.err.size();
         m_results.emplace(key, std::move(result));
         // The writer waits for the next result in output order only.
         if (key == m_writeKey) m_resultsChanged.notify_one();
@@ -472,6 +475,7 @@ private:
                 if (found == m_results.end()) break;
                 result = std::move(found->second);
                 m_results.erase(found);
+                m_heldBytes -= result.out.size() + result.err.size();
             }
             if (!result.err.empty()) {
                 eraseBar();
@@ -518,7 +522,12 @@ private:
     const PipelineSettings& m_settings;
     std::ostream& m_out;
     std::ostream& m_err;
-    const std::size_t m_maxInFlight;  // pieces queued or unwritten
+    // Pieces queued or unwritten: enough that a worker held up on one piece
+    // (a slow file, a descheduled thread) does not leave the others without
+    // work for many pieces' time; the output the rated ones hold waiting for
+    // it is bounded apart, by kMaxHeldBytes.
+    const std::size_t m_maxInFlight;
+    static constexpr std::size_t kMaxHeldBytes = std::size_t{32} << 20;
     // Parts of one piece queued or unwritten: a part waits in memory only
     // as its unread block or chunk and then as its output text, so the
     // window is wide enough that a worker held up on one part does not
@@ -540,6 +549,7 @@ private:
     std::condition_variable m_loopDone;
     std::map<Key, ItemResult> m_results;
     std::size_t m_submitted = 0;  // pieces, each of one part or more
+    std::size_t m_heldBytes = 0;  // of the output of results not yet written
     std::size_t m_busy = 0;       // workers with a piece or part
     Key m_writeKey;               // the next part to write
     Key m_claimTurn;
