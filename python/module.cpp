@@ -19,7 +19,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "core/rating.h"
@@ -56,9 +55,7 @@ std::optional<Tables> g_tables;
 
 using FloatArray = py::array_t<float, py::array::c_style>;
 
-int threadCount(int threads) {
-    return threads > 0 ? threads : std::max(1, int(std::thread::hardware_concurrency()));
-}
+int threadCount(int threads) { return rate::jobsOrEveryCore(threads); }
 
 // The errors of a batch of count lights as a numpy object array: the message
 // of each light that cannot be rated, the one empty str for every other, so

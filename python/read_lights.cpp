@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <thread>
 
 #include "files/measured/companion.h"
 #include "files/measured/light_rows.h"
@@ -123,8 +122,6 @@ core::Result<ReadFile> readFile(const std::filesystem::path& path, int jobs) {
     return file;
 }
 
-int coreCount() { return int(std::max(1u, std::thread::hardware_concurrency())); }
-
 }  // namespace
 
 core::Result<ReadFile> readLights(const std::filesystem::path& path) {
@@ -132,12 +129,12 @@ core::Result<ReadFile> readLights(const std::filesystem::path& path) {
     if (std::filesystem::is_directory(path, error)) {
         return core::fail(path.string() + " is a folder; tinta.read takes one spectrum file");
     }
-    return readFile(path, coreCount());
+    return readFile(path, rate::jobsOrEveryCore(0));
 }
 
 std::vector<core::Result<ReadFile>> readLightsOf(const std::vector<std::filesystem::path>& paths,
                                                  int jobs) {
-    jobs = jobs > 0 ? jobs : coreCount();
+    jobs = rate::jobsOrEveryCore(jobs);
     std::vector<core::Result<ReadFile>> files(paths.size(), core::Result<ReadFile>(std::in_place));
     rate::parallelFor(paths.size(), jobs, 1, [&](std::size_t i) {
         const std::filesystem::path& path = paths[i];

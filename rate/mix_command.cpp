@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 #include "core/display_format.h"
 #include "core/number_grammar.h"
@@ -292,8 +291,7 @@ int runMix(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return usageError(err, made.error().message);
     }
 
-    const int jobs =
-        options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
+    const int jobs = jobsOrEveryCore(options.jobs);
     const mix::ParallelFor parallel = [jobs](std::size_t count,
                                              const std::function<void(std::size_t)>& work) {
         parallelFor(count, jobs, 1, work);

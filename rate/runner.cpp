@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "files/free_name.h"
 #include "files/observer_tables.h"
 #include "rate/options.h"
 #include "rate/output.h"
+#include "rate/parallel.h"
 #include "rate/pipeline.h"
 
 namespace tinta::rate {
@@ -66,8 +66,7 @@ int runRate(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
     PipelineSettings settings;
     settings.format = options.format;
-    settings.jobs =
-        options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
+    settings.jobs = jobsOrEveryCore(options.jobs);
     settings.luvFolder = options.luv;
     settings.metrics = options.metrics;
     settings.quantity = options.quantity;

@@ -5,7 +5,6 @@
 #include <exception>
 #include <new>
 #include <optional>
-#include <thread>
 #include <variant>
 
 #include "core/spectral_quantity.h"
@@ -383,8 +382,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             false,
             0,
             errIsTerminal};
-    run.jobs =
-        options.jobs > 0 ? options.jobs : std::max(1, int(std::thread::hardware_concurrency()));
+    run.jobs = rate::jobsOrEveryCore(options.jobs);
     std::optional<files::FileInProgress> catalogueFile;
     if (options.one) {
         catalogueFile.emplace(folder);
